@@ -1,0 +1,74 @@
+#include "platform/Application.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/World.hpp"
+
+extern char** environ;
+
+namespace tessaro {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+// Runs the desktop's opener with the address as its only argument; no shell is involved.
+bool SpawnBrowser(const std::string& url) {
+    const char* opener = std::getenv("TESSARO_BROWSER");
+    std::string program = (opener && *opener) ? opener : "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) return false;
+    // Reap it without blocking the frame: the opener returns at once on desktops.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+}  // namespace
+
+bool Application::IsWebAddress(std::string_view url) {
+    if (!(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"))) return false;
+    size_t schemeEnd = url.find("://") + 3;
+    if (url.size() <= schemeEnd) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool Application::OpenURL(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        if (World::Exists())
+            World::Get().log.Warning("Refused to open an address that is not http or https: " + std::string(url));
+        return false;
+    }
+    lastOpenedUrl_ = std::string(url);
+    if (launcher_) return launcher_(lastOpenedUrl_);
+    return SpawnBrowser(lastOpenedUrl_);
+}
+
+void Application::SetCursorConfined(bool confined) {
+    cursorConfined_ = confined;
+    if (cursorHandler_) cursorHandler_(confined);
+}
+
+std::string Application::DefaultDataFolder(const std::string& identifier) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/" + identifier;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/" + identifier;
+    return "./" + identifier + "-data";
+}
+
+}  // namespace tessaro

@@ -1,0 +1,104 @@
+#pragma once
+// Pointer, touch and key state of the current frame. Screen coordinates are pixels with the origin
+// at the bottom-left, y up. The first finger on a touch screen also counts as mouse button 0 and
+// as the mouse position. The backend (or a test script) feeds events between frames; the frame
+// loop calls BeginFrame first, which clears last frame's edges.
+#include <array>
+#include <vector>
+
+#include "platform/Math.hpp"
+
+namespace tessaro {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    long long fingerId = 0;
+    Vec2 position{0.f};       // pixels, bottom-left origin
+    Vec2 deltaPosition{0.f};  // movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Keys the game reacts to; letters and digits are their lower-case ASCII codes (Key('d')).
+enum class Key : int {
+    Unknown = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Digit0 = '0',
+    A = 'a',
+    Left = 1001,
+    Right,
+    Up,
+    Down,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    AppBack,  // the phone's back button
+};
+
+class Input {
+public:
+    static constexpr int kMouseButtons = 3;
+
+    // Queries of the current frame.
+    bool GetMouseButton(int button) const { return Valid(button) && held_[Index(button)]; }
+    bool GetMouseButtonDown(int button) const { return Valid(button) && down_[Index(button)]; }
+    bool GetMouseButtonUp(int button) const { return Valid(button) && up_[Index(button)]; }
+    Vec3 mousePosition() const { return {mousePosition_, 0.f}; }
+    Vec2 mouseScrollDelta() const { return scroll_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool GetKeyUp(Key key) const;
+    bool GetKeyDown(Key key) const;
+    bool GetKey(Key key) const;
+    // Whether the pointer lies over a UI widget this frame (set by the UI layer).
+    bool IsPointerOverUI() const { return pointerOverUI_; }
+    void SetPointerOverUI(bool over) { pointerOverUI_ = over; }
+    // Whether the last pointer event came from a finger.
+    bool lastPointerWasTouch() const { return lastPointerTouch_; }
+
+    // Feeding, between frames.
+    void BeginFrame();
+    void MouseMoved(Vec2 position);
+    void MouseButton(int button, bool pressed, Vec2 position);
+    void MouseWheel(Vec2 delta) { scroll_ += delta; }
+    void FingerDown(long long fingerId, Vec2 position);
+    void FingerMoved(long long fingerId, Vec2 position);
+    void FingerUp(long long fingerId, Vec2 position);
+    void KeyPressed(Key key);
+    void KeyReleased(Key key);
+    // Drops every held button, touch and key (focus lost).
+    void ReleaseAll();
+
+private:
+    static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
+    static size_t Index(int b) { return static_cast<size_t>(b); }
+    Touch* FindTouch(long long fingerId);
+    void SetButton(int button, bool pressed);
+
+    std::array<bool, kMouseButtons> held_{};
+    std::array<bool, kMouseButtons> down_{};
+    std::array<bool, kMouseButtons> up_{};
+    Vec2 mousePosition_{0.f};
+    Vec2 scroll_{0.f};
+    std::vector<Touch> touches_;
+    long long primaryFinger_ = -1;
+    std::vector<Key> keysHeld_, keysDown_, keysUp_;
+    bool pointerOverUI_ = false;
+    bool lastPointerTouch_ = false;
+};
+
+}  // namespace tessaro

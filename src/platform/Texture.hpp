@@ -1,0 +1,72 @@
+#pragma once
+// Texture: an RGBA image, 8 bits per channel, owned through shared_ptr. Pixel arrays hold rows from
+// the bottom row up, each row left to right. Writes change the pixels in memory; Apply() marks
+// them for upload (the renderer watches `version`).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Math.hpp"
+
+namespace tessaro {
+
+enum class WrapMode { Repeat, Clamp };
+enum class FilterMode { Point, Bilinear };
+
+class Texture {
+public:
+    // Sides above this are refused by the loaders (memory guard).
+    static constexpr int kMaxSide = 16384;
+
+    Texture(int width, int height);
+    static std::shared_ptr<Texture> Create(int width, int height) { return std::make_shared<Texture>(width, height); }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::string name;
+    WrapMode wrapMode = WrapMode::Repeat;
+    FilterMode filterMode = FilterMode::Bilinear;
+
+    // Single pixels; coordinates outside the image follow the wrap mode.
+    ColorRGBA GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel(int x, int y, ColorRGBA c);  // outside the image: ignored
+    void SetPixel32(int x, int y, Color32 c);
+
+    // Whole image and blocks (the block must lie inside the image; otherwise nothing happens and
+    // GetPixels returns an empty array).
+    std::vector<ColorRGBA> GetPixels() const;
+    std::vector<ColorRGBA> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+    void SetPixels(std::span<const ColorRGBA> pixels);
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const ColorRGBA> pixels);
+    std::vector<Color32> GetPixels32() const { return pixels_; }
+    void SetPixels32(std::span<const Color32> pixels);
+    const std::vector<Color32>& data() const { return pixels_; }
+    std::vector<Color32>& mutableData() { return pixels_; }
+
+    // Bilinear sample at a normalised position; texel centres lie at (i + 0.5) / size, and the
+    // neighbours beyond the edges follow the wrap mode.
+    ColorRGBA GetPixelBilinear(float u, float v) const;
+
+    // Marks the pixels as changed for the renderer.
+    void Apply() { ++version_; }
+    std::uint64_t version() const { return version_; }
+    // A process-wide id (the renderer's cache key).
+    std::uint64_t id() const { return id_; }
+
+    // Changes the size; the pixels become transparent black.
+    void Reinitialize(int width, int height);
+
+private:
+    int Wrap(int i, int size) const;
+    int width_;
+    int height_;
+    std::vector<Color32> pixels_;
+    std::uint64_t version_ = 1;
+    std::uint64_t id_;
+};
+
+}  // namespace tessaro
