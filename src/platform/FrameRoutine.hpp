@@ -58,14 +58,8 @@ public:
     }
 
     // Awaiting a routine runs it in place of the awaiting one until it ends.
-    struct ChildAwaiter {
-        explicit ChildAwaiter(FrameRoutine&& r) : routine(std::move(r)) {}
-        bool await_ready() const noexcept { return routine.done(); }
-        bool await_suspend(Handle awaiting);
-        void await_resume() noexcept {}
-        FrameRoutine routine;
-    };
-    friend ChildAwaiter operator co_await(FrameRoutine&& r) { return ChildAwaiter(std::move(r)); }
+    struct ChildAwaiter;
+    friend ChildAwaiter operator co_await(FrameRoutine&& r);
 
     // Resumes the routine (or its innermost child) if what it waits for has come.
     // Returns true while the routine is still running.
@@ -76,6 +70,15 @@ public:
 private:
     Handle handle_;
 };
+
+struct FrameRoutine::ChildAwaiter {
+    explicit ChildAwaiter(FrameRoutine&& r) : routine(std::move(r)) {}
+    bool await_ready() const noexcept { return routine.done(); }
+    bool await_suspend(Handle awaiting);
+    void await_resume() noexcept {}
+    FrameRoutine routine;
+};
+inline FrameRoutine::ChildAwaiter operator co_await(FrameRoutine&& r) { return FrameRoutine::ChildAwaiter(std::move(r)); }
 
 // Resume on the next frame.
 struct NextFrame {

@@ -81,6 +81,7 @@ public:
     // Objects kept across scene loads (root objects only, as the world moves them out of the scene).
     bool keepAcrossLoads() const { return keepAcrossLoads_; }
     int sceneId() const { return sceneId_; }
+    bool staged() const { return staged_; }
 
     // Called by Transform and World when the active state of the hierarchy may have changed.
     void OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy);
@@ -98,6 +99,7 @@ private:
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     bool keepAcrossLoads_ = false;
+    bool staged_ = false;  // built by a scene load that is not active yet
     int sceneId_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };

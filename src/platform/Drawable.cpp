@@ -1,0 +1,105 @@
+#include "platform/Drawable.hpp"
+
+#include <algorithm>
+
+#include "platform/Camera.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/SceneObject.hpp"
+
+namespace tessaro {
+
+namespace {
+long long gDrawableOrder = 0;
+}
+
+Drawable::Drawable() : creationOrder_(gDrawableOrder++) {}
+Drawable::Drawable(const Drawable& other)
+    : Component(other),
+      sortingOrder(other.sortingOrder),
+      material_(other.material_),
+      ownsMaterial_(false),
+      creationOrder_(gDrawableOrder++) {
+    // A copy starts with its own copy of a material the original owned.
+    if (other.ownsMaterial_ && material_) {
+        material_ = std::make_shared<Material>(*material_);
+        ownsMaterial_ = true;
+    }
+}
+
+void Drawable::OnCloned(const CloneMap&) {}
+
+Material& Drawable::material() {
+    if (!material_) {
+        material_ = std::make_shared<Material>();
+        ownsMaterial_ = true;
+    } else if (!ownsMaterial_) {
+        material_ = std::make_shared<Material>(*material_);
+        material_->name += " (Instance)";
+        ownsMaterial_ = true;
+    }
+    return *material_;
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, RectF rect, Vec2 pivot, float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit > 0.f ? pixelsPerUnit : 100.f;
+    return s;
+}
+
+RectF SpriteDrawable::localRect() const {
+    if (!sprite) return {};
+    Vec2 size = sprite->worldSize();
+    return {-sprite->pivot.x * size.x, -sprite->pivot.y * size.y, size.x, size.y};
+}
+
+Box3 SpriteDrawable::bounds() const {
+    const Transform& t = transform();
+    if (!sprite) {
+        Box3 b;
+        b.center = t.position();
+        return b;
+    }
+    RectF r = localRect();
+    const Vec3 corners[4] = {{r.xMin(), r.yMin(), 0.f}, {r.xMax(), r.yMin(), 0.f}, {r.xMax(), r.yMax(), 0.f},
+                             {r.xMin(), r.yMax(), 0.f}};
+    Vec3 mn(1e30f), mx(-1e30f);
+    for (const Vec3& c : corners) {
+        Vec3 w = t.TransformPoint(c);
+        mn = glm::min(mn, w);
+        mx = glm::max(mx, w);
+    }
+    // Flat sprites get a small depth so that neighbours at slightly different depths still meet.
+    float zc = (mn.z + mx.z) * 0.5f;
+    mn.z = std::min(mn.z, zc - kDepth * 0.5f);
+    mx.z = std::max(mx.z, zc + kDepth * 0.5f);
+    Box3 b;
+    b.SetMinMax(mn, mx);
+    return b;
+}
+
+void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
+    if (!sprite || !sprite->texture) return;
+    const Texture& tex = *sprite->texture;
+    if (tex.width() <= 0 || tex.height() <= 0) return;
+    RectF r = localRect();
+    const Transform& t = transform();
+    const Vec3 local[4] = {{r.xMin(), r.yMin(), 0.f}, {r.xMax(), r.yMin(), 0.f}, {r.xMax(), r.yMax(), 0.f},
+                           {r.xMin(), r.yMax(), 0.f}};
+    Vec2 screen[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec3 s = camera.WorldToScreenPoint(t.TransformPoint(local[i]));
+        screen[i] = {s.x, s.y};
+    }
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    const RectF& sr = sprite->rect;
+    const Vec2 uvs[4] = {{sr.xMin() / tw, sr.yMin() / th},
+                         {sr.xMax() / tw, sr.yMin() / th},
+                         {sr.xMax() / tw, sr.yMax() / th},
+                         {sr.xMin() / tw, sr.yMax() / th}};
+    out.AddQuad(sprite->texture, screen, uvs, tint() * color);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,102 @@
+#include "platform/Texture.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+std::atomic<std::uint64_t> gNextTextureId{1};
+
+size_t CheckedArea(int w, int h) {
+    return static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h));
+}
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(CheckedArea(width, height)),
+      id_(gNextTextureId++) {}
+
+void Texture::Reinitialize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.assign(CheckedArea(width_, height_), Color32{});
+    Apply();
+}
+
+int Texture::Wrap(int i, int size) const {
+    if (size <= 0) return 0;
+    if (wrapMode == WrapMode::Clamp) return std::clamp(i, 0, size - 1);
+    int r = i % size;
+    return r < 0 ? r + size : r;
+}
+
+Color32 Texture::GetPixel32(int x, int y) const {
+    if (pixels_.empty()) return {};
+    x = Wrap(x, width_);
+    y = Wrap(y, height_);
+    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+ColorRGBA Texture::GetPixel(int x, int y) const { return ColorRGBA(GetPixel32(x, y)); }
+
+void Texture::SetPixel32(int x, int y, Color32 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+}
+
+void Texture::SetPixel(int x, int y, ColorRGBA c) { SetPixel32(x, y, c.ToColor32()); }
+
+std::vector<ColorRGBA> Texture::GetPixels() const {
+    std::vector<ColorRGBA> out;
+    out.reserve(pixels_.size());
+    for (Color32 c : pixels_) out.emplace_back(c);
+    return out;
+}
+
+std::vector<ColorRGBA> Texture::GetPixels(int x, int y, int bw, int bh) const {
+    if (x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return {};
+    std::vector<ColorRGBA> out;
+    out.reserve(CheckedArea(bw, bh));
+    for (int row = y; row < y + bh; ++row)
+        for (int col = x; col < x + bw; ++col)
+            out.emplace_back(pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(col)]);
+    return out;
+}
+
+void Texture::SetPixels(std::span<const ColorRGBA> pixels) { SetPixels(0, 0, width_, height_, pixels); }
+
+void Texture::SetPixels(int x, int y, int bw, int bh, std::span<const ColorRGBA> pixels) {
+    if (x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return;
+    if (pixels.size() < CheckedArea(bw, bh)) return;
+    size_t i = 0;
+    for (int row = y; row < y + bh; ++row)
+        for (int col = x; col < x + bw; ++col)
+            pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(col)] =
+                pixels[i++].ToColor32();
+}
+
+void Texture::SetPixels32(std::span<const Color32> pixels) {
+    if (pixels.size() < pixels_.size()) return;
+    std::copy_n(pixels.begin(), pixels_.size(), pixels_.begin());
+}
+
+ColorRGBA Texture::GetPixelBilinear(float u, float v) const {
+    if (pixels_.empty()) return {};
+    // Texel centres lie at (i + 0.5) / size.
+    float fx = u * static_cast<float>(width_) - 0.5f;
+    float fy = v * static_cast<float>(height_) - 0.5f;
+    float x0f = std::floor(fx), y0f = std::floor(fy);
+    float tx = fx - x0f, ty = fy - y0f;
+    int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+    ColorRGBA c00 = GetPixel(x0, y0), c10 = GetPixel(x0 + 1, y0);
+    ColorRGBA c01 = GetPixel(x0, y0 + 1), c11 = GetPixel(x0 + 1, y0 + 1);
+    auto mix = [](const ColorRGBA& a, const ColorRGBA& b, float t) {
+        return ColorRGBA{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    };
+    return mix(mix(c00, c10, tx), mix(c01, c11, tx), ty);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,169 @@
+#include "platform/sdl/SdlAudioDevice.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/Log.hpp"
+
+namespace tessaro {
+
+namespace {
+
+// A voice id carries its mixer channel in the low byte and a serial above it, so an id of a voice
+// that ended never matches the next voice on the same channel.
+constexpr int kChannelBits = 8;
+constexpr int kMaxChannels = 1 << kChannelBits;
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+void SdlAudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+    if (chunk) Mix_FreeChunk(chunk);
+}
+
+SdlAudioDevice::SdlAudioDevice(Log& log, Options options) : log_(log), options_(options) {
+    options_.voices = std::clamp(options_.voices, 1, kMaxChannels);
+    open_ = TryOpen();
+    if (!open_) return;
+    const int allocated = Mix_AllocateChannels(options_.voices);
+    channelVoice_.assign(static_cast<size_t>(allocated), 0);
+    channelClip_.assign(static_cast<size_t>(allocated), 0);
+}
+
+bool SdlAudioDevice::TryOpen() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_.Warning(std::string("Audio: SDL audio could not start (") + SDL_GetError() + "); the game runs silent.");
+        return false;
+    }
+    subsystemStarted_ = true;
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+    if (Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.channels, options_.chunkSize) == 0) return true;
+
+    // No sound card: the default driver starts but the device does not open. The dummy driver
+    // keeps playback (and its timing) working without sound.
+    std::string reason = Mix_GetError();
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::strcmp(driver, "dummy") != 0) {
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") == 0 &&
+            Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.channels, options_.chunkSize) == 0) {
+            log_.Info("Audio: no sound device could be opened (" + reason + "); playing through the dummy driver.");
+            return true;
+        }
+        reason += std::string("; dummy driver: ") + SDL_GetError();
+    }
+    log_.Warning("Audio: no sound device could be opened (" + reason + "); the game runs silent.");
+    return false;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        chunks_.clear();
+        Mix_CloseAudio();
+    }
+    chunks_.clear();
+    if (subsystemStarted_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+const char* SdlAudioDevice::driverName() const {
+    if (!open_) return "";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+Mix_Chunk* SdlAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = chunks_.find(clip->id());
+    if (it != chunks_.end()) return it->second.chunk.get();
+
+    Mix_Chunk* chunk = nullptr;
+    if (clip->fromFile()) {
+        chunk = Mix_LoadWAV(clip->path().c_str());
+    } else {
+        const std::vector<std::uint8_t> wav = clip->EncodeWav();
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    }
+    if (!chunk) {
+        log_.Warning("Audio: the clip " + clip->name() + " could not be decoded (" + Mix_GetError() + ").");
+        // Remember the failure so the file is not read again on every play.
+        chunks_.emplace(clip->id(), CachedClip{clip, nullptr});
+        return nullptr;
+    }
+    if (clip->fromFile()) {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0) {
+            const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+            const double frames = static_cast<double>(chunk->alen) / (bytesPerSample * channels);
+            clip->SetDecodedLength(static_cast<float>(frames / frequency));
+        }
+    }
+    chunks_.emplace(clip->id(), CachedClip{clip, std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk)});
+    return chunk;
+}
+
+VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
+    if (!open_ || !clip) return 0;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return 0;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return 0;  // every voice busy
+    Mix_Volume(channel, MixVolume(volume));
+    const VoiceId id = (nextSerial_++ << kChannelBits) | static_cast<VoiceId>(channel);
+    channelVoice_[static_cast<size_t>(channel)] = id;
+    channelClip_[static_cast<size_t>(channel)] = clip->id();
+    return id;
+}
+
+int SdlAudioDevice::ChannelOf(VoiceId voice) const {
+    if (!open_ || voice == 0) return -1;
+    const auto channel = static_cast<size_t>(voice & (kMaxChannels - 1));
+    if (channel >= channelVoice_.size() || channelVoice_[channel] != voice) return -1;
+    return static_cast<int>(channel);
+}
+
+void SdlAudioDevice::Stop(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) return;
+    Mix_HaltChannel(channel);
+    channelVoice_[static_cast<size_t>(channel)] = 0;
+    channelClip_[static_cast<size_t>(channel)] = 0;
+}
+
+void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
+    const int channel = ChannelOf(voice);
+    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+bool SdlAudioDevice::IsPlaying(VoiceId voice) const {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+void SdlAudioDevice::BeginFrame() {
+    if (!open_) return;
+    for (size_t c = 0; c < channelVoice_.size(); ++c) {
+        if (channelVoice_[c] != 0 && Mix_Playing(static_cast<int>(c)) == 0) {
+            channelVoice_[c] = 0;
+            channelClip_[c] = 0;
+        }
+    }
+    std::erase_if(chunks_, [this](const auto& entry) {
+        if (!entry.second.clip.expired()) return false;
+        return std::find(channelClip_.begin(), channelClip_.end(), entry.first) == channelClip_.end();
+    });
+}
+
+}  // namespace tessaro

@@ -1,0 +1,147 @@
+#include "platform/sdl/SdlEventTranslator.hpp"
+
+#include "platform/World.hpp"
+
+namespace tessaro::sdl {
+
+namespace {
+
+float ToFloat(int v) { return static_cast<float>(v); }
+
+}  // namespace
+
+Vec2 SdlEventTranslator::MouseToScreen(int x, int y) const {
+    return {ToFloat(x), ToFloat(world_.screen.height - 1 - y)};
+}
+
+Vec2 SdlEventTranslator::FingerToScreen(float u, float v) const {
+    float w = ToFloat(world_.screen.width > 1 ? world_.screen.width - 1 : 0);
+    float h = ToFloat(world_.screen.height > 1 ? world_.screen.height - 1 : 0);
+    return {u * w, (1.f - v) * h};
+}
+
+int SdlEventTranslator::TranslateButton(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+Key SdlEventTranslator::TranslateKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_AC_BACK: return Key::AppBack;
+        default: break;
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    // SDL's key codes of printable keys are their (lower-case) ASCII codes, as are ours.
+    if (code > SDLK_SPACE && code < 127) return static_cast<Key>(code);
+    return Key::Unknown;
+}
+
+void SdlEventTranslator::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    world_.NotifyPause(paused);
+}
+
+void SdlEventTranslator::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (event.data1 > 0 && event.data2 > 0) {
+                world_.screen.width = event.data1;
+                world_.screen.height = event.data2;
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: world_.NotifyFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Buttons and fingers released while the window is away would otherwise stay held.
+            world_.input.ReleaseAll();
+            world_.NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            SetPaused(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimized_) {
+                minimized_ = false;
+                SetPaused(false);
+            }
+            break;
+        default: break;
+    }
+}
+
+bool SdlEventTranslator::Handle(const SDL_Event& event) {
+    Input& input = world_.input;
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: return false;
+
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: SetPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) input.MouseMoved(MouseToScreen(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID) {
+                int button = TranslateButton(event.button.button);
+                bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
+                Vec2 at = MouseToScreen(event.button.x, event.button.y);
+                if (button >= 0)
+                    input.MouseButton(button, pressed, at);
+                else
+                    input.MouseMoved(at);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                Vec2 delta{event.wheel.preciseX, event.wheel.preciseY};
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+                input.MouseWheel(delta);
+            }
+            break;
+
+        case SDL_FINGERDOWN:
+            input.FingerDown(event.tfinger.fingerId, FingerToScreen(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            input.FingerMoved(event.tfinger.fingerId, FingerToScreen(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            input.FingerUp(event.tfinger.fingerId, FingerToScreen(event.tfinger.x, event.tfinger.y));
+            break;
+
+        case SDL_KEYDOWN: {
+            Key k = TranslateKey(event.key.keysym.sym);
+            if (event.key.repeat == 0 && k != Key::Unknown) input.KeyPressed(k);
+            break;
+        }
+        case SDL_KEYUP:
+            if (Key k = TranslateKey(event.key.keysym.sym); k != Key::Unknown) input.KeyReleased(k);
+            break;
+
+        default: break;
+    }
+    return true;
+}
+
+}  // namespace tessaro::sdl
