@@ -1,0 +1,63 @@
+#pragma once
+// Label: a text drawn in the element's rectangle with the world's FontRenderer (the built-in
+// bitmap font when none is registered). The text is laid out at the screen's pixel size, so it
+// stays sharp at every canvas scale; by default it wraps at the rectangle's width and lines that
+// do not fit its height are cut with an ellipsis. Each line is aligned on its own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Texture.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/TextLayout.hpp"
+
+namespace tessaro {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+class Label : public Cloneable<Label, Graphic> {
+public:
+    std::string text;
+    int fontSize = 24;  // reference units
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+
+    Label() { raycastTarget = false; }
+
+    void DrawGraphic(DrawList& out, const UiDrawContext& context) override;
+
+    // The layout of the last draw (lines as shown, in screen pixels).
+    const TextLayoutResult& layout() const { return layout_; }
+
+private:
+    struct CacheKey {
+        std::string text;
+        int pixelSize = 0;
+        bool bold = false;
+        float width = 0.f, height = 0.f;
+        HorizontalWrapMode wrap{};
+        VerticalWrapMode truncate{};
+        FontRenderer* fonts = nullptr;
+        bool operator==(const CacheKey&) const = default;
+    };
+    CacheKey cacheKey_;
+    bool cached_ = false;
+    TextLayoutResult layout_;
+    std::vector<std::shared_ptr<Texture>> lineTextures_;
+};
+
+}  // namespace tessaro
