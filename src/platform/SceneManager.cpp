@@ -136,8 +136,8 @@ void SceneManager::Activate(Pending& p) {
 void SceneManager::Step() {
     if (!pending_) return;
     Pending& p = *pending_;
-    bool running = true;
-    if (!p.build || !p.build->done()) running = StepBuild(p, !p.async);
+    bool running = !p.build || !p.build->done();
+    if (running) running = StepBuild(p, !p.async);
     if (running) return;
     if (p.async && p.op && !p.op->allowSceneActivation) return;  // holds at 0.9
     std::unique_ptr<Pending> finished = std::move(pending_);

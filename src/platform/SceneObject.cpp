@@ -23,12 +23,12 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
     bool now = activeInHierarchy();
-    if (now != wasActiveInHierarchy) PropagateActive(now);
+    if (now != wasActiveInHierarchy) PropagateActive(now, true);
 }
 
-void SceneObject::PropagateActive(bool nowActive) {
+void SceneObject::PropagateActive(bool nowActive, bool changedHere) {
     // Children whose own flag is off keep their state; staged objects wake at activation.
-    if (!activeSelf_ || staged_) return;
+    if ((!changedHere && !activeSelf_) || staged_) return;
     if (nowActive) {
         for (size_t i = 0; i < components_.size(); ++i) world_->ActivateComponent(*components_[i]);
     } else {
@@ -40,7 +40,7 @@ void SceneObject::PropagateActive(bool nowActive) {
         }
     }
     std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children) child->sceneObject().PropagateActive(nowActive);
+    for (Transform* child : children) child->sceneObject().PropagateActive(nowActive, false);
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> c) {

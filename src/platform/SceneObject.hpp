@@ -90,7 +90,7 @@ private:
     friend class World;
     friend class Component;
     Component& Attach(std::unique_ptr<Component> c);
-    void PropagateActive(bool nowActive);
+    void PropagateActive(bool nowActive, bool changedHere);
 
     World* world_;
     std::string name_;

@@ -1,0 +1,55 @@
+#pragma once
+// The FontRenderer of the SDL backend: SDL_ttf with the DejaVu Sans faces (regular and bold).
+//
+// Layout is done here rather than by SDL_ttf's own wrapping, so that MeasureText and RenderText
+// agree exactly: lines break at '\n' and, with a wrap width, between words (a word wider than the
+// width is broken between characters). Lines are left-aligned, one line skip apart.
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Fonts.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+
+namespace tessaro {
+class Log;
+}
+
+namespace tessaro::sdl {
+
+class SdlFontRenderer : public FontRenderer {
+public:
+    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    // Starts SDL_ttf (counted: it stops when the last user quits it). `log` (optional) hears
+    // about fonts that cannot be opened, once per face.
+    explicit SdlFontRenderer(Log* log = nullptr, std::string regularPath = kRegularFont,
+                             std::string boldPath = kBoldFont);
+    ~SdlFontRenderer() override;
+    SdlFontRenderer(const SdlFontRenderer&) = delete;
+    SdlFontRenderer& operator=(const SdlFontRenderer&) = delete;
+
+    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
+    Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
+
+    // The lines the text is laid out in (exposed for tests).
+    std::vector<std::string> LayOut(std::string_view utf8, const TextStyle& style, int wrapWidth);
+    bool ready() const { return ttfStarted_; }
+
+private:
+    TTF_Font* FontFor(const TextStyle& style);
+    int LineWidth(TTF_Font* font, const std::string& line) const;
+    void WrapParagraph(TTF_Font* font, std::string_view paragraph, int wrapWidth, std::vector<std::string>& out) const;
+
+    Log* log_;
+    std::string regularPath_;
+    std::string boldPath_;
+    bool ttfStarted_ = false;
+    std::map<std::pair<int, bool>, FontPtr> fonts_;
+    bool reported_[2] = {false, false};  // regular, bold
+};
+
+}  // namespace tessaro::sdl

@@ -1,0 +1,85 @@
+#pragma once
+// Draws a DrawList with an SDL renderer: textured triangles through SDL_RenderGeometry, clip
+// rectangles and lines. Positions arrive in pixels with the origin at the bottom-left and are
+// flipped to SDL's top-left origin here.
+//
+// Each engine texture is uploaded once into an SDL texture, keyed by its id, and uploaded again
+// when its version changes (Texture::Apply). Entries that no frame has used for a while are
+// dropped, so textures the game let go of do not stay in video memory.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DrawList.hpp"
+#include "platform/Math.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+
+namespace tessaro {
+class Log;
+}
+
+namespace tessaro::sdl {
+
+// The pixels of a drawn frame, read back from the renderer.
+struct FramePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;  // rows from the top row down, as SDL reads them
+
+    // The pixel at (x, y) in engine screen coordinates (y counted from the bottom row).
+    Color32 At(int x, int y) const {
+        return pixels[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+
+class SdlRenderer {
+public:
+    // Borrows `renderer`, which must outlive this object; `log` (optional) receives failures.
+    explicit SdlRenderer(SDL_Renderer* renderer, Log* log = nullptr);
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears the frame with the list's clear colour and draws the list.
+    void Draw(const DrawList& list);
+    // Reads the frame drawn so far. Call it before Present (the back buffer is undefined after).
+    bool ReadPixels(FramePixels& out) const;
+    // Reads the frame and writes it as a PNG file. Returns false (with a log line) on failure.
+    bool SaveScreenshot(const std::string& path) const;
+    void Present();
+
+    // Frames after which a texture no batch used is dropped from the cache.
+    int framesBeforeEviction = 600;
+
+    size_t cachedTextureCount() const { return cache_.size(); }
+    bool IsCached(const Texture& texture) const { return cache_.count(texture.id()) != 0; }
+    std::uint64_t frameIndex() const { return frame_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    struct CachedTexture {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        std::uint64_t version = 0;
+        FilterMode filter = FilterMode::Bilinear;
+        std::uint64_t lastUsedFrame = 0;
+    };
+
+    SDL_Texture* TextureFor(const Texture& texture);
+    void DrawTriangles(const DrawBatch& batch, int outputHeight);
+    void DrawLines(const DrawList& list, int outputHeight);
+    void EvictUnused();
+    void Report(const std::string& what) const;
+
+    SDL_Renderer* renderer_;
+    Log* log_;
+    std::unordered_map<std::uint64_t, CachedTexture> cache_;
+    std::vector<SDL_Vertex> scratch_;
+    std::uint64_t frame_ = 0;
+    mutable int reportsLeft_ = 20;  // failures repeat every frame: report the first few only
+};
+
+}  // namespace tessaro::sdl

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/Texture.hpp"
+
+using namespace tessaro;
+
+namespace {
+// 2 × 2: red, green on the bottom row; blue, white on the top row.
+Texture Quad() {
+    Texture t(2, 2);
+    t.SetPixel(0, 0, {1, 0, 0, 1});
+    t.SetPixel(1, 0, {0, 1, 0, 1});
+    t.SetPixel(0, 1, {0, 0, 1, 1});
+    t.SetPixel(1, 1, {1, 1, 1, 1});
+    return t;
+}
+}  // namespace
+
+TEST(Texture, BilinearSampleAtTexelCentresGivesThePixel) {
+    Texture t = Quad();
+    EXPECT_EQ(t.GetPixelBilinear(0.25f, 0.25f), ColorRGBA(1, 0, 0, 1));
+    EXPECT_EQ(t.GetPixelBilinear(0.75f, 0.75f), ColorRGBA(1, 1, 1, 1));
+    // Half way between the two bottom texels.
+    EXPECT_EQ(t.GetPixelBilinear(0.5f, 0.25f), ColorRGBA(0.5f, 0.5f, 0, 1));
+}
+
+TEST(Texture, BilinearEdgesFollowTheWrapMode) {
+    struct Case {
+        WrapMode mode;
+        float u, v;
+        ColorRGBA expected;
+    };
+    const Case cases[] = {
+        // At u = 0 the sample lies half a texel left of texel 0.
+        {WrapMode::Clamp, 0.f, 0.25f, {1, 0, 0, 1}},          // clamped: texel 0 only
+        {WrapMode::Repeat, 0.f, 0.25f, {0.5f, 0.5f, 0, 1}},   // wraps to texel 1: half red, half green
+        {WrapMode::Clamp, 1.f, 0.75f, {1, 1, 1, 1}},
+        {WrapMode::Repeat, 1.f, 0.75f, {0.5f, 0.5f, 1, 1}},   // white and blue
+        {WrapMode::Repeat, 1.25f, 0.25f, {1, 0, 0, 1}},       // a whole turn further
+    };
+    for (const Case& c : cases) {
+        Texture t = Quad();
+        t.wrapMode = c.mode;
+        ColorRGBA got = t.GetPixelBilinear(c.u, c.v);
+        EXPECT_EQ(got, c.expected) << "mode " << static_cast<int>(c.mode) << " at " << c.u << "," << c.v << " got "
+                                   << got.r << " " << got.g << " " << got.b << " " << got.a;
+    }
+}
+
+TEST(Texture, BlocksReadRowsFromTheBottomAndRefuseOutsideRects) {
+    Texture t = Quad();
+    auto top = t.GetPixels(0, 1, 2, 1);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0], ColorRGBA(0, 0, 1, 1));
+    EXPECT_TRUE(t.GetPixels(1, 1, 2, 1).empty());
+    EXPECT_TRUE(t.GetPixels(-1, 0, 1, 1).empty());
+    std::uint64_t v = t.version();
+    t.Apply();
+    EXPECT_GT(t.version(), v);
+}
+
+TEST(Colour, EqualityUsesTheSquaredThreshold) {
+    EXPECT_EQ(ColorRGBA(0.5f, 0.5f, 0.5f, 1.f), ColorRGBA(0.500009f, 0.5f, 0.5f, 1.f));
+    EXPECT_NE(ColorRGBA(0.5f, 0.5f, 0.5f, 1.f), ColorRGBA(0.50002f, 0.5f, 0.5f, 1.f));
+    EXPECT_EQ(ColorRGBA(1.2f, -1.f, 0.5f, 1.f).ToColor32(), (Color32{255, 0, 128, 255}));
+}
+
+TEST(Box3, TouchingBoxesIntersectAndGrowEnclosesBoth) {
+    Box3 a({0, 0, 0}, {2, 2, 2});
+    Box3 b({2, 0, 0}, {2, 2, 2});  // faces touch at x = 1
+    Box3 c({2.01f, 0, 0}, {2, 2, 2});
+    EXPECT_TRUE(a.Intersects(b));
+    EXPECT_FALSE(a.Intersects(c));
+    a.Encapsulate(c);
+    EXPECT_TRUE(Equal(a.min(), Vec3(-1, -1, -1)));
+    EXPECT_TRUE(Equal(a.max(), Vec3(3.01f, 1, 1)));
+}
+
+TEST(Quat, EulerDegreesAreWithinZeroTo360) {
+    struct Case {
+        Vec3 in, out;
+    };
+    const Case cases[] = {{{0, 0, 90}, {0, 0, 90}}, {{0, 0, -90}, {0, 0, 270}}, {{0, 0, 370}, {0, 0, 10}},
+                          {{30, 0, 0}, {30, 0, 0}}, {{10, 20, 30}, {10, 20, 30}}};
+    for (const Case& c : cases) {
+        Vec3 e = EulerDegrees(QuatFromEuler(c.in));
+        EXPECT_NEAR(e.x, c.out.x, 1e-3f);
+        EXPECT_NEAR(e.y, c.out.y, 1e-3f);
+        EXPECT_NEAR(e.z, c.out.z, 1e-3f);
+    }
+}
