@@ -1,0 +1,169 @@
+#pragma once
+// PuzzleController: the component on the root object of one puzzle. The root's children are the
+// pieces (one object with a drawable per piece), optionally preceded by a background child tagged
+// "Puzzle_Background". The controller keeps the table of pieces with their home placements and the
+// lists of loose pieces, runs the interaction (pick, drag, turn, drop, join, send home), scatters
+// the pieces beside the picture, keeps the groups of joined pieces, stores and restores progress
+// and places the puzzle on the screen.
+//
+// Terms: a piece is *home* when it lies in its place for good, *loose* while its id is listed in
+// the moved list. A prepared but not yet scattered puzzle has no loose piece and so counts as
+// assembled. Positions are world units, x right, y up; a smaller z is nearer the viewer.
+//
+// The behaviour is split over several files: PuzzleController.cpp (table and queries),
+// PuzzleInteraction.cpp, PuzzleScatter.cpp, PuzzleGroups.cpp, PuzzleProgress.cpp and
+// PuzzlePlacement.cpp (placement, background and the debug overlay).
+//
+// Copying: the controller copies with its object (World::Instantiate). The copy's table points at
+// the copied piece objects and its groups at the copied records; nothing is held in the copy, and
+// running glides are not copied (their pieces already count as home or loose as they will end).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/PuzzleEnums.hpp"
+#include "engine/PuzzlePiece.hpp"
+#include "engine/PuzzlePieceGroup.hpp"
+#include "platform/Component.hpp"
+#include "platform/Drawable.hpp"
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+
+namespace tessaro {
+
+class Camera;
+class SceneObject;
+class Texture;
+
+class PuzzleController : public Cloneable<PuzzleController> {
+public:
+    static constexpr const char* kMainTag = "Puzzle_Main";
+    static constexpr const char* kBackgroundTag = "Puzzle_Background";
+
+    // Draws the moved pieces' boxes, the picture's box and the scatter areas through the world's
+    // debug lines (World::debug, which must be enabled as well) every frame, for every controller.
+    static inline bool debugDraw = false;
+
+    // --- Scene data (defaults of a new component) ---
+    bool enablePositionSaving = true;   // loose pieces' positions are stored with the progress
+    bool enablePiecesGroups = true;     // fitting pieces join into groups (Prepare turns it off under inverted rules)
+    bool randomizeRotation = false;     // scattered pieces are turned; the player turns them; in-place tests the angle
+    bool changeOnlyRotation = false;    // pieces are never moved, only turned
+    bool fullyIn3D = false;             // the in-place distance is 3D; scattered pieces get a random depth
+    PuzzleAnchor anchoring = PuzzleAnchor::TopLeft;
+    bool decomposeToLeft = true;
+    bool decomposeToRight = true;
+    bool decomposeToTop = false;
+    bool decomposeToBottom = false;
+    Vec3 horizontalAreasSize{5.f, 5.f, 5.f};  // width, height and depth range of the side areas
+    bool autoHorizontalAreaOffset = true;      // Prepare derives the offset from piece 0
+    Vec3 horizontalAreaOffset{1.f, 0.f, 1.f};  // gap to the picture (x), vertical shift (y), depth shift (z)
+    Vec3 verticalAreasSize{5.f, 5.f, 5.f};    // width, height and depth range of the areas above and below
+    bool autoVerticalAreaOffset = true;
+    Vec3 verticalAreaOffset{0.f, 1.f, 1.f};    // horizontal shift (x), gap to the picture (y), depth shift (z)
+    float movementTime = 0.1f;        // smoothing time (s) of a glide home; a scatter glide uses half
+    float rotationSpeed = 100.f;      // degrees per second per unit of turn; also scales the random turn
+    float dragOffsetZ = 2.f;          // lift of a held object toward the viewer
+    float dragTiltSpeed = 2.f;        // tilt that follows the pointer; 0 or less: none
+    float mobileDragOffsetY = 0.5f;   // with touch input the held object shows this many piece heights above the finger
+    float allowedDistance = 0.5f;     // distance tolerance of the in-place test and of joining
+    float allowedRotation = 10.f;     // rotation tolerance of the in-place test and of joining
+    bool invertedRules = false;       // every drop completes the dropped piece
+    std::vector<PuzzlePiece> pieces;  // the table; a piece's id is its index
+    Box3 puzzleBounds;                // world box around all pieces, computed by Prepare
+    std::shared_ptr<Material> pieceMaterial_assembled;  // the home look handed to every record
+    Ref<Transform> thisTransform;     // the root's own transform, kept by Prepare
+    PuzzleState state = PuzzleState::None;  // result of the latest ProcessPuzzle
+
+    PuzzleController() = default;
+
+    // --- Table and queries ---
+    // Builds the table from the root's children; every piece must lie at home now.
+    void Prepare();
+    void CalculateBounds();
+    int GetPieceId(const PuzzlePiece* _piece) const;  // -1 for a record not in the table
+    // The piece whose drawn bounds contain the pointer's x and y, -1 when none. With `_onlyMoved`
+    // only loose pieces, the one listed last winning; else all pieces, the highest id winning.
+    int GetPointedPieceId(Vec3 _pointerPosition, bool _onlyMoved) const;
+    // Within the distance of home (strictly) and, with randomizeRotation, within the angle.
+    bool IsPieceInPlace(int _id, float _allowedDistance, float _allowedRotation) const;
+    bool IsPieceInPlace(const PuzzlePiece& _piece, float _allowedDistance, float _allowedRotation) const;
+    bool IsAssembled() const;
+    PuzzlePiece* GetCurrentPiece();  // the held piece, nullptr when nothing is held
+    void SetPiecesActive(bool isActive);
+    // Moves one piece at once (time 0) or by a glide (a negative time means movementTime) and
+    // keeps the lists: the home position makes it home at once, any other target makes it loose.
+    void MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSpace, float _movementTime = -1.f);
+    // Sends one piece home; a negative id picks a random loose ungrouped piece (a hint).
+    void ReturnPiece(int _id, float _movementTime = -1.f);
+
+    // --- Interaction (once per frame while a game runs) ---
+    // `_pointerPosition` in world units (x, y used); `_dragInput` while pressed for dragging;
+    // `_rotationDirection` the signed turn of this frame (0 for none).
+    PuzzleState ProcessPuzzle(Vec3 _pointerPosition, bool _dragInput, float _rotationDirection);
+
+    // --- Scattering and returning ---
+    // Scatters the pieces (only the listed ids with a filter) into the enabled areas beside the
+    // picture; on an unassembled puzzle only with `_allowForUnassembled`.
+    void DecomposePuzzle(bool _allowForUnassembled = false, const std::vector<int>* _filterList = nullptr);
+    void ShufflePuzzle();      // scatters the loose pieces that are in no group again
+    void NonrandomPuzzle();    // the inverted game: nothing moves, every piece counts as loose
+    void ReturnCurrentPiece(float _movementTime = -1.f);
+    void ReturnAll(float _movementTime = -1.f);
+
+    // --- Groups ---
+    void TryToClampAllGroups();       // rebuilds groups among all loose pieces (after a restore)
+    void CreateUngroupedPiecesList();
+    void UpdateUngroupedPiecesList();
+
+    // --- Progress, in the preference store under `_saveKey` and `_saveKey` + "_Positions" ---
+    void SaveProgress(const std::string& _saveKey);
+    void LoadProgress(const std::string& _saveKey);
+    void ResetProgress(const std::string& _saveKey);
+
+    // --- Placement ---
+    // A background sprite of the whole image as the root's first child (nullptr without an image).
+    SpriteDrawable* GenerateBackground(std::shared_ptr<Texture> _image, bool _adjustToPuzzle = true,
+                                       bool _centerAnchoring = true);
+    PuzzleAnchor SetAnchor(PuzzleAnchor _anchor);
+    // `_camera` nullptr: the main camera.
+    void AlignWithCameraCenter(Camera* _camera, bool _centerAnchoring, bool changeCameraSize = true,
+                               float _cameraSizeTuner = 0.f);
+    void FitToScreen(Camera* _camera, ScreenAnchor _anchor);
+    // Adds this frame's debug boxes to the world's debug lines (LateUpdate does it with debugDraw).
+    void DrawDebug();
+
+    // --- Read-only views for the game and tests ---
+    const std::vector<int>& GetMovedPieces() const { return movedPieces; }
+    const std::vector<int>& GetUngroupedPieces() const { return ungroupedPieces; }
+    Transform& RootTransform() const;
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+    void OnCloned(const CloneMap& map) override;
+
+private:
+    friend class PuzzlePieceGroup;
+
+    bool IsMoved(int id) const;
+    void AddMoved(int id);
+    void RemoveId(std::vector<int>& list, int id);
+    void RandomTurn(PuzzlePiece& piece);
+    void ReleaseHeld();
+    void UngroupForReturn(PuzzlePiece& piece);
+    bool LoadHomeList(const std::string& key, std::vector<char>& seen);
+    void LoadPositions(const std::string& key, std::vector<char>& seen);
+
+    std::vector<int> movedPieces;                // loose pieces, in listing order, each once
+    std::vector<PuzzlePiece*> overlappedPieces;  // joining candidates; empty between calls
+    std::vector<int> ungroupedPieces;            // loose pieces directly under the root
+    Vec3 pieceCenterOffset{0.f};                 // held object's origin to the point under the pointer
+    Vec2 oldPointerPosition{0.f};                // pointer at the latest tilt step
+    int currentPiece = -1;                       // held piece, -1 when nothing is held
+    Ref<Transform> currentObjectTransform;
+    Ref<PuzzlePieceGroup> currentGroup;          // none when a single piece is held
+    Ref<SceneObject> currentObject;              // the held object
+};
+
+}  // namespace tessaro
