@@ -63,6 +63,20 @@ void Application::SetCursorConfined(bool confined) {
     if (cursorHandler_) cursorHandler_(confined);
 }
 
+std::string Application::AssetPath(std::string_view relative) const {
+    // Only plain relative paths below the folder: no absolute paths, no "..", no empty parts.
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos) return {};
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string_view::npos) end = relative.size();
+        std::string_view part = relative.substr(start, end - start);
+        if (part.empty() || part == "..") return {};
+        start = end + 1;
+    }
+    return assetsFolder_ + "/" + std::string(relative);
+}
+
 std::string Application::DefaultDataFolder(const std::string& identifier) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return std::string(xdg) + "/" + identifier;

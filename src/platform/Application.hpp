@@ -12,6 +12,12 @@ public:
     // Folder for the preference store and written files; empty when it could not be created.
     const std::string& dataFolder() const { return dataFolder_; }
 
+    // Folder of the game's read-only files (pictures, sounds, catalogue), set by the program.
+    const std::string& assetsFolder() const { return assetsFolder_; }
+    void SetAssetsFolder(std::string folder) { assetsFolder_ = std::move(folder); }
+    // assetsFolder + "/" + relative; empty when the relative path would leave the folder.
+    std::string AssetPath(std::string_view relative) const;
+
     // Opens an http or https address in the browser, without a shell. Other schemes are refused
     // (false, with a log line). Tests replace the launcher to see the address instead.
     bool OpenURL(std::string_view url);
@@ -37,6 +43,7 @@ private:
     friend class World;
     std::string identifier_;
     std::string dataFolder_;
+    std::string assetsFolder_ = "assets";
     UrlLauncher launcher_;
     std::string lastOpenedUrl_;
     bool quitRequested_ = false;
