@@ -13,12 +13,12 @@
 namespace tessaro {
 
 enum class AnimatedProperty {
-    LocalScale,         // x and y of the Transform's local scale, together
+    LocalScale,  // x and y of the Transform's local scale, together
     LocalScaleX,
     LocalScaleY,
     AnchoredPositionX,  // RectTransform
     AnchoredPositionY,
-    Alpha,              // CanvasGroup alpha where the object has one, else the Graphic colour's alpha
+    Alpha,  // CanvasGroup alpha where the object has one, else the Graphic colour's alpha
 };
 
 struct Keyframe {
@@ -39,8 +39,8 @@ struct AnimationClip {
     bool loop = false;
     std::vector<AnimationTrack> tracks;
 
-    static std::shared_ptr<AnimationClip> Create(std::string name, float length, std::vector<AnimationTrack> tracks,
-                                                 bool loop = false);
+    static std::shared_ptr<AnimationClip> Create(std::string name, float length,
+                                                 std::vector<AnimationTrack> tracks, bool loop = false);
 };
 
 struct AnimationState {
@@ -50,7 +50,7 @@ struct AnimationState {
 };
 
 class AnimationPlayer : public Cloneable<AnimationPlayer> {
-public:
+  public:
     std::shared_ptr<AnimationClip> clip;  // the current clip
     bool playAutomatically = true;
 
@@ -68,11 +68,11 @@ public:
     // Applies the current clip's pose at its state's time.
     void Sample();
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     void Apply(const AnimationClip& c, float time);
     std::vector<AnimationState> states_;
     bool playing_ = false;

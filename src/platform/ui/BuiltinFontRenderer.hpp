@@ -8,11 +8,12 @@
 namespace tessaro {
 
 class BuiltinFontRenderer : public FontRenderer {
-public:
+  public:
     static int Advance(const TextStyle& style);
     static int LineHeight(const TextStyle& style);
 
-    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
+    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
+                                        int wrapWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
 };
 

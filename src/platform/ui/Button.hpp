@@ -7,14 +7,14 @@
 namespace tessaro {
 
 class Button : public Cloneable<Button, Selectable> {
-public:
+  public:
     UiEvent<> onClick;
 
     void OnPointerClick(const PointerEventData&) override;
     // Clicks the button from code, as a press would (only while interactable).
     void Press();
 
-protected:
+  protected:
     void OnCloned(const CloneMap& map) override;
 };
 

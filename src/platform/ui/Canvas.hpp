@@ -31,7 +31,7 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { Expand, Shrink, MatchWidthOrHeight };
 
 class Canvas : public Cloneable<Canvas>, public ScreenLayer {
-public:
+  public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1280.f, 720.f};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
@@ -64,11 +64,11 @@ public:
     void ProcessPointer(Input& input, bool& pointerTaken) override;
     void DrawScreen(DrawList& out) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Placement {
         Vec2 scale{1.f};   // unit → pixel scale of this element's frame
         Vec2 offset{0.f};  // pixel position of the frame's origin

@@ -14,14 +14,14 @@ class FontRenderer;
 
 // What a graphic needs to draw itself.
 struct UiDrawContext {
-    RectF rect;              // screen pixels, bottom-left origin
+    RectF rect;               // screen pixels, bottom-left origin
     float pixelsPerUnit = 1;  // screen pixels per reference unit at this element (canvas and element scale)
     ColorRGBA multiply = ColorRGBA::White();  // tints and group alphas above the graphic's own colour
     FontRenderer* fonts = nullptr;
 };
 
 class Graphic : public Component {
-public:
+  public:
     ColorRGBA color = ColorRGBA::White();
     bool raycastTarget = true;
 
@@ -30,11 +30,13 @@ public:
 
     virtual void DrawGraphic(DrawList& out, const UiDrawContext& context) = 0;
     // Whether the pointer at `screenPoint` hits this graphic (default: inside its rectangle).
-    virtual bool HitTest(Vec2 screenPoint, const RectF& screenRect) const { return screenRect.Contains(screenPoint); }
+    virtual bool HitTest(Vec2 screenPoint, const RectF& screenRect) const {
+        return screenRect.Contains(screenPoint);
+    }
 
     RectTransform* rectTransform() const;
 
-protected:
+  protected:
     Graphic() = default;
     Graphic(const Graphic& other) = default;
 };
@@ -42,7 +44,7 @@ protected:
 // Multiplies the alpha of every graphic below it, and can make its subtree ignore the pointer
 // (blocksRaycasts false) or its widgets inert (interactable false).
 class CanvasGroup : public Cloneable<CanvasGroup> {
-public:
+  public:
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;

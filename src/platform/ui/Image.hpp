@@ -15,7 +15,7 @@ enum class FillMethod { Horizontal, Vertical };
 enum class FillOrigin { Start, End };
 
 class Image : public Cloneable<Image, Graphic> {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

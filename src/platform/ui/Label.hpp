@@ -28,7 +28,7 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 class Label : public Cloneable<Label, Graphic> {
-public:
+  public:
     std::string text;
     int fontSize = 24;  // reference units
     bool bold = false;
@@ -43,7 +43,7 @@ public:
     // The layout of the last draw (lines as shown, in screen pixels).
     const TextLayoutResult& layout() const { return layout_; }
 
-private:
+  private:
     struct CacheKey {
         std::string text;
         int pixelSize = 0;

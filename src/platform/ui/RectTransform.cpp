@@ -12,7 +12,9 @@ void RectTransform::Stretch(float inset) {
     sizeDelta = {-2.f * inset, -2.f * inset};
 }
 
-Vec2 RectTransform::SizeIn(Vec2 parentSize) const { return (anchorMax - anchorMin) * parentSize + sizeDelta; }
+Vec2 RectTransform::SizeIn(Vec2 parentSize) const {
+    return (anchorMax - anchorMin) * parentSize + sizeDelta;
+}
 
 RectF RectTransform::RectIn(const RectF& parentRect) const {
     Vec2 parentMin{parentRect.x, parentRect.y};

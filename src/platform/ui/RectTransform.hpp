@@ -17,7 +17,7 @@ namespace tessaro {
 class Canvas;
 
 class RectTransform : public Cloneable<RectTransform> {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -29,7 +29,7 @@ struct SpriteState {
 };
 
 class Selectable : public Component, public PointerHandler {
-public:
+  public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // none: the first Graphic on this object (found when first needed)
     ColorBlock colors;
@@ -46,7 +46,7 @@ public:
     void OnPointerDown(const PointerEventData&) override;
     void OnPointerUp(const PointerEventData&) override;
 
-protected:
+  protected:
     Selectable() = default;
     Selectable(const Selectable& other);
     void OnCloned(const CloneMap& map) override;
@@ -57,7 +57,7 @@ protected:
     // Applies the look of the current state to targetGraphic.
     void ApplyLook();
 
-private:
+  private:
     bool pointerInside_ = false;
     bool pointerDown_ = false;
     std::shared_ptr<Sprite> normalSprite_;  // the target image's own sprite while swapped

@@ -11,7 +11,7 @@ namespace tessaro {
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Cloneable<Slider, Selectable> {
-public:
+  public:
     float minValue = 0.f;
     float maxValue = 1.f;
     bool wholeNumbers = false;
@@ -30,11 +30,11 @@ public:
     void OnPointerDown(const PointerEventData&) override;
     void OnPointerDrag(const PointerEventData&) override;
 
-protected:
+  protected:
     void OnCloned(const CloneMap& map) override;
     void OnEnable() override;
 
-private:
+  private:
     float Clamped(float v) const;
     void UpdateVisuals();
     void SetFromPointer(Vec2 screenPoint);

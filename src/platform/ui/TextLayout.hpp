@@ -27,7 +27,8 @@ struct TextLayoutResult {
     float height() const { return lineHeight * static_cast<float>(lines.size()); }
 };
 
-TextLayoutResult LayoutText(FontRenderer& fonts, std::string_view text, const TextStyle& style, const TextBox& box);
+TextLayoutResult LayoutText(FontRenderer& fonts, std::string_view text, const TextStyle& style,
+                            const TextBox& box);
 
 // Number of code points of a UTF-8 text, and the byte length of the sequence that starts at `i`.
 size_t Utf8Length(std::string_view text);

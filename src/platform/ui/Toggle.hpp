@@ -7,7 +7,7 @@
 namespace tessaro {
 
 class Toggle : public Cloneable<Toggle, Selectable> {
-public:
+  public:
     Ref<Graphic> graphic;
     UiEvent<bool> onValueChanged;
 
@@ -18,11 +18,11 @@ public:
 
     void OnPointerClick(const PointerEventData&) override;
 
-protected:
+  protected:
     void OnCloned(const CloneMap& map) override;
     void OnEnable() override;
 
-private:
+  private:
     void ShowGraphic();
     bool isOn_ = true;
 };

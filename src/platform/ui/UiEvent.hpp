@@ -23,7 +23,7 @@ namespace tessaro {
 
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     UiEvent() = default;
@@ -51,16 +51,15 @@ public:
     }
     // A component's method that takes the event's arguments: AddListener(menu, &MainMenu::SetMusicActive).
     template <class T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     int AddListener(T& target, void (T::*method)(Args...)) {
         return AddBound(target, [method](Component* c, Args... a) { (static_cast<T*>(c)->*method)(a...); });
     }
     // A component's method with fixed arguments, for events without arguments:
     // onClick.AddListener(menu, &MainMenu::LoadLevel, 2).
     template <class T, class... P, class... V>
-        requires(std::is_base_of_v<Component, T> && sizeof...(Args) == 0 && sizeof...(P) == sizeof...(V) &&
-                 sizeof...(P) > 0)
-    int AddListener(T& target, void (T::*method)(P...), V&&... values) {
+    requires(std::is_base_of_v<Component, T> && sizeof...(Args) == 0 && sizeof...(P) == sizeof...(V) &&
+             sizeof...(P) > 0) int AddListener(T& target, void (T::*method)(P...), V&&... values) {
         auto fixed = std::make_tuple(std::decay_t<P>(std::forward<V>(values))...);
         return AddBound(target, [method, fixed](Component* c) {
             std::apply([&](const auto&... v) { (static_cast<T*>(c)->*method)(v...); }, fixed);
@@ -92,7 +91,7 @@ public:
             if (e.bound) tessaro::Remap(e.target, map);
     }
 
-private:
+  private:
     struct Entry {
         int id = 0;
         bool bound = false;

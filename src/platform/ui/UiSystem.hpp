@@ -9,13 +9,13 @@
 namespace tessaro {
 
 class UiSystem : public EngineService {
-public:
+  public:
     // The world's UI helper, added on first use.
     static UiSystem& Of(World& world);
 
     FontRenderer& fonts();
 
-private:
+  private:
     explicit UiSystem(World& world) : world_(world) {}
     World& world_;
     std::unique_ptr<FontRenderer> fallback_;

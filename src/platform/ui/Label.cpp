@@ -1,0 +1,67 @@
+#include "platform/ui/Label.hpp"
+
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+
+int Column(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
+
+}  // namespace
+
+void Label::DrawGraphic(DrawList& out, const UiDrawContext& context) {
+    if (!context.fonts) return;
+    const RectF& rect = context.rect;
+    CacheKey key;
+    key.text = text;
+    key.pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * context.pixelsPerUnit)));
+    key.bold = bold;
+    key.width = rect.width;
+    key.height = rect.height;
+    key.wrap = horizontalOverflow;
+    key.truncate = verticalOverflow;
+    key.fonts = context.fonts;
+    if (!cached_ || !(key == cacheKey_)) {
+        TextStyle style{key.pixelSize, bold};
+        TextBox box;
+        box.width = rect.width;
+        box.height = rect.height;
+        box.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+        box.truncate = verticalOverflow == VerticalWrapMode::Truncate;
+        layout_ = LayoutText(*context.fonts, text, style, box);
+        lineTextures_.clear();
+        for (const std::string& line : layout_.lines)
+            lineTextures_.push_back(line.empty() ? nullptr : context.fonts->RenderText(line, style, 0));
+        cacheKey_ = std::move(key);
+        cached_ = true;
+    }
+
+    ColorRGBA tint = color * context.multiply;
+    if (tint.a <= 0.f) return;
+    float lineHeight = layout_.lineHeight;
+    float total = layout_.height();
+    float top = rect.yMax();
+    if (Row(alignment) == 1) top = rect.y + rect.height * 0.5f + total * 0.5f;
+    if (Row(alignment) == 2) top = rect.y + total;
+    top = std::round(top);
+    for (size_t i = 0; i < lineTextures_.size(); ++i) {
+        const auto& tex = lineTextures_[i];
+        if (!tex) continue;
+        float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+        float x = rect.x;
+        if (Column(alignment) == 1) x = rect.x + (rect.width - w) * 0.5f;
+        if (Column(alignment) == 2) x = rect.xMax() - w;
+        float lineTop = top - lineHeight * static_cast<float>(i);
+        // Whole pixels keep the glyphs sharp.
+        out.AddRect(tex, {std::round(x), lineTop - h, w, h}, tint);
+    }
+}
+
+}  // namespace tessaro
