@@ -1,0 +1,89 @@
+// GameController: the background picture (the faded image of the solution behind the pieces) and
+// the camera fitted to it.
+#include <algorithm>
+#include <cmath>
+
+#include "control/CameraController.hpp"
+#include "control/GameController.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro {
+
+void GameController::PrepareBackground(Drawable* _background) {
+    if (PuzzleController* p = puzzle.get(); !_background && p) {
+        Transform& root = p->transform();
+        if (root.childCount() > 0) {
+            SceneObject& first = root.GetChild(0)->sceneObject();
+            if (first.CompareTag("Puzzle_Background")) _background = first.GetComponent<Drawable>();
+        }
+    }
+    if (!_background) {
+        background.reset();
+        return;
+    }
+    if (Drawable* held = background.get(); held && held != _background) held->sceneObject().SetActive(false);
+    background = _background;
+    _background->sceneObject().SetActive(true);
+
+    // The drawable's own material, so the other users of a shared one keep their colour.
+    Material& material = _background->material();
+    backgroundColor_ = material.color;
+    if (backgroundTransparency < 1.f) {
+        backgroundColor_.a = backgroundTransparency;
+        material.color = backgroundColor_;
+    }
+}
+
+void GameController::ShowBackground() {
+    Drawable* bg = background.get();
+    if (!bg || backgroundColor_.a >= 1.f) return;
+    const float t = std::min(world().time.deltaTime(), 1.f);
+    backgroundColor_.a += (1.f - backgroundColor_.a) * t;
+    bg->material().color = backgroundColor_;
+}
+
+void GameController::AlignCameraWithBackground(float _sizeTuner) {
+    CameraController* cc = cameraScript_.get();
+    Camera* cam = gameCamera.get();
+    Drawable* bg = background.get();
+    if (!cc || !cam || !bg) return;
+    cc->SetEnabled(false);
+    const float aspect = cam->aspect();
+    const float width = bg->bounds().size().x;
+    cam->orthographicSize = aspect > 1.f ? width / (2.f * aspect) + _sizeTuner : width - aspect + _sizeTuner;
+    cc->ReturnCamera(false);
+    cc->SetInitialZoom(cam->orthographicSize);
+    cc->SetEnabled(true);
+}
+
+void GameController::AdjustBackground() {
+    Drawable* bg = background.get();
+    PuzzleController* p = puzzle.get();
+    if (!bg || !p) return;
+    Transform& root = p->transform();
+    Transform& t = bg->transform();
+    t.SetParent(&root, true);
+    t.SetAsFirstSibling();
+    t.SetLocalPosition({0.f, 0.f, 0.2f});
+
+    if (!dynamic_cast<SpriteDrawable*>(bg)) return;
+    const Quat rootRotation = root.rotation();
+    root.SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));
+    t.SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));
+    t.SetLocalScale({1.f, 1.f, 1.f});
+
+    const Box3 drawn = bg->bounds();
+    const Box3& target = p->puzzleBounds;
+    const Vec3 drawnSize = drawn.size();
+    if (drawnSize.x > 0.f && drawnSize.y > 0.f)
+        t.SetLocalScale({target.size().x / drawnSize.x, target.size().y / drawnSize.y, t.localScale().z});
+
+    const Box3 scaled = bg->bounds();
+    if (std::abs(scaled.min().x - target.min().x) > 1.f || std::abs(scaled.max().y - target.max().y) > 1.f) {
+        const Vec3 local = t.localPosition();
+        t.SetLocalPosition({local.x - scaled.extents.x, local.y + scaled.extents.y, local.z});
+    }
+    root.SetLocalRotation(rootRotation);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,168 @@
+#pragma once
+// GameController: runs one game in the gameplay scene.
+//
+// When enabled it picks the puzzle chosen on the selection screen from the scene's PuzzleHandler,
+// restores the stored game (progress, hints, time left), restores the audio switches and starts
+// the music, starts the puzzle, makes its background translucent and places puzzle and camera.
+// Every frame it turns the pointer into a world position, decides whether the pointer drags,
+// reads the two-finger twist, hands all three to the puzzle and reacts to the returned state with
+// sounds, the countdown and the win; after a win it fades the background in. It keeps the camera
+// controller switched off while a piece is held.
+//
+// The game is saved only when the application quits (Save, then a flush of the store).
+//
+// Files: GameController.cpp (set-up, frame, start and switch, pause, sounds),
+// GameSession.cpp (countdown, hints, saved values, reset and restart),
+// GameBackground.cpp (the background picture and the camera fitted to it),
+// GameSettings.cpp (music and sound switches, ways out of the scene).
+#include <memory>
+#include <string>
+
+#include "engine/PuzzleController.hpp"
+#include "platform/ads/AdSdkTypes.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Component.hpp"
+#include "platform/Drawable.hpp"
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioPlayer.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Toggle.hpp"
+
+namespace tessaro {
+
+class CameraController;
+class PuzzleHandler;
+
+class GameController : public Component {
+public:
+    GameController();
+    ~GameController() override;
+
+    // Index of the puzzle being played in the handler's lists; read from "SelectedLevel" when enabled.
+    int selectedPuzzle = 0;
+    // The scene's catalogue. Without one, the puzzle set on this component (or found by tag) is played.
+    Ref<PuzzleHandler> handler;
+    // The camera that shows the puzzle; the main camera when unset.
+    Ref<Camera> gameCamera;
+    Ref<SceneObject> NoVideoPanel;  // "no rewarded video available"
+    Ref<SceneObject> loadingPanel;  // shown while the scene changes
+    Ref<PuzzleController> puzzle;
+    // Look the puzzle and the background up by their tags ("Puzzle_Main", "Puzzle_Background") when enabled.
+    bool findByTag = false;
+    // Fit the camera to the puzzle with this anchor when enabled (None: no fitting). Needs a
+    // CameraController on the camera.
+    ScreenAnchor fitToScreenAnchor = ScreenAnchor::None;
+    // Move the puzzle to the camera's centre when enabled.
+    bool alignWithCamera = false;
+    // The faded picture of the solution behind the pieces.
+    Ref<Drawable> background;
+    // Alpha of the background during play, when below 1.
+    float backgroundTransparency = 0.1f;
+    Ref<SceneObject> pauseUI;
+    Ref<SceneObject> winUI;
+    Ref<SceneObject> loseUI;
+    Ref<Label> hintCounterUI;   // the hints left; its parent object is the hint control
+    Ref<Label> timerCounterUI;  // the time left, M:SS
+    Ref<Toggle> musicToggleUI;
+    Ref<Toggle> soundToggleUI;
+    Ref<AudioPlayer> musicPlayer;  // created on this object when unset and a music clip is set
+    std::shared_ptr<const AudioClip> musicMain;  // looped during play
+    std::shared_ptr<const AudioClip> musicWin;   // once, when the puzzle is assembled
+    std::shared_ptr<const AudioClip> musicLose;  // once, when the time runs out
+    Ref<AudioPlayer> soundPlayer;  // created on this object when unset and a sound clip is set
+    std::shared_ptr<const AudioClip> soundGrab;      // a piece is picked up
+    std::shared_ptr<const AudioClip> soundDrop;      // a piece is dropped where it does not fit
+    std::shared_ptr<const AudioClip> soundAssemble;  // a piece snaps into place; a hint is used
+    // Time limit in seconds; 0 or less: none.
+    float timer = 0.f;
+    // Hints of a fresh game; a negative number never runs out.
+    int hintLimit = -1;
+    // Inverted rules: every drop completes the dropped piece.
+    bool invertRules = false;
+
+    // ---- play --------------------------------------------------------------------------------
+    // World point under the pointer: the first touch when there is one, else the mouse.
+    static Vec3 GetPointerPosition(const Camera* _camera);
+    // This frame's change, in degrees, of the signed angle between the first two touches as seen
+    // from the screen origin; 0 with fewer than two touches.
+    float GetRotationDirection() const;
+    // Makes `_puzzle` (or the controller on this object) the one played, laid out for a new game
+    // unless stored positions exist. False when there is no puzzle to start.
+    bool StartPuzzle(PuzzleController* _puzzle);
+    void SwitchPuzzle(PuzzleController* _puzzle, Drawable* _background = nullptr);
+    // Pauses or resumes (the Escape key and the back button call it too).
+    void Pause();
+    void PlaySound(const std::shared_ptr<const AudioClip>& _sound);
+    void PlayMusic(const std::shared_ptr<const AudioClip>& _music, bool _loop);
+    void PlayMusic(const std::shared_ptr<const AudioClip>& _music);
+
+    // ---- countdown, hints and the saved game ----------------------------------------------------
+    void ProcessTimer();
+    // The hint button: a rewarded video, or the no-video notice for 3 s.
+    void CheckHint();
+    // The reward of a rewarded video: a hint 1 s later.
+    void Instance_onRewardedVideoCallBack(const AdSdkPlacement& placement);
+    // One hint: a random loose piece glides home.
+    void ShowHint();
+    void HideVideoObj();
+    void Load();
+    void Save();
+    // Starts the puzzle over in place: scattered anew, hints and time refilled.
+    void ResetPuzzle();
+    // Starts the puzzle over through a reload of the scene 2 s later.
+    void Restart();
+    // Time left as the countdown label shows it: minutes, ":", seconds with two digits.
+    static std::string FormatTimeLeft(float seconds);
+
+    // ---- background and camera -------------------------------------------------------------------
+    void PrepareBackground(Drawable* _background = nullptr);
+    void ShowBackground();
+    void AlignCameraWithBackground(float _sizeTuner = 0.f);
+    void AdjustBackground();
+
+    // ---- audio switches and scene exits ---------------------------------------------------------
+    void LoadAudioActivity();
+    void SetMusicActive(bool _enabled);
+    void SetSoundActive(bool _enabled);
+    // Loads the running scene again.
+    void LoadGameplay();
+    // Leaves the scene for build index `_levelId`, 2 s of real time later.
+    void LoadLevel(int _levelId);
+    FrameRoutine LoadMenu(int id = 1);
+
+    // ---- state, for the scene's widgets and for tests -----------------------------------------
+    bool gameFinished() const { return gameFinished_; }
+    int remainingHints() const { return remainingHints_; }
+    // Seconds left on the countdown now (negative once it ran out).
+    float timeLeft() const;
+    CameraController* cameraScript() const { return cameraScript_.get(); }
+    ColorRGBA backgroundColor() const { return backgroundColor_; }
+    // Whether this controller waits for the reward of a rewarded video.
+    bool waitingForReward() const;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    void WinReaction();
+    void ResolveSelection();
+    std::string SaveKey() const;
+    void RemoveRewardListener();
+    void ShowTimeLeft();
+
+    Ref<CameraController> cameraScript_;
+    float timerTime_ = 20.f;    // game-clock moment at which the time runs out
+    float remainingTime_ = 0.f;  // time left as loaded
+    bool gameFinished_ = false;
+    int remainingHints_ = 0;
+    ColorRGBA backgroundColor_{0.f, 0.f, 0.f, 0.f};
+    long long shownSeconds_ = -1;  // whole seconds the countdown label shows (-1: not written yet)
+};
+
+}  // namespace tessaro

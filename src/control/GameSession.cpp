@@ -1,0 +1,208 @@
+// GameController: the countdown, the hints and the game values kept in the preference store.
+//
+// Keys, with K the name of the puzzle's object: K and K + "_Positions" (the puzzle's progress,
+// written by the puzzle itself), K + "_hints" (int, hints left), K + "_timer" (float, seconds left).
+#include <cmath>
+#include <limits>
+
+#include "ads/AdsManager.hpp"
+#include "control/GameController.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro {
+
+namespace {
+
+// A stored int, or nothing when the key is missing or holds another type.
+bool ReadStoredInt(const PrefStore& prefs, const std::string& key, int& out) {
+    if (!prefs.HasKey(key)) return false;
+    // The store gives the default for a value of another type: two defaults tell them apart.
+    const int a = prefs.GetInt(key, 0);
+    const int b = prefs.GetInt(key, 1);
+    if (a != b) return false;
+    out = a;
+    return true;
+}
+
+// A stored finite float, or nothing when the key is missing, holds another type or is not finite.
+bool ReadStoredFloat(const PrefStore& prefs, const std::string& key, float& out) {
+    if (!prefs.HasKey(key)) return false;
+    const float v = prefs.GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string GameController::SaveKey() const {
+    const PuzzleController* p = puzzle.get();
+    return p ? p->sceneObject().name() : std::string();
+}
+
+float GameController::timeLeft() const { return timerTime_ - world().time.time(); }
+
+// ---- countdown -------------------------------------------------------------------------------
+
+std::string GameController::FormatTimeLeft(float seconds) {
+    const double left = std::fabs(static_cast<double>(seconds));
+    const auto minutes = static_cast<long long>(left / 60.0);
+    const auto secs = static_cast<long long>(std::fmod(left, 60.0));
+    std::string text = std::to_string(minutes) + ":";
+    if (secs < 10) text += '0';
+    return text + std::to_string(secs);
+}
+
+void GameController::ProcessTimer() {
+    if (timer <= 0.f || gameFinished_) return;
+    const float now = world().time.time();
+    if (timerTime_ < now) {
+        PlayMusic(musicLose, false);
+        if (SceneObject* lose = loseUI.get()) lose->SetActive(true);
+        gameFinished_ = true;
+        if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial(false);
+        return;
+    }
+    ShowTimeLeft();
+}
+
+void GameController::ShowTimeLeft() {
+    Label* label = timerCounterUI.get();
+    if (!label) return;
+    // The text changes once a second; build it only then.
+    const double left = std::fabs(static_cast<double>(timerTime_) - world().time.timeAsDouble());
+    const auto whole = static_cast<long long>(left);
+    if (whole == shownSeconds_) return;
+    shownSeconds_ = whole;
+    label->text = FormatTimeLeft(timerTime_ - world().time.time());
+}
+
+// ---- hints -----------------------------------------------------------------------------------
+
+bool GameController::waitingForReward() const {
+    AdsManager* ads = AdsManager::Instance.get();
+    return ads && ads->onRewardedVideoCallBack.Contains(*this);
+}
+
+void GameController::CheckHint() {
+    AdsManager* ads = AdsManager::Instance.get();
+    if (ads && ads->HasRewardedVideo()) {
+        // One listener at a time: a video that ended without its reward must not make the next
+        // reward pay out twice.
+        if (!ads->onRewardedVideoCallBack.Contains(*this))
+            ads->onRewardedVideoCallBack.Add(
+                *this, [this](const AdSdkPlacement& placement) { Instance_onRewardedVideoCallBack(placement); });
+        ads->ShowRewardedAd();
+        return;
+    }
+    if (SceneObject* panel = NoVideoPanel.get()) panel->SetActive(true);
+    Invoke("HideVideoObj", 3.f);
+}
+
+void GameController::Instance_onRewardedVideoCallBack(const AdSdkPlacement& /*placement*/) {
+    Invoke("ShowHint", 1.f);
+    RemoveRewardListener();
+}
+
+void GameController::RemoveRewardListener() {
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->onRewardedVideoCallBack.RemoveAll(*this);
+}
+
+void GameController::ShowHint() {
+    PuzzleController* p = puzzle.get();
+    if (gameFinished_ || remainingHints_ == 0 || !p) return;
+    p->ReturnPiece(-1, -1.f);
+    --remainingHints_;
+    if (Label* label = hintCounterUI.get()) {
+        if (remainingHints_ == 0)
+            if (Transform* parent = label->transform().parent()) parent->sceneObject().SetActive(false);
+        label->text = std::to_string(remainingHints_);
+    }
+    if (AudioPlayer* player = soundPlayer.get(); player && player->enabled() && soundAssemble)
+        player->PlayOneShot(soundAssemble);
+}
+
+void GameController::HideVideoObj() {
+    if (SceneObject* panel = NoVideoPanel.get()) panel->SetActive(false);
+}
+
+// ---- the saved game --------------------------------------------------------------------------
+
+void GameController::Load() {
+    PuzzleController* p = puzzle.get();
+    if (!p) return;
+    PrefStore& prefs = world().prefs();
+    const std::string key = SaveKey();
+    p->LoadProgress(key);
+
+    int hints = 0;
+    if (ReadStoredInt(prefs, key + "_hints", hints)) {
+        remainingHints_ = hints;
+        if (Label* label = hintCounterUI.get()) label->text = std::to_string(remainingHints_);
+    } else {
+        world().log.Info("No saved data found for: " + key + "_hints", &sceneObject());
+        remainingHints_ = hintLimit;
+    }
+
+    float left = 0.f;
+    if (ReadStoredFloat(prefs, key + "_timer", left)) {
+        remainingTime_ = left;
+    } else {
+        world().log.Info("No saved data found for: " + key + "_timer", &sceneObject());
+        remainingTime_ = timer;
+    }
+}
+
+void GameController::Save() {
+    PuzzleController* p = puzzle.get();
+    if (!p) return;
+    PrefStore& prefs = world().prefs();
+    const std::string key = SaveKey();
+    p->SaveProgress(key);
+    prefs.SetInt(key + "_hints", remainingHints_);
+    prefs.SetFloat(key + "_timer", timerTime_ - world().time.time());
+}
+
+void GameController::OnApplicationQuit() {
+    Save();
+    world().prefs().Flush();
+}
+
+void GameController::ResetPuzzle() {
+    PuzzleController* p = puzzle.get();
+    if (!p) return;
+    World& w = world();
+    PrefStore& prefs = w.prefs();
+    const std::string key = SaveKey();
+    w.time.SetTimeScale(0.f);
+    p->ResetProgress(key);
+    remainingHints_ = hintLimit;
+    timerTime_ = w.time.time() + timer;
+    shownSeconds_ = -1;
+    prefs.SetInt(key + "_hints", hintLimit);
+    prefs.SetFloat(key + "_timer", timer);
+    if (Label* label = hintCounterUI.get()) {
+        label->sceneObject().SetActive(remainingHints_ > 0);
+        label->text = std::to_string(remainingHints_);
+    }
+    p->DecomposePuzzle(false, nullptr);
+    w.time.SetTimeScale(1.f);
+}
+
+void GameController::Restart() {
+    World& w = world();
+    if (SceneObject* panel = loadingPanel.get()) panel->SetActive(true);
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial(true);
+    w.time.SetTimeScale(1.f);
+    if (puzzle) {
+        PrefStore& prefs = w.prefs();
+        const std::string key = SaveKey();
+        prefs.SetString(key, "");
+        prefs.DeleteKey(key + "_Positions");
+        prefs.SetInt(key + "_hints", hintLimit);
+        prefs.SetFloat(key + "_timer", timer);
+    }
+    Invoke("LoadGameplay", 2.f);
+}
+
+}  // namespace tessaro
