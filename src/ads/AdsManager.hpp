@@ -127,10 +127,15 @@ private:
     void RewardedVideoAdShowFailedEvent(const AdSdkError& error);
 
     void SubscribeHandlers();
-    // A copy of `source` under the canvas; nullptr (with a warning naming `what`) when unset.
-    SceneObject* CreateOnCanvas(const Template& source, const char* what, bool atOrigin);
-    PopUpDialog* CreatePopUp();
+    // A copy of `source` (nullptr, with a warning naming `what`, when the template is unset);
+    // `atOrigin` puts it at the world origin without rotation.
+    SceneObject* Instantiate(const Template& source, const char* what, bool atOrigin);
+    void PlaceOnCanvas(SceneObject& object);
+    // A pop-up copy and its dialog; nullptr when the template is unset or carries no dialog.
+    PopUpDialog* CreatePopUp(SceneObject*& object);
     void ShowPrompt(const char* popUpName, const char* heading, const char* instruction);
+    template <class SceneKey>
+    void LoadBehindLoadingScreen(const SceneKey& scene);
 
     AdSdk* sdk_ = nullptr;
     bool duplicate_ = false;
