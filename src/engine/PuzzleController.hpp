@@ -152,7 +152,7 @@ private:
     void RandomTurn(PuzzlePiece& piece);
     void ReleaseHeld();
     void UngroupForReturn(PuzzlePiece& piece);
-    bool LoadHomeList(const std::string& key, std::vector<char>& seen);
+    void LoadHomeList(const std::string& key, std::vector<char>& seen);
     void LoadPositions(const std::string& key, std::vector<char>& seen);
 
     std::vector<int> movedPieces;                // loose pieces, in listing order, each once

@@ -1,0 +1,205 @@
+// PuzzleController: the piece table, its queries, and moving single pieces.
+#include "engine/PuzzleController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SceneObject.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro {
+
+namespace {
+constexpr const char* kNoPieces = "In some reason the amount of pieces is 0!";
+constexpr const char* kNoSuitablePiece =
+    "<color=red>WARNING</color>: No suitable piece for returning (all in place or grouped)";
+}  // namespace
+
+void PuzzleController::Awake() {
+    RegisterInvokable("TryToClampAllGroups", [this] { TryToClampAllGroups(); });
+}
+
+void PuzzleController::LateUpdate() {
+    if (debugDraw) DrawDebug();
+}
+
+Transform& PuzzleController::RootTransform() const {
+    if (Transform* t = thisTransform.get()) return *t;
+    return transform();
+}
+
+void PuzzleController::Prepare() {
+    if (invertedRules) enablePiecesGroups = false;
+    thisTransform = &transform();
+    // The running glides point into the old table.
+    StopAllRoutines();
+
+    Transform& root = transform();
+    const int skip = (root.childCount() > 0 && root.GetChild(0)->sceneObject().CompareTag(kBackgroundTag)) ? 1 : 0;
+    if (!pieceMaterial_assembled && root.childCount() > skip) {
+        // The first piece's look (not the background's, which may come first).
+        if (Drawable* d = root.GetChild(skip)->sceneObject().GetComponent<Drawable>())
+            pieceMaterial_assembled = d->sharedMaterial();
+    }
+
+    pieces.clear();
+    movedPieces.clear();
+    ungroupedPieces.clear();
+    overlappedPieces.clear();
+    currentPiece = -1;
+    currentObject.reset();
+    const int count = root.childCount() - skip;
+    pieces.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) pieces.emplace_back(*root.GetChild(skip + i), pieceMaterial_assembled);
+
+    if (pieces.empty()) {
+        world().log.Warning(kNoPieces, &sceneObject());
+        return;
+    }
+    CalculateBounds();
+    const Vec3 firstSize = pieces[0].Bounds().size();
+    if (autoHorizontalAreaOffset) {
+        horizontalAreaOffset.x = firstSize.x * 0.5f;
+        horizontalAreaOffset.y = 0.f;
+    }
+    if (autoVerticalAreaOffset) {
+        verticalAreaOffset.x = 0.f;
+        verticalAreaOffset.y = firstSize.y * 0.5f;
+    }
+    sceneObject().SetTag(kMainTag);
+}
+
+void PuzzleController::CalculateBounds() {
+    if (pieces.empty()) return;
+    Box3 box(pieces[0].Bounds().center, Vec3(0.f));
+    for (const PuzzlePiece& p : pieces) box.Encapsulate(p.Bounds());
+    puzzleBounds = box;
+}
+
+int PuzzleController::GetPieceId(const PuzzlePiece* _piece) const {
+    if (!_piece || pieces.empty()) return -1;
+    const PuzzlePiece* first = pieces.data();
+    if (_piece < first || _piece >= first + pieces.size()) return -1;
+    return static_cast<int>(_piece - first);
+}
+
+int PuzzleController::GetPointedPieceId(Vec3 _pointerPosition, bool _onlyMoved) const {
+    auto under = [&](int id) {
+        const Box3 b = pieces[static_cast<size_t>(id)].Bounds();
+        return b.Contains(Vec3(_pointerPosition.x, _pointerPosition.y, b.center.z));
+    };
+    if (_onlyMoved) {
+        for (auto it = movedPieces.rbegin(); it != movedPieces.rend(); ++it)
+            if (under(*it)) return *it;
+    } else {
+        for (int id = static_cast<int>(pieces.size()) - 1; id >= 0; --id)
+            if (under(id)) return id;
+    }
+    return -1;
+}
+
+bool PuzzleController::IsPieceInPlace(int _id, float _allowedDistance, float _allowedRotation) const {
+    if (_id < 0 || _id >= static_cast<int>(pieces.size())) return false;
+    return IsPieceInPlace(pieces[static_cast<size_t>(_id)], _allowedDistance, _allowedRotation);
+}
+
+bool PuzzleController::IsPieceInPlace(const PuzzlePiece& _piece, float _allowedDistance, float _allowedRotation) const {
+    Transform* t = _piece.transform.get();
+    if (!t) return false;
+    const Vec3 p = t->position();
+    const Vec3 h = RootTransform().TransformPoint(_piece.startPosition);
+    if (fullyIn3D) {
+        const Vec3 d = p - h;
+        if (!(glm::dot(d, d) < _allowedDistance * _allowedDistance)) return false;
+    } else {
+        if (!(glm::length(Vec2(p.x - h.x, p.y - h.y)) < _allowedDistance)) return false;
+    }
+    if (!randomizeRotation) return true;
+    const Quat q = t->localRotation();
+    return std::fabs(q.z - _piece.startRotation.z) * kRad2Deg < _allowedRotation;
+}
+
+bool PuzzleController::IsAssembled() const { return movedPieces.empty(); }
+
+PuzzlePiece* PuzzleController::GetCurrentPiece() {
+    if (currentPiece < 0 || currentPiece >= static_cast<int>(pieces.size())) return nullptr;
+    return &pieces[static_cast<size_t>(currentPiece)];
+}
+
+void PuzzleController::SetPiecesActive(bool isActive) {
+    if (pieces.empty()) return;
+    Transform* first = pieces[0].transform.get();
+    if (first && first->sceneObject().activeSelf() == isActive) return;
+    for (PuzzlePiece& p : pieces)
+        if (Transform* t = p.transform.get()) t->sceneObject().SetActive(isActive);
+}
+
+bool PuzzleController::IsMoved(int id) const {
+    return std::find(movedPieces.begin(), movedPieces.end(), id) != movedPieces.end();
+}
+
+void PuzzleController::AddMoved(int id) {
+    if (!IsMoved(id)) movedPieces.push_back(id);
+}
+
+void PuzzleController::RemoveId(std::vector<int>& list, int id) {
+    auto it = std::find(list.begin(), list.end(), id);
+    if (it != list.end()) list.erase(it);
+}
+
+void PuzzleController::MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSpace, float _movementTime) {
+    if (_id < 0 || _id >= static_cast<int>(pieces.size())) {
+        world().log.Info(kNoSuitablePiece, &sceneObject());
+        return;
+    }
+    PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
+    if (_movementTime != 0.f) {
+        if (_movementTime < 0.f) _movementTime = movementTime;
+        StartRoutine(piece.Move(_targetPosition, _useLocalSpace, _movementTime));
+    } else if (Transform* t = piece.transform.get()) {
+        if (_useLocalSpace)
+            t->SetLocalPosition(_targetPosition);
+        else
+            t->SetPosition(_targetPosition);
+    }
+    if (Equal(_targetPosition, piece.startPosition)) {
+        piece.Assemble();
+        RemoveId(movedPieces, _id);
+        RemoveId(ungroupedPieces, _id);
+    } else {
+        AddMoved(_id);
+    }
+}
+
+void PuzzleController::ReturnPiece(int _id, float _movementTime) {
+    if (_id >= static_cast<int>(pieces.size())) return;
+    if (_id < 0) {
+        const std::vector<int>& candidates = enablePiecesGroups ? ungroupedPieces : movedPieces;
+        if (candidates.empty()) return;
+        _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
+    }
+    PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
+    if (randomizeRotation)
+        if (Transform* t = piece.transform.get()) t->SetLocalRotation(piece.startRotation);
+    MovePiece(_id, piece.startPosition, true, _movementTime);
+}
+
+void PuzzleController::OnCloned(const CloneMap& map) {
+    thisTransform = &transform();
+    for (PuzzlePiece& p : pieces) {
+        Transform* t = p.transform.get();
+        if (!t) continue;
+        if (SceneObject* copy = map.Map(&t->sceneObject())) {
+            p.transform = &copy->transform();
+            p.renderer = copy->GetComponent<Drawable>();
+        }
+    }
+    // A copy holds nothing.
+    overlappedPieces.clear();
+    currentPiece = -1;
+    currentObject.reset();
+    currentObjectTransform.reset();
+    currentGroup.reset();
+}
+
+}  // namespace tessaro

@@ -1,0 +1,177 @@
+// PuzzleController: the stored progress of a puzzle in the preference store.
+//
+// Entry K (the save key): the ids of the pieces at home, each followed by "|" ("0|3|4|").
+// Entry K + "_Positions": one record per loose piece in the moved list's order,
+// "id/x/y/z/angle|", the world position and the z angle (0 up to 360) of the world rotation.
+// Numbers are text in the current locale's separators (engine/NumberText.hpp).
+//
+// Stored text that does not parse is never trusted: a part or record that is not a number, has
+// too few fields, names an id outside the table or one already restored is skipped with a warning
+// that names the key, and the rest is restored.
+#include <string_view>
+
+#include "engine/NumberText.hpp"
+#include "engine/PuzzleController.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro {
+
+namespace {
+constexpr std::string_view kPositionsSuffix = "_Positions";
+
+// Calls fn for every part before each '|' (the remainder after the last one is returned).
+template <class Fn>
+std::string_view ForEachPart(std::string_view text, char separator, Fn&& fn) {
+    size_t start = 0;
+    for (size_t bar = text.find(separator); bar != std::string_view::npos; bar = text.find(separator, start)) {
+        fn(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return text.substr(start);
+}
+
+std::string Quoted(std::string_view part) {
+    std::string s = "\"";
+    s.append(part.substr(0, 64));
+    if (part.size() > 64) s += "...";
+    s += '"';
+    return s;
+}
+}  // namespace
+
+void PuzzleController::SaveProgress(const std::string& _saveKey) {
+    PrefStore& prefs = world().prefs();
+    const size_t n = pieces.size();
+    std::vector<char> loose(n, 0);
+    for (int id : movedPieces)
+        if (id >= 0 && static_cast<size_t>(id) < n) loose[static_cast<size_t>(id)] = 1;
+
+    std::string home;
+    home.reserve(n * 5);
+    for (size_t i = 0; i < n; ++i) {
+        if (loose[i]) continue;
+        numbertext::AppendInt(home, static_cast<int>(i));
+        home += '|';
+    }
+    prefs.SetString(_saveKey, home);
+    if (!enablePositionSaving) return;
+
+    const numbertext::Separators separators = numbertext::Separators::Current();
+    std::string positions;
+    positions.reserve(movedPieces.size() * 40);
+    for (int id : movedPieces) {
+        const PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+        Transform* t = piece.transform.get();
+        if (!t) continue;
+        const Vec3 p = t->position();
+        numbertext::AppendInt(positions, id);
+        for (float v : {p.x, p.y, p.z, t->eulerAngles().z}) {
+            positions += '/';
+            numbertext::AppendFloat(positions, v, separators);
+        }
+        positions += '|';
+    }
+    prefs.SetString(_saveKey + std::string(kPositionsSuffix), positions);
+}
+
+void PuzzleController::LoadProgress(const std::string& _saveKey) {
+    PrefStore& prefs = world().prefs();
+    if (!prefs.HasKey(_saveKey)) {
+        world().log.Info("No saved data found for: <i>" + _saveKey + "</i>", &sceneObject());
+        return;
+    }
+    std::vector<char> seen(pieces.size(), 0);
+    LoadHomeList(_saveKey, seen);
+
+    const std::string positionsKey = _saveKey + std::string(kPositionsSuffix);
+    if (!enablePositionSaving || !prefs.HasKey(positionsKey)) return;
+    LoadPositions(positionsKey, seen);
+    currentPiece = -1;
+    Invoke("TryToClampAllGroups", 0.01f, [this] { TryToClampAllGroups(); });
+}
+
+void PuzzleController::LoadHomeList(const std::string& key, std::vector<char>& seen) {
+    const std::string text = world().prefs().GetString(key);
+    auto skip = [&](std::string_view part, const char* why) {
+        world().log.Warning("Skipped a stored piece under \"" + key + "\" (" + why + "): " + Quoted(part),
+                            &sceneObject());
+    };
+    const std::string_view rest = ForEachPart(text, '|', [&](std::string_view part) {
+        const std::optional<int> id = numbertext::ParseInt(part);
+        if (!id) return skip(part, "not a piece number");
+        if (*id < 0 || static_cast<size_t>(*id) >= pieces.size()) return skip(part, "no such piece");
+        if (seen[static_cast<size_t>(*id)]) return skip(part, "piece listed twice");
+        seen[static_cast<size_t>(*id)] = 1;
+        ReturnPiece(*id, 0.f);
+    });
+    // Every part ends with a bar; text after the last one is a cut-off record.
+    if (!rest.empty()) skip(rest, "incomplete");
+}
+
+void PuzzleController::LoadPositions(const std::string& key, std::vector<char>& seen) {
+    const std::string text = world().prefs().GetString(key);
+    const numbertext::Separators separators = numbertext::Separators::Current();
+    const size_t needed = randomizeRotation ? 5 : 4;
+    auto skip = [&](std::string_view record, const char* why) {
+        world().log.Warning("Skipped a stored piece position under \"" + key + "\" (" + why + "): " +
+                                Quoted(record),
+                            &sceneObject());
+    };
+    const std::string_view rest = ForEachPart(text, '|', [&](std::string_view record) {
+        std::string_view fields[5];
+        size_t count = 0;
+        const std::string_view last = ForEachPart(record, '/', [&](std::string_view f) {
+            if (count < 5) fields[count] = f;
+            ++count;
+        });
+        if (count < 5) fields[count] = last;
+        ++count;
+        if (count < needed) return skip(record, "too few fields");
+
+        const std::optional<int> id = numbertext::ParseInt(fields[0]);
+        if (!id) return skip(record, "not a piece number");
+        if (*id < 0 || static_cast<size_t>(*id) >= pieces.size()) return skip(record, "no such piece");
+        if (seen[static_cast<size_t>(*id)]) return skip(record, "piece listed twice");
+        float values[4] = {0.f, 0.f, 0.f, 0.f};
+        for (size_t f = 1; f < needed; ++f) {
+            const std::optional<float> v = numbertext::ParseFloat(fields[f], separators);
+            if (!v) return skip(record, "not a number");
+            values[f - 1] = *v;
+        }
+        seen[static_cast<size_t>(*id)] = 1;
+
+        currentPiece = *id;
+        MovePiece(*id, {values[0], values[1], values[2]}, false, 0.f);
+        Transform* t = pieces[static_cast<size_t>(*id)].transform.get();
+        if (randomizeRotation && t) {
+            // On top of the current rotation, as stored: a flat piece ends at the stored angle.
+            const Vec3 e = t->eulerAngles();
+            t->Rotate({e.x, e.y, values[3]});
+        }
+    });
+    if (!rest.empty()) skip(rest, "incomplete");
+}
+
+void PuzzleController::ResetProgress(const std::string& _saveKey) {
+    StopAllRoutines();
+    PrefStore& prefs = world().prefs();
+    prefs.SetString(_saveKey, "");
+    prefs.DeleteKey(_saveKey + std::string(kPositionsSuffix));
+    state = PuzzleState::None;
+    currentPiece = -1;
+    currentObject.reset();
+    ungroupedPieces.clear();
+    movedPieces.clear();
+    overlappedPieces.clear();
+    Transform& root = transform();
+    for (PuzzlePiece& p : pieces) {
+        Transform* t = p.transform.get();
+        if (!t) continue;
+        t->SetParent(&root, true);
+        t->SetLocalPosition(p.startPosition);
+        t->SetLocalRotation(p.startRotation);
+    }
+}
+
+}  // namespace tessaro

@@ -1,0 +1,165 @@
+// PuzzleController: scattering the pieces beside the picture, the inverted start, sending pieces home.
+#include <algorithm>
+#include <chrono>
+
+#include "engine/PuzzleController.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro {
+
+namespace {
+enum Direction { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
+
+int CurrentMillisecond() {
+    using namespace std::chrono;
+    const auto now = system_clock::now().time_since_epoch();
+    return static_cast<int>(duration_cast<milliseconds>(now).count() % 1000);
+}
+}  // namespace
+
+void PuzzleController::RandomTurn(PuzzlePiece& piece) {
+    Transform* t = piece.transform.get();
+    if (!t) return;
+    const Quat q = world().random.rotationUniform();
+    t->RotateAround(piece.Bounds().center, Vec3(0.f, 0.f, 1.f), rotationSpeed * q.z);
+}
+
+void PuzzleController::DecomposePuzzle(bool _allowForUnassembled, const std::vector<int>* _filterList) {
+    if (!IsAssembled() && !_allowForUnassembled) return;
+    Random& random = world().random;
+    random.InitState(CurrentMillisecond());
+
+    int directions[4];
+    int directionCount = 0;
+    if (decomposeToLeft) directions[directionCount++] = kLeft;
+    if (decomposeToRight) directions[directionCount++] = kRight;
+    if (decomposeToTop) directions[directionCount++] = kTop;
+    if (decomposeToBottom) directions[directionCount++] = kBottom;
+
+    // The filter is copied into flags: it may be one of the lists the scatter changes.
+    const size_t n = pieces.size();
+    std::vector<char> included(n, _filterList ? 0 : 1);
+    if (_filterList)
+        for (int id : *_filterList)
+            if (id >= 0 && static_cast<size_t>(id) < n) included[static_cast<size_t>(id)] = 1;
+
+    if (changeOnlyRotation) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!included[i]) continue;
+            AddMoved(static_cast<int>(i));
+            if (randomizeRotation) RandomTurn(pieces[i]);
+        }
+    } else if (directionCount > 0) {
+        const Box3& B = puzzleBounds;
+        const Vec3 bmin = B.min(), bmax = B.max(), bc = B.center;
+        const Vec3 hS = horizontalAreasSize, hO = horizontalAreaOffset;
+        const Vec3 vS = verticalAreasSize, vO = verticalAreaOffset;
+        for (size_t i = 0; i < n; ++i) {
+            if (!included[i]) continue;
+            PuzzlePiece& piece = pieces[i];
+            const Vec3 s = piece.size;
+            const int direction = directions[random.Range(0, directionCount)];
+            const bool side = direction == kLeft || direction == kRight;
+            float z;
+            if (fullyIn3D) {
+                const Vec3 S = side ? hS : vS, O = side ? hO : vO;
+                z = random.Range(bc.z - S.z / 2.f + O.z, bc.z + S.z / 2.f + O.z);
+            } else {
+                z = -0.001f * static_cast<float>(i) - 0.001f;
+            }
+            float x = 0.f, y = 0.f;
+            switch (direction) {
+                case kLeft:
+                    x = random.Range(bmin.x - hO.x - s.x, bmin.x - hO.x - hS.x);
+                    y = random.Range(bc.y + hO.y + hS.y / 2.f + s.y / 2.f, bc.y + hO.y - hS.y / 2.f + s.y / 2.f);
+                    break;
+                case kRight:
+                    x = random.Range(bmax.x + hO.x, bmax.x + hO.x + hS.x - s.x / 2.f);
+                    y = random.Range(bc.y + hO.y + hS.y / 2.f + s.y / 2.f, bc.y + hO.y - hS.y / 2.f + s.y / 2.f);
+                    break;
+                case kTop:
+                    x = random.Range(bc.x + vO.x - vS.x / 2.f, bc.x + vO.x + vS.x / 2.f - s.x);
+                    y = random.Range(bmax.y + vO.y + s.y, bmax.y + vO.y + vS.y);
+                    break;
+                default:
+                    x = random.Range(bc.x + vO.x - vS.x / 2.f, bc.x + vO.x + vS.x / 2.f - s.x);
+                    y = random.Range(bmin.y - vO.y, bmin.y - vO.y - vS.y + s.y);
+                    break;
+            }
+            MovePiece(static_cast<int>(i), {x, y, z}, false, movementTime * 0.5f);
+            if (randomizeRotation) RandomTurn(piece);
+        }
+    }
+
+    if (enablePiecesGroups && ungroupedPieces.empty()) CreateUngroupedPiecesList();
+}
+
+void PuzzleController::ShufflePuzzle() {
+    const std::vector<int> filter = enablePiecesGroups ? ungroupedPieces : movedPieces;
+    DecomposePuzzle(true, &filter);
+}
+
+void PuzzleController::NonrandomPuzzle() {
+    if (!IsAssembled()) return;
+    invertedRules = true;
+    for (int id = 0; id < static_cast<int>(pieces.size()); ++id) {
+        AddMoved(id);
+        if (std::find(ungroupedPieces.begin(), ungroupedPieces.end(), id) == ungroupedPieces.end())
+            ungroupedPieces.push_back(id);
+    }
+}
+
+// A grouped piece's local space is its group's: it leaves the group first, so that its home
+// position (local to the root) means the same as for a single piece. A group left empty goes.
+void PuzzleController::UngroupForReturn(PuzzlePiece& piece) {
+    Transform* t = piece.transform.get();
+    if (!t) return;
+    Transform* parent = t->parent();
+    if (!parent || parent == &transform()) return;
+    PuzzlePieceGroup* group = parent->sceneObject().GetComponent<PuzzlePieceGroup>();
+    if (!group) return;
+    t->SetParent(&transform(), true);
+    std::erase(group->puzzlePieces, &piece);
+    if (group->puzzlePieces.empty()) world().Destroy(&group->sceneObject());
+}
+
+void PuzzleController::ReturnCurrentPiece(float _movementTime) {
+    PuzzlePiece* held = GetCurrentPiece();
+    PuzzlePieceGroup* group = currentObject ? currentGroup.get() : nullptr;
+    if (held && group) {
+        // A held group goes home as a whole, as when it is dropped in place, and is let go.
+        const std::vector<PuzzlePiece*> members = group->puzzlePieces;
+        for (PuzzlePiece* m : members) {
+            UngroupForReturn(*m);
+            MovePiece(GetPieceId(m), m->startPosition, true, _movementTime);
+            if (Transform* t = m->transform.get(); t && randomizeRotation) t->SetLocalRotation(m->startRotation);
+        }
+        ReleaseHeld();
+        return;
+    }
+    MovePiece(currentPiece, held ? held->startPosition : Vec3(0.f), true, _movementTime);
+    if (Transform* t = held ? held->transform.get() : nullptr; t && randomizeRotation)
+        t->SetLocalRotation(held->startRotation);
+}
+
+void PuzzleController::ReturnAll(float _movementTime) {
+    // A held group is about to be emptied: let go of it.
+    if (currentObject && currentGroup) ReleaseHeld();
+    for (int id = 0; id < static_cast<int>(pieces.size()); ++id) {
+        PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+        UngroupForReturn(piece);
+        MovePiece(id, piece.startPosition, true, _movementTime);
+    }
+}
+
+void PuzzleController::ReleaseHeld() {
+    if (Transform* t = currentObjectTransform.get()) {
+        const Quat r = t->localRotation();
+        t->SetLocalRotation(Quat(r.w, 0.f, 0.f, r.z));
+    }
+    currentObject.reset();
+    currentPiece = -1;
+}
+
+}  // namespace tessaro
