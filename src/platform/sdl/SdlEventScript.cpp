@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlEventScript.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -37,7 +39,7 @@ bool ToInt(std::string_view s, long long& out) {
     return ec == std::errc{} && end == s.data() + s.size();
 }
 
-bool ToButton(std::string_view s, Uint8& out) {
+bool ToButton(std::string_view s, std::uint8_t& out) {
     if (s == "left") out = SDL_BUTTON_LEFT;
     else if (s == "right") out = SDL_BUTTON_RIGHT;
     else if (s == "middle") out = SDL_BUTTON_MIDDLE;

@@ -14,12 +14,13 @@
 //   keydown|keyup NAME            (an SDL key name: Escape, Space, A, F1 ...)
 //   resize W H    focus on|off    minimize    restore    quit
 //   screenshot PATH               (taken by the loop once the frame is drawn)
-#include <SDL.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct SDL_Window;
 
 namespace tessaro::sdl {
 
@@ -46,10 +47,10 @@ public:
     struct Step {
         int frame = 0;
         Kind kind = Kind::MouseMove;
-        Uint8 button = SDL_BUTTON_LEFT;
+        std::uint8_t button = 1;  // SDL_BUTTON_LEFT
         long long finger = 0;
         float x = 0.f, y = 0.f;
-        SDL_Keycode key = SDLK_UNKNOWN;
+        std::int32_t key = 0;  // SDL_Keycode
         std::string path;
     };
 
@@ -57,7 +58,7 @@ public:
     static std::optional<SdlEventScript> Parse(std::string_view text, std::string& error);
     static std::optional<SdlEventScript> Load(const std::string& path, std::string& error);
 
-    // Pushes every event due up to `frame` that was not pushed yet, for the window `windowId`.
+    // Pushes every event due up to `frame` that was not pushed yet, addressed to `window`.
     // Resizing needs the window itself (SDL then reports the new size as it does for a person).
     void PushDue(int frame, SDL_Window* window);
     // Screenshot paths due at `frame` (in script order).
@@ -71,7 +72,7 @@ private:
 
     std::vector<Step> steps_;  // in frame order; steps of one frame keep their script order
     size_t next_ = 0;
-    Uint32 mouseButtons_ = 0;  // the state mask scripted motion reports
+    std::uint32_t mouseButtons_ = 0;  // the state mask scripted motion reports
     int mouseX_ = 0, mouseY_ = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "platform/sdl/SdlFontRenderer.hpp"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Log.hpp"
+#include "platform/sdl/SdlHandles.hpp"
 
 namespace tessaro::sdl {
 
@@ -20,6 +23,8 @@ size_t CodepointLength(std::string_view s, size_t i) {
 
 }  // namespace
 
+void SdlFontRenderer::CloseFont::operator()(Font* font) const { TTF_CloseFont(font); }
+
 SdlFontRenderer::SdlFontRenderer(Log* log, std::string regularPath, std::string boldPath)
     : log_(log), regularPath_(std::move(regularPath)), boldPath_(std::move(boldPath)) {
     ttfStarted_ = TTF_Init() == 0;
@@ -31,14 +36,14 @@ SdlFontRenderer::~SdlFontRenderer() {
     if (ttfStarted_) TTF_Quit();
 }
 
-TTF_Font* SdlFontRenderer::FontFor(const TextStyle& style) {
+SdlFontRenderer::Font* SdlFontRenderer::FontFor(const TextStyle& style) {
     if (!ttfStarted_) return nullptr;
     int size = std::clamp(style.pixelSize, 1, kMaxPixelSize);
     auto key = std::make_pair(size, style.bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
     const std::string& path = style.bold ? boldPath_ : regularPath_;
-    FontPtr font(TTF_OpenFont(path.c_str(), size));
+    std::unique_ptr<Font, CloseFont> font(TTF_OpenFont(path.c_str(), size));
     if (!font && log_ && !reported_[style.bold ? 1 : 0]) {
         reported_[style.bold ? 1 : 0] = true;
         log_->Error("Could not open the font " + path + ": " + TTF_GetError());

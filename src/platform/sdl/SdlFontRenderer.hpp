@@ -5,13 +5,15 @@
 // agree exactly: lines break at '\n' and, with a wrap width, between words (a word wider than the
 // width is broken between characters). Lines are left-aligned, one line skip apart.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/Fonts.hpp"
-#include "platform/sdl/SdlHandles.hpp"
+
+struct _TTF_Font;  // SDL_ttf's TTF_Font
 
 namespace tessaro {
 class Log;
@@ -40,15 +42,19 @@ public:
     bool ready() const { return ttfStarted_; }
 
 private:
-    TTF_Font* FontFor(const TextStyle& style);
-    int LineWidth(TTF_Font* font, const std::string& line) const;
-    void WrapParagraph(TTF_Font* font, std::string_view paragraph, int wrapWidth, std::vector<std::string>& out) const;
+    using Font = _TTF_Font;
+    struct CloseFont {
+        void operator()(Font* font) const;
+    };
+    Font* FontFor(const TextStyle& style);
+    int LineWidth(Font* font, const std::string& line) const;
+    void WrapParagraph(Font* font, std::string_view paragraph, int wrapWidth, std::vector<std::string>& out) const;
 
     Log* log_;
     std::string regularPath_;
     std::string boldPath_;
     bool ttfStarted_ = false;
-    std::map<std::pair<int, bool>, FontPtr> fonts_;
+    std::map<std::pair<int, bool>, std::unique_ptr<Font, CloseFont>> fonts_;
     bool reported_[2] = {false, false};  // regular, bold
 };
 

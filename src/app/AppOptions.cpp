@@ -1,0 +1,122 @@
+#include "app/AppOptions.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace tessaro::app {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size();
+}
+
+bool ParseSize(std::string_view s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= kMaxWindowSide && h <= kMaxWindowSide;
+}
+
+}  // namespace
+
+bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        auto value = [&](std::string_view& v) {
+            if (inlineValue) {
+                v = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        auto flag = [&] {
+            if (!inlineValue) return true;
+            error = std::string(name) + " takes no value";
+            return false;
+        };
+        std::string_view v;
+        if (name == "--help" || name == "-h") {
+            if (!flag()) return false;
+            out.help = true;
+        } else if (name == "--fullscreen") {
+            if (!flag()) return false;
+            out.fullscreen = true;
+        } else if (name == "--windowed") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, out.width, out.height)) {
+                error = "--windowed takes WIDTHxHEIGHT in pixels, such as 1280x720";
+                return false;
+            }
+            out.fullscreen = false;
+        } else if (name == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.frames) || out.frames < 1) {
+                error = "--frames takes a whole number of frames, at least 1";
+                return false;
+            }
+        } else if (name == "--fixed-step") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.fixedStep) || !std::isfinite(out.fixedStep) || out.fixedStep <= 0.f ||
+                out.fixedStep > 1.f) {
+                error = "--fixed-step takes seconds per frame, above 0 and at most 1";
+                return false;
+            }
+        } else if (name == "--no-vsync") {
+            if (!flag()) return false;
+            out.vsync = false;
+        } else if (name == "--screenshot" || name == "--script" || name == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = std::string(name) + " needs a path";
+                return false;
+            }
+            (name == "--screenshot" ? out.screenshotPath : name == "--script" ? out.scriptPath : out.dataDir) = v;
+        } else if (name == "--debug") {
+            if (!flag()) return false;
+            out.debug = true;
+        } else {
+            error = "unknown option " + std::string(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UsageText(std::string_view program) {
+    std::string text = "Usage: " + std::string(program) + " [options]\n\n";
+    text +=
+        "Tessaro, a picture jigsaw-puzzle game.\n\n"
+        "Options:\n"
+        "  --fullscreen          fill the screen\n"
+        "  --windowed WxH        a window of W by H pixels (default 1280x720)\n"
+        "  --frames N            end by itself after N frames\n"
+        "  --fixed-step SECONDS  advance the clocks by SECONDS each frame instead of real time\n"
+        "  --no-vsync            do not wait for the display between frames\n"
+        "  --screenshot PATH     write the last frame to PATH as a PNG picture\n"
+        "  --script PATH         play the input events in PATH (one '<frame> <event> ...' a line)\n"
+        "  --data-dir PATH       keep preferences and saved games in PATH\n"
+        "  --debug               draw debugging outlines and log more\n"
+        "  --help, -h            print this text and exit\n\n"
+        "Without a display, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy) or use xvfb-run.\n";
+    return text;
+}
+
+}  // namespace tessaro::app

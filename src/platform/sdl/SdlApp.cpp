@@ -1,0 +1,171 @@
+#include "platform/sdl/SdlApp.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DrawList.hpp"
+#include "platform/World.hpp"
+#include "platform/sdl/SdlEventTranslator.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
+
+namespace tessaro::sdl {
+
+namespace {
+
+bool IsHeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+SdlLibrary::~SdlLibrary() { SDL_Quit(); }
+
+struct SdlApp::State {
+    explicit State(World& world) : translator(world) {}
+    bool sdlStarted = false;
+    WindowPtr window;
+    RendererPtr sdlRenderer;
+    std::unique_ptr<SdlRenderer> renderer;
+    SdlEventTranslator translator;
+    DrawList drawList;
+    int frames = 0;
+    bool software = false;
+    bool vsyncActive = false;
+    bool screenshotFailed = false;
+    bool finalShotTaken = false;
+};
+
+SdlApp::SdlApp(World& world, SdlAppOptions options)
+    : world_(world), options_(std::move(options)), state_(std::make_unique<State>(world)) {}
+
+SdlApp::~SdlApp() {
+    world_.app.SetCursorHandler(nullptr);
+    state_->renderer.reset();
+    state_->sdlRenderer.reset();
+    state_->window.reset();
+    if (state_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+SDL_Window* SdlApp::window() const { return state_->window.get(); }
+SdlRenderer* SdlApp::renderer() const { return state_->renderer.get(); }
+int SdlApp::framesRun() const { return state_->frames; }
+bool SdlApp::softwareRenderer() const { return state_->software; }
+
+bool SdlApp::Init(std::string& error) {
+    // A mouse is a mouse: no synthetic fingers from it. Fingers may still bring synthetic mouse
+    // events on some drivers; the translator drops those.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("Could not start SDL video: ") + SDL_GetError() +
+                " (without a display, set SDL_VIDEODRIVER=offscreen or run under xvfb-run)";
+        return false;
+    }
+    state_->sdlStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = IsHeadlessDriver(driver);
+
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = std::max(options_.width, 1), h = std::max(options_.height, 1);
+    state_->window.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   windowFlags));
+    if (!state_->window) {
+        error = std::string("Could not open the window: ") + SDL_GetError();
+        return false;
+    }
+
+    // Headless drivers draw in software, so pixels are the same wherever the tests run.
+    Uint32 rendererFlags = headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (options_.vsync && !headless) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    state_->sdlRenderer.reset(SDL_CreateRenderer(state_->window.get(), -1, rendererFlags));
+    if (!state_->sdlRenderer && !headless) {
+        world_.log.Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
+        state_->sdlRenderer.reset(SDL_CreateRenderer(state_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!state_->sdlRenderer) {
+        error = std::string("Could not create a renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(state_->sdlRenderer.get(), &info);
+    state_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    state_->vsyncActive = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    state_->renderer = std::make_unique<SdlRenderer>(state_->sdlRenderer.get(), &world_.log);
+
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(state_->sdlRenderer.get(), &outW, &outH) == 0 && outW > 0 && outH > 0) {
+        world_.screen.width = outW;
+        world_.screen.height = outH;
+    }
+    SDL_Window* win = state_->window.get();
+    world_.app.SetCursorHandler([win](bool confined) { SDL_SetWindowGrab(win, confined ? SDL_TRUE : SDL_FALSE); });
+    if (world_.app.cursorConfined()) SDL_SetWindowGrab(win, SDL_TRUE);
+
+    world_.log.Info("Window " + std::to_string(world_.screen.width) + " x " + std::to_string(world_.screen.height) +
+                    ", video driver " + (driver ? driver : "?") + ", renderer " + (info.name ? info.name : "?") +
+                    (state_->vsyncActive ? " with vsync" : ""));
+    return true;
+}
+
+bool SdlApp::RunOneFrame(float realDelta) {
+    if (options_.script) options_.script->PushDue(state_->frames, state_->window.get());
+    SDL_Event event;
+    bool keepRunning = true;
+    while (SDL_PollEvent(&event))
+        if (!state_->translator.Handle(event)) keepRunning = false;
+    if (!keepRunning) return false;
+
+    world_.Frame(realDelta);
+    state_->drawList.Clear();
+    world_.Render(state_->drawList);
+    state_->renderer->Draw(state_->drawList);
+
+    if (options_.script)
+        for (const std::string& path : options_.script->ScreenshotsAt(state_->frames))
+            if (!state_->renderer->SaveScreenshot(path)) state_->screenshotFailed = true;
+    const bool last = (options_.frameLimit > 0 && state_->frames + 1 >= options_.frameLimit) || world_.app.quitRequested();
+    if (last && !options_.screenshotPath.empty()) {
+        if (!state_->renderer->SaveScreenshot(options_.screenshotPath)) state_->screenshotFailed = true;
+        state_->finalShotTaken = true;
+    }
+    state_->renderer->Present();
+    // This frame's presses and releases have been seen; the next events start a new frame.
+    world_.input.BeginFrame();
+    ++state_->frames;
+    return !world_.app.quitRequested();
+}
+
+int SdlApp::Run() {
+    if (!state_->renderer) return 1;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 previous = SDL_GetPerformanceCounter();
+    // The software renderer reports vsync without waiting for the display on every driver, so it
+    // is paced by the clock as well.
+    const bool paced = options_.fixedStep <= 0.f && options_.maxFramesPerSecond > 0 &&
+                       (!state_->vsyncActive || state_->software);
+    const double period = paced ? 1.0 / options_.maxFramesPerSecond : 0.0;
+    while (options_.frameLimit <= 0 || state_->frames < options_.frameLimit) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const float measured = static_cast<float>(static_cast<double>(start - previous) / frequency);
+        previous = start;
+        if (!RunOneFrame(options_.fixedStep > 0.f ? options_.fixedStep : measured)) break;
+        if (paced) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+            if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+        }
+    }
+    // Ended by a quit event before the frame was drawn: the picture is the last frame's.
+    if (!state_->finalShotTaken && !options_.screenshotPath.empty()) {
+        state_->renderer->Draw(state_->drawList);
+        if (!state_->renderer->SaveScreenshot(options_.screenshotPath)) state_->screenshotFailed = true;
+        state_->finalShotTaken = true;
+    }
+    world_.NotifyQuit();
+    return state_->screenshotFailed ? 1 : 0;
+}
+
+}  // namespace tessaro::sdl
