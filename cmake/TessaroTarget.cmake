@@ -20,12 +20,10 @@ function(tessaro_setup_target target)
   endif()
 endfunction()
 
-# tessaro_library(name SOURCES ... DEPS ...): a static library for one folder of src/.
-function(tessaro_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  # A source named but not written yet is reported, not fatal: several people build one tree.
+# A source named but not written yet is reported, not fatal: several people build one tree.
+function(tessaro_present_sources out name)
   set(present "")
-  foreach(src IN LISTS ARG_SOURCES)
+  foreach(src IN LISTS ARGN)
     if(IS_ABSOLUTE "${src}")
       set(full "${src}")
     else()
@@ -37,7 +35,13 @@ function(tessaro_library name)
       message(WARNING "${name}: source ${src} does not exist yet; left out")
     endif()
   endforeach()
-  set(ARG_SOURCES ${present})
+  set(${out} ${present} PARENT_SCOPE)
+endfunction()
+
+# tessaro_library(name SOURCES ... DEPS ...): a static library for one folder of src/.
+function(tessaro_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  tessaro_present_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   if(NOT ARG_SOURCES)
     # Headers only (so far): an interface target with the same name and dependencies.
     add_library(${name} INTERFACE)
@@ -54,6 +58,10 @@ endfunction()
 # tessaro_test(name SOURCES ... DEPS ...): a GoogleTest program registered with CTest.
 function(tessaro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  tessaro_present_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tessaro_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   tessaro_setup_target(${name})
