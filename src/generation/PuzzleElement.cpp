@@ -1,0 +1,163 @@
+#include "generation/PuzzleElement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace tessaro {
+
+namespace {
+
+size_t Index(int column, int row, int rowWidth) {
+    return static_cast<size_t>(row) * static_cast<size_t>(rowWidth) + static_cast<size_t>(column);
+}
+
+// The 8-bit alpha that a float multiplication followed by the texture's rounding gives.
+std::uint8_t ScaledAlpha(std::uint8_t alpha, float coverage) {
+    if (coverage >= 1.f) return alpha;
+    if (coverage <= 0.f) return 0;
+    float a = static_cast<float>(alpha) / 255.f * coverage;
+    return static_cast<std::uint8_t>(std::lround(Clamp01(a) * 255.f));
+}
+
+}  // namespace
+
+PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, const Texture& _subElement,
+                             std::span<const ColorRGBA> _topPixels, std::span<const ColorRGBA> _leftPixels)
+    : top(_top), left(_left), bottom(_bottom), right(_right) {
+    const int w = _subElement.width();
+    const int h = _subElement.height();
+    const int S = _baseSize;
+
+    // Margins: a knob sticks out by the template's height whichever way it points.
+    maskWidth = maskHeight = S;
+    if (_top == 1) {
+        maskHeight += h;
+        pixelOffset.y = static_cast<float>(h);
+    }
+    if (_bottom == 1) {
+        maskHeight += h;
+        pixelOffset.height = static_cast<float>(h);
+    }
+    if (_left == 1) {
+        maskWidth += h;
+        pixelOffset.x = static_cast<float>(h);
+    }
+    if (_right == 1) {
+        maskWidth += h;
+        pixelOffset.width = static_cast<float>(h);
+    }
+
+    if (S <= 0) {
+        failure_ = "The cell size must be at least 1 mask unit (it is " + std::to_string(S) + ")";
+        return;
+    }
+    const size_t templateSize = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
+    if (_topPixels.size() != templateSize || _leftPixels.size() != templateSize) {
+        failure_ = "The knob template's pixel arrays do not match its size of " + std::to_string(w) + " x " +
+                   std::to_string(h);
+        return;
+    }
+
+    mask_.assign(static_cast<size_t>(maskWidth) * static_cast<size_t>(maskHeight), 0.f);
+    const int L = static_cast<int>(pixelOffset.x);
+    const int B = maskHeight - static_cast<int>(pixelOffset.y) - S;
+    for (int row = B; row < B + S; ++row) {
+        float* line = mask_.data() + Index(L, row, maskWidth);
+        std::fill(line, line + S, 1.f);
+    }
+
+    // The knob is centred on the side; an odd spare unit goes to the far side.
+    const int half = (S - w) / 2;
+    auto lay = [&](int code, const char* side, int x, int y, int endX, int endY, std::span<const ColorRGBA> pixels,
+                   int step) {
+        if (code == 0 || failed()) return;
+        if (!FillMask(x, y, endX, endY, maskWidth, mask_, pixels, step, code)) {
+            failure_ = std::string("The knob template (") + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels) does not fit the " + side + " side of a piece of " + std::to_string(S) +
+                       " mask units; use a smaller template or larger cells";
+        }
+    };
+    lay(_top, "top", L + half, maskHeight - h, L + half + w, maskHeight, _topPixels, _top);
+    lay(_bottom, "bottom", L + half, 0, L + half + w, h, _topPixels, -_bottom);
+    lay(_left, "left", 0, B + half, h, B + half + w, _leftPixels, _left);
+    lay(_right, "right", maskWidth - h, B + half, maskWidth, B + half + w, _leftPixels, -_right);
+}
+
+bool PuzzleElement::FillMask(int _x, int _y, int _width, int _height, int _rowWidth, std::vector<float>& _mask,
+                             std::span<const ColorRGBA> _fill, int invertion, int _negative) {
+    if (_width <= _x || _height <= _y) return true;  // an empty rectangle
+    if (_x < 0 || _y < 0 || _rowWidth <= 0 || _width > _rowWidth ||
+        static_cast<size_t>(_height) * static_cast<size_t>(_rowWidth) > _mask.size())
+        return false;
+    const long long count = static_cast<long long>(_width - _x) * (_height - _y);
+    const auto size = static_cast<long long>(_fill.size());
+    const long long start = invertion < 0 ? size - 1 : 0;
+    const long long last = start + (count - 1) * invertion;
+    if (size == 0 || last < 0 || last >= size) return false;
+
+    long long index = start;
+    const bool carve = _negative < 0;
+    for (int row = _y; row < _height; ++row) {
+        float* line = _mask.data() + Index(0, row, _rowWidth);
+        for (int col = _x; col < _width; ++col) {
+            const float alpha = _fill[static_cast<size_t>(index)].a;
+            if (carve)
+                line[col] *= 1.f - alpha;
+            else
+                line[col] = alpha;
+            index += invertion;
+        }
+    }
+    return true;
+}
+
+void PuzzleElement::ApplyMask(std::span<const ColorRGBA> _sourcePixels, Texture& _result) const {
+    const int W = _result.width();
+    const int H = _result.height();
+    if (mask_.empty() || W <= 0 || H <= 0 || _sourcePixels.size() != static_cast<size_t>(W) * static_cast<size_t>(H))
+        return;
+    std::vector<ColorRGBA> pixels(_sourcePixels.begin(), _sourcePixels.end());
+    for (int i = 0; i < H; ++i) {
+        const auto maskRow = static_cast<int>(static_cast<long long>(maskHeight) * i / H);
+        for (int j = 0; j < W; ++j) {
+            const auto maskColumn = static_cast<int>(static_cast<long long>(maskWidth) * j / W);
+            pixels[Index(j, i, W)].a *= MaskAt(maskColumn, maskRow);
+        }
+    }
+    _result.SetPixels(pixels);
+    _result.Apply();
+}
+
+bool PuzzleElement::ApplyMask(const Texture& _image, int _blockLeft, int _blockBottom,
+                              std::span<const int> _maskColumns, std::span<const int> _maskRows,
+                              Texture& _result) const {
+    const int W = _result.width();
+    const int H = _result.height();
+    if (mask_.empty() || W <= 0 || H <= 0 || _maskColumns.size() != static_cast<size_t>(W) ||
+        _maskRows.size() != static_cast<size_t>(H))
+        return false;
+    if (_blockLeft < 0 || _blockBottom < 0 || _blockLeft + W > _image.width() || _blockBottom + H > _image.height())
+        return false;
+    for (int c : _maskColumns)
+        if (c < 0 || c >= maskWidth) return false;
+    for (int r : _maskRows)
+        if (r < 0 || r >= maskHeight) return false;
+
+    const std::vector<Color32>& source = _image.data();
+    std::vector<Color32>& out = _result.mutableData();
+    for (int i = 0; i < H; ++i) {
+        const Color32* from = source.data() + Index(_blockLeft, _blockBottom + i, _image.width());
+        const float* coverage = mask_.data() + Index(0, _maskRows[static_cast<size_t>(i)], maskWidth);
+        Color32* to = out.data() + Index(0, i, W);
+        for (int j = 0; j < W; ++j) {
+            Color32 px = from[j];
+            px.a = ScaledAlpha(px.a, coverage[_maskColumns[static_cast<size_t>(j)]]);
+            to[j] = px;
+        }
+    }
+    _result.Apply();
+    return true;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,273 @@
+#include "generation/PuzzleGenerator_Runtime.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "imaging/TextureUtility.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kMinGrid = 2;
+constexpr int kMaxGrid = 35;
+
+long long FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+// Where one element's block lies in the picture, in whole pixels, and how its pixels map to mask
+// units. Mask units are counted over the whole picture (cols x baseSize across, rows x baseSize
+// up, from the bottom-left corner); a pixel belongs to the unit its lower-left corner lies in.
+struct PieceBlock {
+    long long pictureUnitsX = 0, pictureUnitsY = 0;  // cols x S and rows x S
+    long long maskOriginX = 0, maskOriginY = 0;      // the mask's lower-left corner, in picture units
+    int left = 0, bottom = 0, width = 0, height = 0;
+    int cols = 0, rows = 0;
+
+    bool Inside(const Texture& image) const {
+        return width > 0 && height > 0 && left >= 0 && bottom >= 0 && left + width <= image.width() &&
+               bottom + height <= image.height();
+    }
+};
+
+PieceBlock LocateBlock(const Texture& image, const PuzzleElement& e, int x, int y, int S, Vec2 ratio) {
+    PieceBlock b;
+    const long long W = image.width(), H = image.height();
+    // The grid is recovered from the ratio (pixels per mask unit = picture size / cells / S).
+    b.cols = std::max(1, static_cast<int>(std::lround(static_cast<double>(W) / (static_cast<double>(ratio.x) * S))));
+    b.rows = std::max(1, static_cast<int>(std::lround(static_cast<double>(H) / (static_cast<double>(ratio.y) * S))));
+    b.pictureUnitsX = static_cast<long long>(b.cols) * S;
+    b.pictureUnitsY = static_cast<long long>(b.rows) * S;
+    b.maskOriginX = static_cast<long long>(x) * S - static_cast<long long>(e.pixelOffset.x);
+    b.maskOriginY = static_cast<long long>(b.rows - 1 - y) * S - static_cast<long long>(e.pixelOffset.height);
+    // From the first pixel that touches the mask to the last one whose unit lies in it.
+    const long long left = FloorDiv(b.maskOriginX * W, b.pictureUnitsX);
+    const long long right = CeilDiv((b.maskOriginX + e.maskWidth) * W, b.pictureUnitsX);
+    const long long bottom = FloorDiv(b.maskOriginY * H, b.pictureUnitsY);
+    const long long top = CeilDiv((b.maskOriginY + e.maskHeight) * H, b.pictureUnitsY);
+    b.left = static_cast<int>(left);
+    b.bottom = static_cast<int>(bottom);
+    b.width = static_cast<int>(right - left);
+    b.height = static_cast<int>(top - bottom);
+    return b;
+}
+
+}  // namespace
+
+bool PuzzleGenerator_Runtime::Fail(std::string description) {
+    if (failure_.empty()) failure_ = std::move(description);
+    return false;
+}
+
+int PuzzleGenerator_Runtime::ClockSeed() const {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<int>(ms % 1000);
+}
+
+PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr<Texture> _image) {
+    World& w = world();
+    failure_.clear();
+
+    if (_image && imageScale != 1.f) {
+        const int targetWidth = static_cast<int>(std::rint(imageScale * static_cast<float>(_image->width())));
+        const int targetHeight = static_cast<int>(std::rint(imageScale * static_cast<float>(_image->height())));
+        if (targetWidth > Texture::kMaxSide || targetHeight > Texture::kMaxSide) {
+            Fail("The image scaled by " + std::to_string(imageScale) + " would be " + std::to_string(targetWidth) +
+                 " x " + std::to_string(targetHeight) + " pixels; sides over " +
+                 std::to_string(Texture::kMaxSide) + " are refused");
+            _image.reset();
+        } else {
+            _image = TextureUtility::Scale(_image, targetWidth, targetHeight);
+        }
+    }
+    image = _image;
+    puzzle.reset();
+
+    w.random.InitState(seed.value_or(ClockSeed()));
+
+    if (subElement) elementBaseSize = std::clamp(elementBaseSize, 2 * subElement->width(), 4 * subElement->width());
+    pixelsPerUnit = std::clamp(pixelsPerUnit, 10, 1024);
+    cols = std::clamp(cols, kMinGrid, kMaxGrid);
+    rows = std::clamp(rows, kMinGrid, kMaxGrid);
+
+    // The guarded steps: the first failure stops them; what was built stays.
+    if (failure_.empty()) GeneratePuzzlePieces(cols, rows, subElement, elementBaseSize, image);
+    SceneObject* root = failure_.empty() ? CreateSceneObjects() : nullptr;
+    if (root) {
+        auto& controller = root->AddComponent<PuzzleController>();
+        puzzle = &controller;
+        controller.pieceMaterial_assembled = assembledMaterial;
+        controller.anchoring = anchoring;
+        controller.Prepare();
+    }
+    if (!failure_.empty()) w.log.Warning(std::string(kFailureWarning) + failure_, &sceneObject());
+
+    if (PuzzleController* p = puzzle.get()) {
+        p->allowedDistance = allowedDistance;
+        p->allowedRotation = allowedRotation;
+        p->randomizeRotation = randomizeRotation;
+    }
+    return puzzle.get();
+}
+
+Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const std::shared_ptr<Texture>& _subElement,
+                                                   int _elementBaseSize, const std::shared_ptr<Texture>& _image) {
+    puzzleGrid.clear();
+    if (!_image || _image->width() <= 0 || _image->height() <= 0) {
+        Fail("There is no image to cut into pieces");
+        return {};
+    }
+    if (!_subElement || _subElement->width() <= 0 || _subElement->height() <= 0) {
+        Fail("There is no knob template (subElement) to shape the pieces with");
+        return {};
+    }
+    if (_cols < 1 || _rows < 1 || _elementBaseSize < 1) {
+        Fail("A puzzle needs at least one column, one row and a cell of one mask unit");
+        return {};
+    }
+    if (_image->width() < _cols || _image->height() < _rows) {
+        Fail("The image (" + std::to_string(_image->width()) + " x " + std::to_string(_image->height()) +
+             " pixels) is too small for " + std::to_string(_cols) + " x " + std::to_string(_rows) +
+             " pieces: every piece needs at least one pixel each way");
+        return {};
+    }
+
+    const Vec2 ratio{static_cast<float>(_image->width()) / static_cast<float>(_cols) / static_cast<float>(_elementBaseSize),
+                     static_cast<float>(_image->height()) / static_cast<float>(_rows) / static_cast<float>(_elementBaseSize)};
+
+    const std::vector<ColorRGBA> topPixels = _subElement->GetPixels();
+    const std::vector<ColorRGBA> leftPixels =
+        TextureUtility::Rotate90(topPixels, _subElement->width(), _subElement->height(), false);
+
+    Random& random = world().random;
+    auto draw = [&random] { return 2 * random.Range(-1, 1) + 1; };
+
+    puzzleGrid.reserve(static_cast<size_t>(_cols) * static_cast<size_t>(_rows));
+    for (int i = 0; i < _rows; ++i) {
+        for (int j = 0; j < _cols; ++j) {
+            const size_t index = static_cast<size_t>(i) * static_cast<size_t>(_cols) + static_cast<size_t>(j);
+            const int top = i == 0 ? 0 : -puzzleGrid[index - static_cast<size_t>(_cols)].bottom;
+            const int left = j == 0 ? 0 : -puzzleGrid[index - 1].right;
+            const int bottom = i == _rows - 1 ? 0 : draw();
+            const int right = j == _cols - 1 ? 0 : draw();
+            PuzzleElement& element = puzzleGrid.emplace_back(top, left, bottom, right, _elementBaseSize, *_subElement,
+                                                             topPixels, leftPixels);
+            if (element.failed()) {
+                Fail(element.failure());
+                return ratio;
+            }
+            element.texture = ExtractFromImage(*_image, element, j, i, _elementBaseSize, ratio);
+            element.ReleaseMask();
+            if (!element.texture) return ratio;
+
+            // The cell's top-left corner inside the piece image, from where the block really lies.
+            const PieceBlock block = LocateBlock(*_image, element, j, i, _elementBaseSize, ratio);
+            const double cellLeft = static_cast<double>(j) * _image->width() / block.cols;
+            const double cellTop = static_cast<double>(block.rows - i) * _image->height() / block.rows;
+            element.pivot = Vec2{static_cast<float>((cellLeft - block.left) / block.width),
+                                 static_cast<float>((cellTop - block.bottom) / block.height)};
+        }
+    }
+    return ratio;
+}
+
+std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture& _image, PuzzleElement& _puzzlElement,
+                                                                   int _x, int _y, int _elementBaseSize,
+                                                                   Vec2 _elementSizeRatio) {
+    if (_elementBaseSize < 1 || !(_elementSizeRatio.x > 0.f) || !(_elementSizeRatio.y > 0.f)) {
+        Fail("The piece size must be positive");
+        return nullptr;
+    }
+    const PieceBlock block = LocateBlock(_image, _puzzlElement, _x, _y, _elementBaseSize, _elementSizeRatio);
+    if (!block.Inside(_image)) {
+        Fail("The piece in column " + std::to_string(_x) + ", row " + std::to_string(_y) +
+             " reaches outside the image: its knobs stick out further than a cell (the template is taller "
+             "than the cells are wide)");
+        return nullptr;
+    }
+
+    // Mask column and row of every pixel of the block, from its place in the whole picture.
+    std::vector<int> columns(static_cast<size_t>(block.width));
+    for (int j = 0; j < block.width; ++j) {
+        long long unit = FloorDiv(static_cast<long long>(block.left + j) * block.pictureUnitsX, _image.width());
+        columns[static_cast<size_t>(j)] = static_cast<int>(unit - block.maskOriginX);
+    }
+    std::vector<int> rowsOfMask(static_cast<size_t>(block.height));
+    for (int i = 0; i < block.height; ++i) {
+        long long unit = FloorDiv(static_cast<long long>(block.bottom + i) * block.pictureUnitsY, _image.height());
+        rowsOfMask[static_cast<size_t>(i)] = static_cast<int>(unit - block.maskOriginY);
+    }
+
+    auto texture = Texture::Create(block.width, block.height);
+    texture->wrapMode = WrapMode::Clamp;
+    if (!_puzzlElement.ApplyMask(_image, block.left, block.bottom, columns, rowsOfMask, *texture)) {
+        Fail("The piece in column " + std::to_string(_x) + ", row " + std::to_string(_y) + " could not be masked");
+        return nullptr;
+    }
+    return texture;
+}
+
+SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
+    if (!image || puzzleGrid.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows)) {
+        Fail("There are no cut pieces to build the puzzle from");
+        return nullptr;
+    }
+    World& w = world();
+    const float ppu = static_cast<float>(pixelsPerUnit);
+    const Vec2 cell{static_cast<float>(image->width()) / static_cast<float>(cols) / ppu,
+                    static_cast<float>(image->height()) / static_cast<float>(rows) / ppu};
+    const Vec2 offset = anchoring == PuzzleAnchor::Center
+                            ? Vec2{cell.x * static_cast<float>(cols) * 0.5f, cell.y * static_cast<float>(rows) * 0.5f}
+                            : Vec2{0.f, 0.f};
+
+    SceneObject& root =
+        w.CreateObject("Puzzle_" + image->name + "_" + std::to_string(cols) + "x" + std::to_string(rows));
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const PuzzleElement& element = puzzleGrid[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)];
+            SceneObject& piece = w.CreateObject("piece_" + std::to_string(j) + "x" + std::to_string(i));
+            piece.transform().SetParent(&root.transform(), true);
+            const float depth = piece.transform().position().z;
+            piece.transform().SetPosition(
+                {cell.x * static_cast<float>(j) - offset.x, offset.y - cell.y * static_cast<float>(i), depth});
+
+            auto& drawable = piece.AddComponent<SpriteDrawable>();
+            const Texture& t = *element.texture;
+            drawable.sprite = Sprite::Create(element.texture,
+                                             RectF{0.f, 0.f, static_cast<float>(t.width()), static_cast<float>(t.height())},
+                                             element.pivot, ppu);
+
+            if (useShadows) {
+                SceneObject& shadow = w.Instantiate(piece, nullptr, true);
+                shadow.transform().SetParent(&piece.transform(), true);
+                shadow.transform().SetLocalPosition(shadowOffset);
+                shadow.SetName(piece.name() + "_Shadow");
+                if (auto* shadowDrawable = shadow.GetComponent<SpriteDrawable>()) {
+                    shadowDrawable->color = shadowColor;
+                    shadowDrawable->sortingOrder = -1;
+                }
+            }
+            // After the shadow copy, so shadows keep the default sprite material.
+            if (material) drawable.SetSharedMaterial(material);
+        }
+    }
+    return &root;
+}
+
+void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePath) {
+    puzzle.reset();
+    image = Texture::Create(1, 1);
+    path = imagePath;
+    // A download still under way would bring a second puzzle nobody plays.
+    if (loadRoutine_) StopRoutine(loadRoutine_);
+    loadRoutine_ = StartRoutine(LoadTextureFromWeb());
+}
+
+}  // namespace tessaro

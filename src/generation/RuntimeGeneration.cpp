@@ -1,0 +1,104 @@
+#include "generation/RuntimeGeneration.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/PuzzleController.hpp"
+#include "generation/PuzzleGenerator_Runtime.hpp"
+#include "generation/PuzzleHost.hpp"
+#include "platform/SceneObject.hpp"
+#include "platform/World.hpp"
+#include "platform/ui/Label.hpp"
+
+namespace tessaro {
+
+namespace {
+
+int Truncated(float amount) {
+    if (std::isnan(amount)) return 0;
+    constexpr auto lo = static_cast<float>(std::numeric_limits<int>::min());
+    constexpr auto hi = 2147483520.f;  // the largest float below INT_MAX
+    return static_cast<int>(std::clamp(amount, lo, hi));
+}
+
+}  // namespace
+
+void RuntimeGeneration::GeneratePuzzle() {
+    World& w = world();
+    PuzzleGenerator_Runtime* generator = puzzleGenerator.get();
+    Component* controller = gameController.get();
+    handedOver_ = false;
+    if (!generator || !controller) {
+        w.log.Warning("Please assign <i>puzzleGenerator</i> and <i>gameController</i> to " + sceneObject().name() +
+                          " <b>RuntimeGenerator</b>",
+                      &sceneObject());
+        return;
+    }
+    auto* host = dynamic_cast<PuzzleHost*>(controller);
+    if (!host) {
+        w.log.Warning("The <i>gameController</i> of " + sceneObject().name() +
+                          " <b>RuntimeGenerator</b> cannot take a generated puzzle",
+                      &sceneObject());
+        return;
+    }
+
+    // An earlier call still waiting would hand over this call's puzzle a second time.
+    if (waitingRoutine_) StopRoutine(waitingRoutine_);
+    waitingRoutine_ = 0;
+
+    controller->SetEnabled(false);
+    if (PuzzleController* old = host->HostedPuzzle()) w.Destroy(&old->sceneObject());
+    if (Drawable* oldBackground = host->HostedBackground()) w.Destroy(&oldBackground->sceneObject());
+
+    if (image)
+        host->SetHostedPuzzle(generator->CreatePuzzleFromImage(image));
+    else
+        generator->CreateFromExternalImage(pathToImage);
+
+    const int id = StartRoutine(StartPuzzleWhenReady());
+    if (!handedOver_) waitingRoutine_ = id;
+}
+
+FrameRoutine RuntimeGeneration::StartPuzzleWhenReady() {
+    PuzzleGenerator_Runtime* generator = nullptr;
+    PuzzleController* newPuzzle = nullptr;
+    for (;;) {
+        generator = puzzleGenerator.get();
+        if (!generator) co_return;  // the generator is gone: nothing will come
+        newPuzzle = generator->puzzle.get();
+        if (newPuzzle) break;
+        NextFrame next;
+        co_await next;
+    }
+    Component* controller = gameController.get();
+    auto* host = dynamic_cast<PuzzleHost*>(controller);
+    if (!host) co_return;
+
+    if (clearOldSaves) {
+        const std::string& key = newPuzzle->sceneObject().name();
+        world().prefs().DeleteKey(key);
+        world().prefs().DeleteKey(key + "_Positions");
+    }
+    host->SetHostedPuzzle(newPuzzle);
+    if (generateBackground) {
+        host->SetHostedBackground(newPuzzle->GenerateBackground(generator->GetSourceImage(), true,
+                                                                generator->anchoring == PuzzleAnchor::Center));
+    }
+    handedOver_ = true;
+    waitingRoutine_ = 0;
+    controller->SetEnabled(true);
+}
+
+void RuntimeGeneration::SetRows(float _amount) {
+    const int n = Truncated(_amount);
+    if (PuzzleGenerator_Runtime* generator = puzzleGenerator.get()) generator->rows = n;
+    if (Label* label = rows.get()) label->text = std::to_string(n);
+}
+
+void RuntimeGeneration::SetCols(float _amount) {
+    const int n = Truncated(_amount);
+    if (PuzzleGenerator_Runtime* generator = puzzleGenerator.get()) generator->cols = n;
+    if (Label* label = cols.get()) label->text = std::to_string(n);
+}
+
+}  // namespace tessaro
