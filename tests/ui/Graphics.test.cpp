@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "HeadlessWorld.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/ui/BuiltinFontRenderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "ui/UiBuilders.hpp"
+
+namespace tessaro {
+namespace {
+
+using test::HeadlessWorld;
+using test::MakeCanvas;
+using test::MakeElement;
+
+struct Drawn {
+    RectF rect;  // bounds of the vertices
+    RectF uv;
+    ColorRGBA color;
+    const Texture* texture;
+};
+
+// Every quad of a draw list with its bounds (quads are six vertices each).
+std::vector<Drawn> Quads(const DrawList& list) {
+    std::vector<Drawn> out;
+    for (const DrawBatch& b : list.batches()) {
+        for (size_t i = 0; i + 6 <= b.vertices.size(); i += 6) {
+            Vec2 lo(1e9f), hi(-1e9f), uvLo(1e9f), uvHi(-1e9f);
+            for (size_t k = i; k < i + 6; ++k) {
+                lo = glm::min(lo, b.vertices[k].position);
+                hi = glm::max(hi, b.vertices[k].position);
+                uvLo = glm::min(uvLo, b.vertices[k].uv);
+                uvHi = glm::max(uvHi, b.vertices[k].uv);
+            }
+            out.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y},
+                           {uvLo.x, uvLo.y, uvHi.x - uvLo.x, uvHi.y - uvLo.y},
+                           b.vertices[i].color,
+                           b.texture.get()});
+        }
+    }
+    return out;
+}
+
+class GraphicsTest : public ::testing::Test {
+  protected:
+    HeadlessWorld hw{{.screenWidth = 800, .screenHeight = 600}};
+    Canvas& canvas = MakeCanvas(hw.world(), {800.f, 600.f});
+    std::vector<Drawn> Draw() {
+        DrawList list;
+        canvas.DrawScreen(list);
+        return Quads(list);
+    }
+};
+
+TEST_F(GraphicsTest, FilledImageShowsItsShareOfRectangleAndSprite) {
+    SceneObject& bar = MakeElement(hw.world(), "bar", canvas.transform(), {0.f, 0.f}, {400.f, 20.f});
+    Image& image = bar.AddComponent<Image>();
+    image.sprite = Sprite::Create(Texture::Create(100, 10), {0, 0, 100, 10}, {0.5f, 0.5f});
+    image.type = ImageType::Filled;
+    struct Case {
+        float amount;
+        FillOrigin origin;
+        float x, width, u, uWidth;
+    };
+    const Case cases[] = {
+        {0.35f, FillOrigin::Start, 200.f, 140.f, 0.f, 0.35f},
+        {0.35f, FillOrigin::End, 460.f, 140.f, 0.65f, 0.35f},
+        {1.7f, FillOrigin::Start, 200.f, 400.f, 0.f, 1.f},  // clamped to a full bar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        image.fillAmount = c.amount;
+        image.fillOrigin = c.origin;
+        std::vector<Drawn> q = Draw();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_NEAR(q[0].rect.x, c.x, 1e-3f);
+        EXPECT_NEAR(q[0].rect.width, c.width, 1e-3f);
+        EXPECT_NEAR(q[0].uv.x, c.u, 1e-5f);
+        EXPECT_NEAR(q[0].uv.width, c.uWidth, 1e-5f);
+    }
+    image.fillAmount = 0.f;
+    EXPECT_TRUE(Draw().empty());
+    image.fillAmount = -3.f;
+    EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(GraphicsTest, NativeSizeIsTheSpritesPixelSize) {
+    SceneObject& pic = MakeElement(hw.world(), "pic", canvas.transform(), {0.f, 0.f}, {10.f, 10.f});
+    Image& image = pic.AddComponent<Image>();
+    image.sprite = Sprite::Create(Texture::Create(256, 128), {0, 0, 256, 128}, {0.5f, 0.5f});
+    image.SetNativeSize();
+    EXPECT_EQ(test::Get<RectTransform>(pic).sizeDelta, Vec2(256.f, 128.f));
+}
+
+TEST_F(GraphicsTest, LabelLinesAreAlignedAndStayInsideTheirRectangle) {
+    // 200 × 40 units centred: x 300..500, y 280..320. Font 10: 6 px per character, 10 px lines.
+    SceneObject& o = MakeElement(hw.world(), "text", canvas.transform(), {0.f, 0.f}, {200.f, 40.f});
+    Label& label = o.AddComponent<Label>();
+    label.fontSize = 10;
+    label.color = ColorRGBA::Red();
+    label.text = "ab\nabcd";
+    struct Case {
+        TextAnchor anchor;
+        float firstX, secondX, firstTop;
+    };
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 300.f, 300.f, 320.f},
+        {TextAnchor::MiddleCenter, 394.f, 388.f, 310.f},
+        {TextAnchor::LowerRight, 488.f, 476.f, 300.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        label.alignment = c.anchor;
+        std::vector<Drawn> q = Draw();
+        ASSERT_EQ(q.size(), 2u);
+        EXPECT_FLOAT_EQ(q[0].rect.x, c.firstX);
+        EXPECT_FLOAT_EQ(q[1].rect.x, c.secondX);
+        EXPECT_FLOAT_EQ(q[0].rect.yMax(), c.firstTop);
+        EXPECT_EQ(q[0].color, ColorRGBA::Red());
+    }
+
+    // A text far longer than the label wraps and is cut: nothing leaves the rectangle.
+    label.text = std::string(500, 'x') + " the end";
+    for (const Drawn& d : Draw()) {
+        EXPECT_GE(d.rect.x, 300.f);
+        EXPECT_LE(d.rect.xMax(), 500.f);
+        EXPECT_GE(d.rect.y, 280.f);
+        EXPECT_LE(d.rect.yMax(), 320.f);
+    }
+    EXPECT_TRUE(label.layout().truncated);
+    EXPECT_EQ(label.layout().lines.size(), 4u);
+}
+
+TEST_F(GraphicsTest, LabelsFallBackToTheBuiltInFontOnce) {
+    SceneObject& o = MakeElement(hw.world(), "text", canvas.transform(), {0.f, 0.f}, {200.f, 40.f});
+    o.AddComponent<Label>().text = "Hi";
+    Draw();
+    Draw();
+    auto mentions = std::count_if(hw.logEntries().begin(), hw.logEntries().end(), [](const LogEntry& e) {
+        return e.text.find("built-in bitmap font") != std::string::npos;
+    });
+    EXPECT_EQ(mentions, 1);
+}
+
+TEST(BuiltinFont, DrawsInkWithinExactMetrics) {
+    BuiltinFontRenderer fonts;
+    TextStyle style{20, false};
+    EXPECT_EQ(fonts.MeasureText("abc", style, 0), Vec2(36.f, 20.f));
+    EXPECT_EQ(fonts.MeasureText("abc def", style, 40), Vec2(36.f, 40.f));
+    auto tex = fonts.RenderText("I", style, 0);
+    ASSERT_EQ(tex->width(), 12);
+    ASSERT_EQ(tex->height(), 20);
+    // The I's stem is in the middle column; the top and bottom rows of the cell stay clear.
+    int inkMiddle = 0, inkEdgeRows = 0;
+    for (int y = 0; y < 20; ++y) {
+        if (tex->GetPixel32(5, y).a > 0) ++inkMiddle;
+        if (y < 2 || y >= 18)
+            for (int x = 0; x < 12; ++x) inkEdgeRows += tex->GetPixel32(x, y).a > 0;
+    }
+    EXPECT_GT(inkMiddle, 10);
+    EXPECT_EQ(inkEdgeRows, 0);
+    EXPECT_EQ(fonts.RenderText("", style, 0)->width(), 1);
+}
+
+}  // namespace
+}  // namespace tessaro
