@@ -88,7 +88,9 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
                 error = std::string(name) + " needs a path";
                 return false;
             }
-            (name == "--screenshot" ? out.screenshotPath : name == "--script" ? out.scriptPath : out.dataDir) = v;
+            (name == "--screenshot" ? out.screenshotPath
+             : name == "--script"   ? out.scriptPath
+                                    : out.dataDir) = v;
         } else if (name == "--debug") {
             if (!flag()) return false;
             out.debug = true;

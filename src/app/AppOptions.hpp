@@ -10,12 +10,12 @@ struct AppOptions {
     bool fullscreen = false;
     int width = 1280;  // windowed size
     int height = 720;
-    int frames = 0;          // 0: run until quit
-    float fixedStep = 0.f;   // 0: real time
+    int frames = 0;         // 0: run until quit
+    float fixedStep = 0.f;  // 0: real time
     bool vsync = true;
     std::string screenshotPath;
     std::string scriptPath;
-    std::string dataDir;     // empty: the platform's data folder
+    std::string dataDir;  // empty: the platform's data folder
     bool debug = false;
     bool help = false;
 };

@@ -19,7 +19,9 @@ bool DrawnBefore(const SpriteDrawable* a, const SpriteDrawable* b) {
 
 }  // namespace
 
-Camera* PointerDrag::ViewCamera() const { return camera ? camera.get() : Camera::Main(); }
+Camera* PointerDrag::ViewCamera() const {
+    return camera ? camera.get() : Camera::Main();
+}
 
 SpriteDrawable* PointerDrag::SpriteAt(World& world, Vec3 worldPoint) {
     SpriteDrawable* best = nullptr;
@@ -27,7 +29,8 @@ SpriteDrawable* PointerDrag::SpriteAt(World& world, Vec3 worldPoint) {
         if (!s->isActiveAndEnabled() || !s->sprite) continue;
         Vec3 local = s->transform().InverseTransformPoint(worldPoint);
         RectF r = s->localRect();
-        bool inside = local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+        bool inside =
+            local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
         if (inside && (!best || DrawnBefore(best, s))) best = s;
     }
     return best;
@@ -66,7 +69,8 @@ void PointerDrag::Update() {
             p.z = s->transform().position().z;
             s->transform().SetPosition(p);
         } else if (panning_ && world().screen.height > 0) {
-            const float unitsPerPixel = 2.f * cam->orthographicSize / static_cast<float>(world().screen.height);
+            const float unitsPerPixel =
+                2.f * cam->orthographicSize / static_cast<float>(world().screen.height);
             Vec2 moved = (Vec2{pointer.x, pointer.y} - panStartScreen_) * unitsPerPixel;
             cam->transform().SetPosition(panStartCamera_ - Vec3{moved.x, moved.y, 0.f});
         }

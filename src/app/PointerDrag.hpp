@@ -11,7 +11,7 @@
 namespace tessaro::app {
 
 class PointerDrag : public Component {
-public:
+  public:
     // The camera the pointer looks through; unset: the main camera.
     Ref<Camera> camera;
     bool panCamera = true;
@@ -22,10 +22,10 @@ public:
     // The topmost active sprite whose rectangle holds the world point (rotation and scale included).
     static SpriteDrawable* SpriteAt(World& world, Vec3 worldPoint);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     Camera* ViewCamera() const;
     Ref<SpriteDrawable> held_;
     Vec3 grabOffset_{0.f};

@@ -11,7 +11,9 @@ namespace tessaro::app {
 
 namespace {
 
-ColorRGBA ToColor(Color32 c) { return ColorRGBA(c); }
+ColorRGBA ToColor(Color32 c) {
+    return ColorRGBA(c);
+}
 
 // A square of one colour inside a light border, so each sprite's edges and turn are visible.
 std::shared_ptr<Texture> MakeTileTexture(const TestSpriteLayout& layout) {
@@ -21,7 +23,8 @@ std::shared_ptr<Texture> MakeTileTexture(const TestSpriteLayout& layout) {
     auto& pixels = texture->mutableData();
     for (int y = 0; y < kTestSpritePixels; ++y) {
         for (int x = 0; x < kTestSpritePixels; ++x) {
-            bool border = x < kTestBorderPixels || y < kTestBorderPixels || x >= kTestSpritePixels - kTestBorderPixels ||
+            bool border = x < kTestBorderPixels || y < kTestBorderPixels ||
+                          x >= kTestSpritePixels - kTestBorderPixels ||
                           y >= kTestSpritePixels - kTestBorderPixels;
             pixels[static_cast<size_t>(y * kTestSpritePixels + x)] = border ? kTestBorder : layout.fill;
         }
@@ -32,7 +35,7 @@ std::shared_ptr<Texture> MakeTileTexture(const TestSpriteLayout& layout) {
 
 // Ends the program when Escape (or the phone's back button) is released.
 class QuitOnEscape : public Component {
-protected:
+  protected:
     void Update() override {
         Input& input = world().input;
         if (input.GetKeyUp(Key::Escape) || input.GetKeyUp(Key::AppBack)) world().app.Quit();
@@ -41,7 +44,7 @@ protected:
 
 // With debugging on, outlines every sprite's world bounds.
 class BoundsOutline : public Component {
-protected:
+  protected:
     void LateUpdate() override {
         if (!world().debug.enabled) return;
         for (SpriteDrawable* s : world().FindObjectsOfType<SpriteDrawable>())
@@ -64,10 +67,10 @@ SceneBuildRoutine BuildTestScene(World& world) {
         object.transform().SetPosition({layout.x, layout.y, 0.f});
         object.transform().SetEulerAngles({0.f, 0.f, layout.angle});
         auto& drawable = object.AddComponent<SpriteDrawable>();
-        drawable.sprite = Sprite::Create(MakeTileTexture(layout),
-                                         RectF{0.f, 0.f, static_cast<float>(kTestSpritePixels),
-                                               static_cast<float>(kTestSpritePixels)},
-                                         Vec2{0.5f}, kTestPixelsPerUnit);
+        drawable.sprite = Sprite::Create(
+            MakeTileTexture(layout),
+            RectF{0.f, 0.f, static_cast<float>(kTestSpritePixels), static_cast<float>(kTestSpritePixels)},
+            Vec2{0.5f}, kTestPixelsPerUnit);
         drawable.sortingOrder = layout.sortingOrder;
     }
 

@@ -13,8 +13,8 @@ namespace tessaro::app {
 struct TestSpriteLayout {
     const char* name;
     Color32 fill;
-    float x, y;        // world position of the centre
-    float angle;       // degrees about the view axis
+    float x, y;   // world position of the centre
+    float angle;  // degrees about the view axis
     int sortingOrder;
 };
 

@@ -21,7 +21,9 @@ bool IsHeadlessDriver(const char* driver) {
 
 }  // namespace
 
-SdlLibrary::~SdlLibrary() { SDL_Quit(); }
+SdlLibrary::~SdlLibrary() {
+    SDL_Quit();
+}
 
 struct SdlApp::State {
     explicit State(World& world) : translator(world) {}
@@ -49,10 +51,18 @@ SdlApp::~SdlApp() {
     if (state_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-SDL_Window* SdlApp::window() const { return state_->window.get(); }
-SdlRenderer* SdlApp::renderer() const { return state_->renderer.get(); }
-int SdlApp::framesRun() const { return state_->frames; }
-bool SdlApp::softwareRenderer() const { return state_->software; }
+SDL_Window* SdlApp::window() const {
+    return state_->window.get();
+}
+SdlRenderer* SdlApp::renderer() const {
+    return state_->renderer.get();
+}
+int SdlApp::framesRun() const {
+    return state_->frames;
+}
+bool SdlApp::softwareRenderer() const {
+    return state_->software;
+}
 
 bool SdlApp::Init(std::string& error) {
     // A mouse is a mouse: no synthetic fingers from it. Fingers may still bring synthetic mouse
@@ -71,8 +81,8 @@ bool SdlApp::Init(std::string& error) {
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::max(options_.width, 1), h = std::max(options_.height, 1);
-    state_->window.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   windowFlags));
+    state_->window.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
     if (!state_->window) {
         error = std::string("Could not open the window: ") + SDL_GetError();
         return false;
@@ -83,7 +93,8 @@ bool SdlApp::Init(std::string& error) {
     if (options_.vsync && !headless) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     state_->sdlRenderer.reset(SDL_CreateRenderer(state_->window.get(), -1, rendererFlags));
     if (!state_->sdlRenderer && !headless) {
-        world_.log.Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
+        world_.log.Warning(std::string("No accelerated renderer (") + SDL_GetError() +
+                           "); drawing in software.");
         state_->sdlRenderer.reset(SDL_CreateRenderer(state_->window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!state_->sdlRenderer) {
@@ -102,11 +113,13 @@ bool SdlApp::Init(std::string& error) {
         world_.screen.height = outH;
     }
     SDL_Window* win = state_->window.get();
-    world_.app.SetCursorHandler([win](bool confined) { SDL_SetWindowGrab(win, confined ? SDL_TRUE : SDL_FALSE); });
+    world_.app.SetCursorHandler(
+        [win](bool confined) { SDL_SetWindowGrab(win, confined ? SDL_TRUE : SDL_FALSE); });
     if (world_.app.cursorConfined()) SDL_SetWindowGrab(win, SDL_TRUE);
 
-    world_.log.Info("Window " + std::to_string(world_.screen.width) + " x " + std::to_string(world_.screen.height) +
-                    ", video driver " + (driver ? driver : "?") + ", renderer " + (info.name ? info.name : "?") +
+    world_.log.Info("Window " + std::to_string(world_.screen.width) + " x " +
+                    std::to_string(world_.screen.height) + ", video driver " + (driver ? driver : "?") +
+                    ", renderer " + (info.name ? info.name : "?") +
                     (state_->vsyncActive ? " with vsync" : ""));
     return true;
 }
@@ -127,7 +140,8 @@ bool SdlApp::RunOneFrame(float realDelta) {
     if (options_.script)
         for (const std::string& path : options_.script->ScreenshotsAt(state_->frames))
             if (!state_->renderer->SaveScreenshot(path)) state_->screenshotFailed = true;
-    const bool last = (options_.frameLimit > 0 && state_->frames + 1 >= options_.frameLimit) || world_.app.quitRequested();
+    const bool last =
+        (options_.frameLimit > 0 && state_->frames + 1 >= options_.frameLimit) || world_.app.quitRequested();
     if (last && !options_.screenshotPath.empty()) {
         if (!state_->renderer->SaveScreenshot(options_.screenshotPath)) state_->screenshotFailed = true;
         state_->finalShotTaken = true;

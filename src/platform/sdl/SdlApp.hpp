@@ -25,7 +25,7 @@ class SdlRenderer;
 // SDL itself, for the whole process: create it before the World and the SdlApp, so that it goes
 // after everything that uses SDL (the audio device lives as long as the World).
 class SdlLibrary {
-public:
+  public:
     SdlLibrary() = default;
     ~SdlLibrary();
     SdlLibrary(const SdlLibrary&) = delete;
@@ -51,7 +51,7 @@ struct SdlAppOptions {
 };
 
 class SdlApp {
-public:
+  public:
     SdlApp(World& world, SdlAppOptions options);
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
@@ -67,7 +67,7 @@ public:
     int framesRun() const;
     bool softwareRenderer() const;
 
-private:
+  private:
     struct State;
     bool RunOneFrame(float realDelta);
 

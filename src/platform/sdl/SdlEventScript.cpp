@@ -40,14 +40,20 @@ bool ToInt(std::string_view s, long long& out) {
 }
 
 bool ToButton(std::string_view s, std::uint8_t& out) {
-    if (s == "left") out = SDL_BUTTON_LEFT;
-    else if (s == "right") out = SDL_BUTTON_RIGHT;
-    else if (s == "middle") out = SDL_BUTTON_MIDDLE;
-    else return false;
+    if (s == "left")
+        out = SDL_BUTTON_LEFT;
+    else if (s == "right")
+        out = SDL_BUTTON_RIGHT;
+    else if (s == "middle")
+        out = SDL_BUTTON_MIDDLE;
+    else
+        return false;
     return true;
 }
 
-Sint32 Round(float v) { return static_cast<Sint32>(std::lround(v)); }
+Sint32 Round(float v) {
+    return static_cast<Sint32>(std::lround(v));
+}
 
 }  // namespace
 
@@ -92,7 +98,8 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             s.x = f[0], s.y = f[1];
             add(s);
         } else if (cmd == "mousedown" || cmd == "mouseup") {
-            if (!expect(3) || !ToButton(w[2], s.button) || !floatsFrom(1)) return fail(std::string(cmd) + " BUTTON X Y");
+            if (!expect(3) || !ToButton(w[2], s.button) || !floatsFrom(1))
+                return fail(std::string(cmd) + " BUTTON X Y");
             s.kind = cmd == "mousedown" ? Kind::MouseDown : Kind::MouseUp;
             s.x = f[1], s.y = f[2];
             add(s);
@@ -103,8 +110,8 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             add(s);
         } else if (cmd == "drag") {
             long long frames = 0;
-            if (!expect(6) || !ToButton(w[2], s.button) || !floatsFrom(1) || !ToInt(w[7], frames) || frames < 1 ||
-                frames > kMaxGestureFrames)
+            if (!expect(6) || !ToButton(w[2], s.button) || !floatsFrom(1) || !ToInt(w[7], frames) ||
+                frames < 1 || frames > kMaxGestureFrames)
                 return fail("drag BUTTON X0 Y0 X1 Y1 FRAMES (FRAMES at least 1)");
             const int n = static_cast<int>(frames);
             s.kind = Kind::MouseDown;
@@ -125,14 +132,17 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             up.x = f[3], up.y = f[4];
             add(up);
         } else if (cmd == "fingerdown" || cmd == "fingermove" || cmd == "fingerup") {
-            if (!expect(3) || !ToInt(w[2], s.finger) || !floatsFrom(1)) return fail(std::string(cmd) + " ID U V");
-            s.kind = cmd == "fingerdown" ? Kind::FingerDown : cmd == "fingermove" ? Kind::FingerMove : Kind::FingerUp;
+            if (!expect(3) || !ToInt(w[2], s.finger) || !floatsFrom(1))
+                return fail(std::string(cmd) + " ID U V");
+            s.kind = cmd == "fingerdown"   ? Kind::FingerDown
+                     : cmd == "fingermove" ? Kind::FingerMove
+                                           : Kind::FingerUp;
             s.x = f[1], s.y = f[2];
             add(s);
         } else if (cmd == "swipe") {
             long long frames = 0;
-            if (!expect(6) || !ToInt(w[2], s.finger) || !floatsFrom(1) || !ToInt(w[7], frames) || frames < 1 ||
-                frames > kMaxGestureFrames)
+            if (!expect(6) || !ToInt(w[2], s.finger) || !floatsFrom(1) || !ToInt(w[7], frames) ||
+                frames < 1 || frames > kMaxGestureFrames)
                 return fail("swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)");
             const int n = static_cast<int>(frames);
             s.kind = Kind::FingerDown;
@@ -259,7 +269,9 @@ void SdlEventScript::Push(const Step& s, SDL_Window* window) {
         case Kind::FingerDown:
         case Kind::FingerMove:
         case Kind::FingerUp:
-            e.type = s.kind == Kind::FingerDown ? SDL_FINGERDOWN : s.kind == Kind::FingerMove ? SDL_FINGERMOTION : SDL_FINGERUP;
+            e.type = s.kind == Kind::FingerDown   ? SDL_FINGERDOWN
+                     : s.kind == Kind::FingerMove ? SDL_FINGERMOTION
+                                                  : SDL_FINGERUP;
             e.tfinger.touchId = 1;
             e.tfinger.fingerId = s.finger;
             e.tfinger.x = s.x;
@@ -284,13 +296,16 @@ void SdlEventScript::Push(const Step& s, SDL_Window* window) {
         case Kind::Restore:
             e.type = SDL_WINDOWEVENT;
             e.window.windowID = windowId;
-            e.window.event = static_cast<Uint8>(s.kind == Kind::FocusGained  ? SDL_WINDOWEVENT_FOCUS_GAINED
-                                                : s.kind == Kind::FocusLost  ? SDL_WINDOWEVENT_FOCUS_LOST
-                                                : s.kind == Kind::Minimize   ? SDL_WINDOWEVENT_MINIMIZED
-                                                                             : SDL_WINDOWEVENT_RESTORED);
+            e.window.event = static_cast<Uint8>(s.kind == Kind::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                : s.kind == Kind::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                : s.kind == Kind::Minimize  ? SDL_WINDOWEVENT_MINIMIZED
+                                                                            : SDL_WINDOWEVENT_RESTORED);
             break;
-        case Kind::Quit: e.type = SDL_QUIT; break;
-        case Kind::Screenshot: return;
+        case Kind::Quit:
+            e.type = SDL_QUIT;
+            break;
+        case Kind::Screenshot:
+            return;
     }
     SDL_PushEvent(&e);
 }

@@ -25,7 +25,7 @@ struct SDL_Window;
 namespace tessaro::sdl {
 
 class SdlEventScript {
-public:
+  public:
     enum class Kind {
         MouseMove,
         MouseDown,
@@ -67,7 +67,7 @@ public:
     const std::vector<Step>& steps() const { return steps_; }
     int lastFrame() const { return steps_.empty() ? -1 : steps_.back().frame; }
 
-private:
+  private:
     void Push(const Step& step, SDL_Window* window);
 
     std::vector<Step> steps_;  // in frame order; steps of one frame keep their script order

@@ -6,7 +6,9 @@ namespace tessaro::sdl {
 
 namespace {
 
-float ToFloat(int v) { return static_cast<float>(v); }
+float ToFloat(int v) {
+    return static_cast<float>(v);
+}
 
 }  // namespace
 
@@ -22,29 +24,45 @@ Vec2 SdlEventTranslator::FingerToScreen(float u, float v) const {
 
 int SdlEventTranslator::TranslateButton(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 Key SdlEventTranslator::TranslateKey(SDL_Keycode code) {
     switch (code) {
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_AC_BACK: return Key::AppBack;
-        default: break;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_AC_BACK:
+            return Key::AppBack;
+        default:
+            break;
     }
-    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
     // SDL's key codes of printable keys are their (lower-case) ASCII codes, as are ours.
     if (code > SDLK_SPACE && code < 127) return static_cast<Key>(code);
     return Key::Unknown;
@@ -64,7 +82,9 @@ void SdlEventTranslator::HandleWindowEvent(const SDL_WindowEvent& event) {
                 world_.screen.height = event.data2;
             }
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: world_.NotifyFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            world_.NotifyFocus(true);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Buttons and fingers released while the window is away would otherwise stay held.
             world_.input.ReleaseAll();
@@ -81,7 +101,8 @@ void SdlEventTranslator::HandleWindowEvent(const SDL_WindowEvent& event) {
                 SetPaused(false);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -89,16 +110,24 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
     Input& input = world_.input;
     switch (event.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: return false;
+        case SDL_APP_TERMINATING:
+            return false;
 
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
 
-        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
 
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) input.MouseMoved(MouseToScreen(event.motion.x, event.motion.y));
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                input.MouseMoved(MouseToScreen(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -139,7 +168,8 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
             if (Key k = TranslateKey(event.key.keysym.sym); k != Key::Unknown) input.KeyReleased(k);
             break;
 
-        default: break;
+        default:
+            break;
     }
     return true;
 }

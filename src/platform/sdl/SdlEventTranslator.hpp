@@ -21,7 +21,7 @@ class World;
 namespace tessaro::sdl {
 
 class SdlEventTranslator {
-public:
+  public:
     explicit SdlEventTranslator(World& world) : world_(world) {}
 
     // Applies one event to the world. Returns false when the event asks the program to end.
@@ -37,7 +37,7 @@ public:
 
     bool minimized() const { return minimized_; }
 
-private:
+  private:
     void HandleWindowEvent(const SDL_WindowEvent& event);
     void SetPaused(bool paused);
 

@@ -23,7 +23,9 @@ size_t CodepointLength(std::string_view s, size_t i) {
 
 }  // namespace
 
-void SdlFontRenderer::CloseFont::operator()(Font* font) const { TTF_CloseFont(font); }
+void SdlFontRenderer::CloseFont::operator()(Font* font) const {
+    TTF_CloseFont(font);
+}
 
 SdlFontRenderer::SdlFontRenderer(Log* log, std::string regularPath, std::string boldPath)
     : log_(log), regularPath_(std::move(regularPath)), boldPath_(std::move(boldPath)) {
@@ -95,7 +97,8 @@ void SdlFontRenderer::WrapParagraph(TTF_Font* font, std::string_view paragraph, 
     out.push_back(std::move(current));
 }
 
-std::vector<std::string> SdlFontRenderer::LayOut(std::string_view utf8, const TextStyle& style, int wrapWidth) {
+std::vector<std::string> SdlFontRenderer::LayOut(std::string_view utf8, const TextStyle& style,
+                                                 int wrapWidth) {
     std::vector<std::string> lines;
     TTF_Font* font = FontFor(style);
     if (!font || utf8.empty()) return lines;
@@ -124,7 +127,8 @@ Vec2 SdlFontRenderer::MeasureText(std::string_view utf8, const TextStyle& style,
     return {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
 }
 
-std::shared_ptr<Texture> SdlFontRenderer::RenderText(std::string_view utf8, const TextStyle& style, int wrapWidth) {
+std::shared_ptr<Texture> SdlFontRenderer::RenderText(std::string_view utf8, const TextStyle& style,
+                                                     int wrapWidth) {
     Vec2 size = MeasureText(utf8, style, wrapWidth);
     auto texture = Texture::Create(static_cast<int>(size.x), static_cast<int>(size.y));
     texture->name = "Text";
@@ -147,8 +151,9 @@ std::shared_ptr<Texture> SdlFontRenderer::RenderText(std::string_view utf8, cons
         const int rows = std::min(rgba->h, th - top);
         const int cols = std::min(rgba->w, tw);
         for (int y = 0; y < rows; ++y) {
-            const auto* src = reinterpret_cast<const Color32*>(static_cast<const std::uint8_t*>(rgba->pixels) +
-                                                   static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch));
+            const auto* src =
+                reinterpret_cast<const Color32*>(static_cast<const std::uint8_t*>(rgba->pixels) +
+                                                 static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch));
             // Texture rows run bottom-up.
             size_t dstRow = static_cast<size_t>(th - 1 - (top + y)) * static_cast<size_t>(tw);
             std::memcpy(&pixels[dstRow], src, static_cast<size_t>(cols) * sizeof(Color32));

@@ -22,7 +22,7 @@ class Log;
 namespace tessaro::sdl {
 
 class SdlFontRenderer : public FontRenderer {
-public:
+  public:
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -34,21 +34,23 @@ public:
     SdlFontRenderer(const SdlFontRenderer&) = delete;
     SdlFontRenderer& operator=(const SdlFontRenderer&) = delete;
 
-    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
+    std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
+                                        int wrapWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
 
     // The lines the text is laid out in (exposed for tests).
     std::vector<std::string> LayOut(std::string_view utf8, const TextStyle& style, int wrapWidth);
     bool ready() const { return ttfStarted_; }
 
-private:
+  private:
     using Font = _TTF_Font;
     struct CloseFont {
         void operator()(Font* font) const;
     };
     Font* FontFor(const TextStyle& style);
     int LineWidth(Font* font, const std::string& line) const;
-    void WrapParagraph(Font* font, std::string_view paragraph, int wrapWidth, std::vector<std::string>& out) const;
+    void WrapParagraph(Font* font, std::string_view paragraph, int wrapWidth,
+                       std::vector<std::string>& out) const;
 
     Log* log_;
     std::string regularPath_;

@@ -16,7 +16,9 @@ SDL_Color ToSdl(const ColorRGBA& c) {
 }
 
 // SDL's software renderer refuses texture coordinates outside 0..1.
-float ClampUv(float v) { return std::clamp(v, 0.f, 1.f); }
+float ClampUv(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ void SdlRenderer::Report(const std::string& what) const {
 SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
     auto it = cache_.find(texture.id());
-    if (it != cache_.end() && (it->second.width != texture.width() || it->second.height != texture.height())) {
+    if (it != cache_.end() &&
+        (it->second.width != texture.width() || it->second.height != texture.height())) {
         cache_.erase(it);
         it = cache_.end();
     }
@@ -52,15 +55,17 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
         entry.height = texture.height();
         entry.version = 0;  // uploads below
         entry.filter = texture.filterMode;
-        SDL_SetTextureScaleMode(entry.texture.get(),
-                                texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(entry.texture.get(), texture.filterMode == FilterMode::Point
+                                                         ? SDL_ScaleModeNearest
+                                                         : SDL_ScaleModeLinear);
         it = cache_.emplace(texture.id(), std::move(entry)).first;
     }
     CachedTexture& entry = it->second;
     if (entry.version != texture.version()) {
         // The engine keeps rows bottom-up; uploading them as they are puts the bottom row at SDL's
         // t = 0, so the engine's v (up) serves as SDL's texture coordinate unchanged.
-        if (SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4) != 0) {
+        if (SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4) !=
+            0) {
             Report("Could not upload texture '" + texture.name + "'");
             return nullptr;
         }
@@ -68,8 +73,9 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     }
     if (entry.filter != texture.filterMode) {
         entry.filter = texture.filterMode;
-        SDL_SetTextureScaleMode(entry.texture.get(),
-                                texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(entry.texture.get(), texture.filterMode == FilterMode::Point
+                                                         ? SDL_ScaleModeNearest
+                                                         : SDL_ScaleModeLinear);
     }
     entry.lastUsedFrame = frame_;
     return entry.texture.get();
@@ -103,9 +109,11 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
     size_t count = batch.vertices.size() - batch.vertices.size() % 3;
     for (size_t i = 0; i < count; ++i) {
         const DrawVertex& v = batch.vertices[i];
-        scratch_.push_back({{v.position.x, h - v.position.y}, ToSdl(v.color), {ClampUv(v.uv.x), ClampUv(v.uv.y)}});
+        scratch_.push_back(
+            {{v.position.x, h - v.position.y}, ToSdl(v.color), {ClampUv(v.uv.x), ClampUv(v.uv.y)}});
     }
-    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0) != 0)
+    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), nullptr,
+                           0) != 0)
         Report("Could not draw " + std::to_string(count / 3) + " triangles");
 }
 
@@ -170,8 +178,8 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) const {
         if (log_) log_->Error(std::string("Could not read the frame for a screenshot: ") + SDL_GetError());
         return false;
     }
-    auto png = EncodePng(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width, frame.height,
-                         frame.width * 4);
+    auto png = EncodePng(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width,
+                         frame.height, frame.width * 4);
     if (png.empty() || !WriteFileAtomically(path, png)) {
         if (log_) log_->Error("Could not write the screenshot " + path);
         return false;
@@ -180,6 +188,8 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) const {
     return true;
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::Present() {
+    SDL_RenderPresent(renderer_);
+}
 
 }  // namespace tessaro::sdl

@@ -31,12 +31,13 @@ struct FramePixels {
 
     // The pixel at (x, y) in engine screen coordinates (y counted from the bottom row).
     Color32 At(int x, int y) const {
-        return pixels[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return pixels[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
+                      static_cast<size_t>(x)];
     }
 };
 
 class SdlRenderer {
-public:
+  public:
     // Borrows `renderer`, which must outlive this object; `log` (optional) receives failures.
     explicit SdlRenderer(SDL_Renderer* renderer, Log* log = nullptr);
     SdlRenderer(const SdlRenderer&) = delete;
@@ -58,7 +59,7 @@ public:
     std::uint64_t frameIndex() const { return frame_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
-private:
+  private:
     struct CachedTexture {
         TexturePtr texture;
         int width = 0;

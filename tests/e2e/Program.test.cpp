@@ -1,0 +1,257 @@
+// The real program, started as a separate process under SDL's offscreen video driver, driven by
+// scripts of SDL events and checked through the pixels of its screenshots.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HeadlessWorld.hpp"
+#include "app/TestScene.hpp"
+
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+extern char** environ;
+
+using namespace tessaro;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Starts the program without a shell and waits for it, at most `timeout`.
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& workDir,
+                     std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    std::vector<std::string> argvStore{TESSARO_PROGRAM};
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+            envStore.emplace_back(*e);
+    envStore.emplace_back("SDL_VIDEODRIVER=offscreen");
+    envStore.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string logPath = workDir + "/output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    RunResult result;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.output = "could not start " + argvStore[0] + ": " + std::strerror(rc);
+        return result;
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.output = "timed out\n";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    std::ifstream log(logPath);
+    std::stringstream text;
+    text << log.rdbuf();
+    result.output += text.str();
+    return result;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    bool Load(const std::string& path) {
+        int n = 0;
+        stbi_uc* data = stbi_load(path.c_str(), &width, &height, &n, 4);
+        if (!data) return false;
+        rgba.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    // SDL's window coordinates: origin at the top-left.
+    Color32 At(int x, int y) const {
+        const std::uint8_t* p =
+            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+bool Near(Color32 a, Color32 b) {
+    auto d = [](std::uint8_t x, std::uint8_t y) { return std::abs(int(x) - int(y)); };
+    return d(a.r, b.r) <= 3 && d(a.g, b.g) <= 3 && d(a.b, b.b) <= 3;
+}
+
+const app::TestSpriteLayout& Sprite(std::string_view name) {
+    for (const auto& s : app::kTestSprites)
+        if (name == s.name) return s;
+    throw std::runtime_error("no sprite " + std::string(name));
+}
+
+// Where a world point of the test scene shows in a window of w × h with the camera unmoved.
+struct WindowPoint {
+    int x, y;
+};
+WindowPoint ToWindow(float wx, float wy, int w, int h) {
+    const float pixelsPerUnit = static_cast<float>(h) / (2.f * app::kTestCameraSize);
+    return {static_cast<int>(std::lround(static_cast<float>(w) / 2.f + wx * pixelsPerUnit)),
+            static_cast<int>(std::lround(static_cast<float>(h) / 2.f - wy * pixelsPerUnit))};
+}
+WindowPoint Centre(std::string_view name, int w, int h) {
+    return ToWindow(Sprite(name).x, Sprite(name).y, w, h);
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    static constexpr int kW = 640, kH = 360;
+    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+    std::string WriteScript(const std::string& text) {
+        std::ofstream(Path("script.txt")) << text;
+        return Path("script.txt");
+    }
+    RunResult Run(const std::string& script, int frames, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--windowed",   std::to_string(kW) + "x" + std::to_string(kH),
+                                      "--fixed-step", "0.016",
+                                      "--data-dir",   Path("data"),
+                                      "--script",     WriteScript(script)};
+        if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProgram(args, dir_.path());
+    }
+    Picture Shot(const std::string& name) {
+        Picture p;
+        EXPECT_TRUE(p.Load(Path(name))) << name;
+        return p;
+    }
+    test::TempDir dir_;
+};
+
+std::string Pt(WindowPoint p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, AMouseDraggedSpriteShowsWhereItWasDropped) {
+    const WindowPoint red = Centre("Red", kW, kH);
+    const WindowPoint target{150, 300};
+    const RunResult run = Run("1 screenshot " + Path("before.png") + "\n" +  //
+                                  "2 drag left " + Pt(red) + " " + Pt(target) + " 12\n",
+                              30, {"--screenshot", Path("after.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    Picture before = Shot("before.png"), after = Shot("after.png");
+    ASSERT_EQ(after.width, kW);
+    ASSERT_EQ(after.height, kH);
+    const Color32 fill = Sprite("Red").fill;
+    EXPECT_TRUE(Near(before.At(red.x, red.y), fill));
+    EXPECT_TRUE(Near(before.At(target.x, target.y), app::kTestBackground));
+    EXPECT_TRUE(Near(after.At(target.x, target.y), fill));
+    EXPECT_TRUE(Near(after.At(red.x, red.y), app::kTestBackground));
+    // The border sits half a sprite away from the drop point; the others stayed put.
+    const int half = static_cast<int>(app::kTestSpritePixels / app::kTestPixelsPerUnit * kH / 10.f / 2.f);
+    bool border = false;  // the rasteriser may put an edge a pixel either way
+    for (int x = target.x - half - 1; x <= target.x - half + 2; ++x)
+        border = border || Near(after.At(x, target.y), app::kTestBorder);
+    EXPECT_TRUE(border);
+    EXPECT_TRUE(Near(after.At(target.x - half - 3, target.y), app::kTestBackground));
+    const WindowPoint green = Centre("Green", kW, kH);
+    EXPECT_TRUE(Near(after.At(green.x, green.y), Sprite("Green").fill));
+}
+
+TEST_F(ProgramTest, AFingerDragsASpriteAndEmptySpacePansTheView) {
+    const WindowPoint green = Centre("Green", kW, kH);
+    auto u = [](int x) { return std::to_string(static_cast<float>(x) / (kW - 1)); };
+    auto v = [](int y) { return std::to_string(static_cast<float>(y) / (kH - 1)); };
+    // The finger takes Green down by 100 pixels; then the mouse pulls empty space 72 pixels left,
+    // which moves the view: everything shows 72 pixels further left.
+    const RunResult run = Run("2 swipe 11 " + u(green.x) + " " + v(green.y) + " " + u(green.x) + " " +
+                                  v(green.y + 100) + " 8\n" +  //
+                                  "14 drag left 600 40 528 40 6\n",
+                              24, {"--screenshot", Path("after.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture after = Shot("after.png");
+    EXPECT_TRUE(Near(after.At(green.x - 72, green.y + 100), Sprite("Green").fill));
+    EXPECT_TRUE(Near(after.At(green.x - 72, green.y), app::kTestBackground));
+    const WindowPoint blue = Centre("Blue", kW, kH);
+    EXPECT_TRUE(Near(after.At(blue.x - 72, blue.y), Sprite("Blue").fill));
+    EXPECT_TRUE(Near(after.At(blue.x + 20, blue.y), app::kTestBackground));
+}
+
+TEST_F(ProgramTest, ResizingTheWindowRedrawsAtTheNewSize) {
+    const int w = 800, h = 450;
+    const RunResult run = Run("3 resize " + std::to_string(w) + " " + std::to_string(h) + "\n", 8,
+                              {"--screenshot", Path("resized.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture p = Shot("resized.png");
+    ASSERT_EQ(p.width, w);
+    ASSERT_EQ(p.height, h);
+    // The camera keeps its height in world units, so the scene scales with the window.
+    const WindowPoint yellow = Centre("Yellow", w, h);
+    EXPECT_TRUE(Near(p.At(yellow.x, yellow.y), Sprite("Yellow").fill));
+    const WindowPoint red = Centre("Red", w, h);
+    EXPECT_TRUE(Near(p.At(red.x, red.y), Sprite("Red").fill));
+}
+
+TEST_F(ProgramTest, EscapeEndsTheProgramAndItsLastFrameIsKept) {
+    const WindowPoint blue = Centre("Blue", kW, kH);
+    const auto started = std::chrono::steady_clock::now();
+    // Without a frame limit only the key can end it (the runner's own timeout is the backstop).
+    const RunResult run =
+        Run("1 mousedown left " + Pt(blue) + "\n2 mousemove 100 40\n3 keydown Escape\n4 keyup Escape\n", 0,
+            {"--screenshot", Path("last.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    Picture p = Shot("last.png");
+    EXPECT_TRUE(Near(p.At(100, 40), Sprite("Blue").fill)) << "still held where the pointer was";
+}
+
+TEST_F(ProgramTest, CommandLineMistakesAreReportedAndHelpListsTheOptions) {
+    RunResult help = RunProgram({"--help"}, dir_.path());
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option :
+         {"--fullscreen", "--windowed", "--frames", "--screenshot", "--script", "--data-dir", "--debug"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+
+    RunResult bad = RunProgram({"--frames", "none"}, dir_.path());
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--frames takes a whole number"), std::string::npos) << bad.output;
+
+    RunResult badScript = Run("0 mousemove 1 2\n1 fly 3 4\n", 5);
+    EXPECT_EQ(badScript.exitCode, 2);
+    EXPECT_NE(badScript.output.find("line 2: unknown command 'fly'"), std::string::npos) << badScript.output;
+
+    // A screenshot that cannot be written fails the run.
+    RunResult unwritable = Run("", 2, {"--screenshot", Path("no/such/folder/shot.png")});
+    EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("Could not write the screenshot"), std::string::npos);
+}

@@ -1,0 +1,111 @@
+// Scripts of input events: parsing, and the events they push coming back from SDL's queue.
+#include "platform/sdl/SdlEventScript.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+using tessaro::sdl::SdlEventScript;
+using Kind = SdlEventScript::Kind;
+
+TEST(SdlEventScript, MalformedLinesAreRefusedWithTheirLineNumber) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"0 mousemove 1 2\n1 jump 3", "line 2: unknown command 'jump'"},
+        {"x mousemove 1 2", "line 1: a frame number comes first"},
+        {"-1 mousemove 1 2", "line 1: a frame number comes first"},
+        {"3", "line 1: a command follows the frame number"},
+        {"0 mousemove 1", "line 1: mousemove X Y"},
+        {"0 mousemove 1 2,5", "line 1: mousemove X Y"},
+        {"0 mousemove 1 nan", "line 1: mousemove X Y"},
+        {"0 mousedown thumb 1 2", "line 1: mousedown BUTTON X Y"},
+        {"0 drag left 0 0 5 5 0", "line 1: drag BUTTON X0 Y0 X1 Y1 FRAMES (FRAMES at least 1)"},
+        {"0 keydown NoSuchKey", "line 1: unknown key 'NoSuchKey'"},
+        {"0 resize 0 100", "line 1: resize W H (1 to 16384 pixels)"},
+        {"# only a comment\n\n0 quit now", "line 3: quit takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(SdlEventScript::Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(SdlEventScript, GesturesExpandFrameByFrameAndStepsSortByFrame) {
+    // Numbers do not follow the locale: a decimal-comma locale reads the same script.
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    std::string saved = old ? old : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    std::string error;
+    auto script = SdlEventScript::Parse(
+        "  5 screenshot /tmp/a.png   # taken late\n"
+        "2 drag right 0 0 30 60 3\n"
+        "2 wheel 0.5 -1\n",
+        error);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(script) << error;
+
+    const auto& s = script->steps();
+    ASSERT_EQ(s.size(), 7u);
+    EXPECT_EQ(s[0].kind, Kind::MouseDown);
+    EXPECT_EQ(s[0].frame, 2);
+    EXPECT_EQ(s[0].button, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(s[1].kind, Kind::Wheel);  // same frame: script order
+    EXPECT_FLOAT_EQ(s[1].x, 0.5f);
+    for (size_t i : {2u, 3u, 5u}) {
+        EXPECT_EQ(s[i].kind, Kind::MouseMove);
+        EXPECT_FLOAT_EQ(s[i].y, 20.f * static_cast<float>(s[i].frame - 2));
+    }
+    EXPECT_EQ(s[4].kind, Kind::Screenshot);  // frame 5 holds it and the last move, in script order
+    EXPECT_EQ(s[5].frame, 5);
+    EXPECT_EQ(s[6].kind, Kind::MouseUp);
+    EXPECT_EQ(s[6].frame, 6);
+    EXPECT_EQ(script->ScreenshotsAt(5), std::vector<std::string>{"/tmp/a.png"});
+    EXPECT_EQ(script->lastFrame(), 6);
+}
+
+TEST(SdlEventScript, PushedEventsComeBackThroughSdlInOrderOnce) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::string error;
+    auto script = SdlEventScript::Parse(
+        "0 mousedown left 10 20\n"
+        "0 fingerdown 4 0.25 0.75\n"
+        "1 mousemove 15 22\n"
+        "1 keyup Escape\n"
+        "9 quit\n",
+        error);
+    ASSERT_TRUE(script) << error;
+
+    script->PushDue(0, nullptr);
+    script->PushDue(0, nullptr);  // nothing twice
+    std::vector<SDL_Event> got;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) got.push_back(e);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].button.x, 10);
+    EXPECT_EQ(got[0].button.y, 20);
+    EXPECT_EQ(got[1].tfinger.fingerId, 4);
+    EXPECT_FLOAT_EQ(got[1].tfinger.y, 0.75f);
+
+    script->PushDue(5, nullptr);  // a late frame pushes what was due before it
+    got.clear();
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_MOUSEMOTION || e.type == SDL_KEYUP || e.type == SDL_QUIT) got.push_back(e);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].motion.xrel, 5);
+    EXPECT_EQ(got[0].motion.state, SDL_BUTTON_LMASK);  // the scripted button is still held
+    EXPECT_EQ(got[1].key.keysym.sym, SDLK_ESCAPE);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(SdlEventScript, LoadReportsTheFile) {
+    std::string error;
+    EXPECT_FALSE(SdlEventScript::Load("/nonexistent/script.txt", error));
+    EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
+}

@@ -1,0 +1,191 @@
+// The DrawList renderer on SDL's software renderer over a plain surface (no window needed).
+#include "platform/sdl/SdlRenderer.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "HeadlessWorld.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/Log.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+using namespace tessaro;
+using tessaro::sdl::FramePixels;
+using tessaro::sdl::SdlRenderer;
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
+constexpr Color32 kBlack{0, 0, 0, 255};
+
+std::shared_ptr<Texture> Solid(int w, int h, Color32 c) {
+    auto t = Texture::Create(w, h);
+    for (auto& p : t->mutableData()) p = c;
+    t->Apply();
+    return t;
+}
+
+class RendererTest : public ::testing::Test {
+  protected:
+    static constexpr int kW = 64, kH = 48;
+    RendererTest()
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32)),
+          sdlRenderer_(SDL_CreateSoftwareRenderer(surface_.get())),
+          renderer_(sdlRenderer_.get(), &log_) {
+        log_.SetConsoleEnabled(false);
+        log_.SetCapturing(true);
+    }
+    FramePixels DrawAndRead(const DrawList& list) {
+        renderer_.Draw(list);
+        FramePixels f;
+        EXPECT_TRUE(renderer_.ReadPixels(f));
+        return f;
+    }
+    Log log_;
+    sdl::SurfacePtr surface_;
+    sdl::RendererPtr sdlRenderer_;
+    SdlRenderer renderer_;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, BottomRowOfTheTextureLandsOnTheBottomOfTheScreen) {
+    // Rows of a texture run bottom-up, as do screen positions: neither may come out mirrored.
+    // Quarters of one colour each (SDL's software renderer maps tiny textures coarsely, so 8 × 8).
+    auto tex = Texture::Create(8, 8);
+    tex->filterMode = FilterMode::Point;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tex->SetPixel32(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+    tex->Apply();
+    DrawList list;
+    list.AddRect(tex, {0.f, 0.f, kW, kH}, ColorRGBA::White());
+    FramePixels f = DrawAndRead(list);
+    EXPECT_EQ(f.At(2, 2), kRed);
+    EXPECT_EQ(f.At(kW - 3, 2), kGreen);
+    EXPECT_EQ(f.At(2, kH - 3), kBlue);
+    EXPECT_EQ(f.At(kW - 3, kH - 3), kWhite);
+
+    // A plain quad in the lower-left quarter, tinted by its vertex colour.
+    DrawList quarter;
+    quarter.clearColor = ColorRGBA::Black();
+    quarter.AddRect(Solid(4, 4, kWhite), {0.f, 0.f, kW / 2, kH / 2}, ColorRGBA(0.f, 1.f, 0.f, 1.f));
+    f = DrawAndRead(quarter);
+    EXPECT_EQ(f.At(4, 4), kGreen);
+    EXPECT_EQ(f.At(4, kH - 4), kBlack);
+    EXPECT_EQ(f.At(kW - 4, 4), kBlack);
+}
+
+TEST_F(RendererTest, ClipRectsLimitTheirBatchesAndAnEmptyClipShowsNothing) {
+    DrawList list;
+    list.clearColor = ColorRGBA::Black();
+    list.PushClip({16.f, 12.f, 32.f, 24.f});
+    list.AddRect(nullptr, {0.f, 0.f, kW, kH}, ColorRGBA::Red());
+    list.PopClip();
+    list.PushClip({0.f, 0.f, 0.f, 10.f});  // SDL would read a zero-width clip as no clip at all
+    list.AddRect(nullptr, {0.f, 0.f, kW, kH}, ColorRGBA::Blue());
+    list.PopClip();
+    list.AddRect(nullptr, {0.f, 0.f, 8.f, 8.f}, ColorRGBA(1.f, 1.f, 1.f, 0.5f));
+    FramePixels f = DrawAndRead(list);
+    EXPECT_EQ(f.At(16, 12), kRed);
+    EXPECT_EQ(f.At(47, 35), kRed);
+    EXPECT_EQ(f.At(15, 20), kBlack);
+    EXPECT_EQ(f.At(20, 36), kBlack);
+    EXPECT_EQ(f.At(60, 44), kBlack);
+    // Half-transparent white over black blends to middle grey.
+    Color32 grey = f.At(2, 2);
+    EXPECT_NEAR(grey.r, 128, 2);
+    EXPECT_EQ(grey.r, grey.b);
+}
+
+TEST_F(RendererTest, LinesGoBetweenTheWorldAndTheUi) {
+    DrawList list;
+    list.clearColor = ColorRGBA::Black();
+    list.AddRect(nullptr, {0.f, 0.f, kW, kH}, ColorRGBA::Blue());  // the world
+    list.AddLine({0.5f, 10.5f}, {kW - 0.5f, 10.5f}, ColorRGBA::Green());
+    list.MarkLinesHere();
+    list.AddRect(nullptr, {0.f, 0.f, 8.f, kH}, ColorRGBA::Red());  // the UI
+    FramePixels f = DrawAndRead(list);
+    bool lineSeen = false;
+    for (int y = 9; y <= 12; ++y) lineSeen = lineSeen || f.At(32, y) == kGreen;
+    EXPECT_TRUE(lineSeen);
+    for (int y = 9; y <= 12; ++y) EXPECT_EQ(f.At(4, y), kRed);
+}
+
+TEST_F(RendererTest, TexturesUploadAgainOnlyWhenApplied) {
+    auto tex = Solid(4, 4, kRed);
+    DrawList list;
+    list.AddRect(tex, {0.f, 0.f, kW, kH}, ColorRGBA::White());
+    EXPECT_EQ(DrawAndRead(list).At(5, 5), kRed);
+    EXPECT_EQ(renderer_.cachedTextureCount(), 1u);
+
+    for (auto& p : tex->mutableData()) p = kBlue;
+    EXPECT_EQ(DrawAndRead(list).At(5, 5), kRed) << "the cached copy is drawn until Apply";
+    tex->Apply();
+    EXPECT_EQ(DrawAndRead(list).At(5, 5), kBlue);
+
+    tex->Reinitialize(8, 2);  // a new size makes a new SDL texture
+    for (auto& p : tex->mutableData()) p = kGreen;
+    tex->Apply();
+    EXPECT_EQ(DrawAndRead(list).At(5, 5), kGreen);
+    EXPECT_EQ(renderer_.cachedTextureCount(), 1u);
+}
+
+TEST_F(RendererTest, TexturesNoFrameUsesAreDropped) {
+    renderer_.framesBeforeEviction = 10;
+    auto kept = Solid(2, 2, kRed);
+    auto dropped = Solid(2, 2, kBlue);
+    DrawList both, one;
+    both.AddRect(kept, {0.f, 0.f, 8.f, 8.f}, ColorRGBA::White());
+    both.AddRect(dropped, {8.f, 0.f, 8.f, 8.f}, ColorRGBA::White());
+    one.AddRect(kept, {0.f, 0.f, 8.f, 8.f}, ColorRGBA::White());
+    renderer_.Draw(both);
+    EXPECT_TRUE(renderer_.IsCached(*dropped));
+    for (int i = 0; i < 200; ++i) renderer_.Draw(one);
+    EXPECT_TRUE(renderer_.IsCached(*kept));
+    EXPECT_FALSE(renderer_.IsCached(*dropped));
+    // A dropped texture comes back when it is drawn again.
+    EXPECT_EQ(DrawAndRead(both).At(10, 2), kBlue);
+}
+
+TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame) {
+    auto tex = Texture::Create(2, 1);
+    tex->filterMode = FilterMode::Point;
+    tex->SetPixel32(0, 0, kRed);
+    tex->SetPixel32(1, 0, kBlue);
+    tex->Apply();
+    DrawList list;
+    list.AddRect(tex, {0.f, 0.f, kW, kH / 2}, ColorRGBA::White());
+    renderer_.Draw(list);
+    FramePixels frame;
+    ASSERT_TRUE(renderer_.ReadPixels(frame));
+
+    test::TempDir dir;
+    const std::string path = dir.path() + "/shot.png";
+    ASSERT_TRUE(renderer_.SaveScreenshot(path));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_EQ(0, std::memcmp(png, frame.pixels.data(), frame.pixels.size() * 4));
+    // The PNG's first row is the top of the screen.
+    EXPECT_EQ(png[(static_cast<size_t>(kH - 1) * kW) * 4], 255);  // bottom-left: red
+    EXPECT_EQ(png[0], 0);                                         // top-left: the clear colour
+    stbi_image_free(png);
+
+    EXPECT_FALSE(renderer_.SaveScreenshot(dir.path() + "/missing/folder/shot.png"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error,
+                              "Could not write the screenshot " + dir.path() + "/missing/folder/shot.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no partial file is left";
+}
