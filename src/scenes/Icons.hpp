@@ -1,0 +1,36 @@
+#pragma once
+// The game's interface pictures, drawn by code: white shapes on transparent pixels (tinted by the
+// Image colour), and rounded panels. Each is made once and shared.
+#include <memory>
+
+#include "platform/Drawable.hpp"
+
+namespace tessaro::scenes {
+
+enum class Icon {
+    Pause,
+    Play,
+    Music,
+    Sound,
+    Hint,
+    Restart,
+    Home,
+    RotateLeft,
+    RotateRight,
+    Close,
+    Settings,
+    Trophy,
+    Star,
+    Check,
+    Picture,
+    Back,
+};
+
+// A white icon of 128 × 128 pixels.
+std::shared_ptr<Sprite> IconSprite(Icon icon);
+// A white rounded rectangle of the given pixel size and corner radius (antialiased edges).
+std::shared_ptr<Sprite> RoundedSprite(int width, int height, int radius);
+// A white disc.
+std::shared_ptr<Sprite> DiscSprite(int diameter);
+
+}  // namespace tessaro::scenes
