@@ -39,29 +39,46 @@ SdlAudioDevice::SdlAudioDevice(Log& log, Options options) : log_(log), options_(
 }
 
 bool SdlAudioDevice::TryOpen() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log_.Warning(std::string("Audio: SDL audio could not start (") + SDL_GetError() + "); the game runs silent.");
-        return false;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        subsystemStarted_ = true;
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+        if (OpenMixer()) return true;
+        reason = Mix_GetError();
+    } else {
+        reason = SDL_GetError();
     }
-    subsystemStarted_ = true;
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
-    if (Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.channels, options_.chunkSize) == 0) return true;
 
-    // No sound card: the default driver starts but the device does not open. The dummy driver
-    // keeps playback (and its timing) working without sound.
-    std::string reason = Mix_GetError();
-    const char* driver = SDL_GetCurrentAudioDriver();
+    // No sound card: the default driver starts but the device does not open (or the configured
+    // driver does not start at all). The dummy driver keeps playback and its timing working
+    // without sound.
+    const char* driver = subsystemStarted_ ? SDL_GetCurrentAudioDriver() : nullptr;
     if (!driver || std::strcmp(driver, "dummy") != 0) {
-        SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") == 0 &&
-            Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.channels, options_.chunkSize) == 0) {
-            log_.Info("Audio: no sound device could be opened (" + reason + "); playing through the dummy driver.");
-            return true;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        bool started = false;
+        if (subsystemStarted_) {
+            // The subsystem may be held by others too (SDL_Init): swap its driver in place.
+            SDL_AudioQuit();
+            started = SDL_AudioInit("dummy") == 0;
+        } else {
+            started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            subsystemStarted_ = started;
+            if (started) Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+        }
+        if (started) {
+            if (OpenMixer()) {
+                log_.Info("Audio: no sound device could be opened (" + reason + "); playing through the dummy driver.");
+                return true;
+            }
         }
         reason += std::string("; dummy driver: ") + SDL_GetError();
     }
     log_.Warning("Audio: no sound device could be opened (" + reason + "); the game runs silent.");
     return false;
+}
+
+bool SdlAudioDevice::OpenMixer() {
+    return Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.channels, options_.chunkSize) == 0;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {

@@ -53,6 +53,7 @@ private:
     };
 
     bool TryOpen();
+    bool OpenMixer();
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     int ChannelOf(VoiceId voice) const;
 
