@@ -78,10 +78,14 @@ void GameController::AdjustBackground() {
     if (drawnSize.x > 0.f && drawnSize.y > 0.f)
         t.SetLocalScale({target.size().x / drawnSize.x, target.size().y / drawnSize.y, t.localScale().z});
 
+    // A picture whose pivot does not match the puzzle's anchoring lies off by up to its half size:
+    // line its left and top edges up with the puzzle's.
     const Box3 scaled = bg->bounds();
-    if (std::abs(scaled.min().x - target.min().x) > 1.f || std::abs(scaled.max().y - target.max().y) > 1.f) {
-        const Vec3 local = t.localPosition();
-        t.SetLocalPosition({local.x - scaled.extents.x, local.y + scaled.extents.y, local.z});
+    const float dx = target.min().x - scaled.min().x;
+    const float dy = target.max().y - scaled.max().y;
+    if (std::abs(dx) > 1.f || std::abs(dy) > 1.f) {
+        const Vec3 p = t.position();
+        t.SetPosition({p.x + dx, p.y + dy, p.z});
     }
     root.SetLocalRotation(rootRotation);
 }

@@ -63,11 +63,11 @@ void GameController::OnEnable() {
     if (!musicPlayer && (musicMain || musicWin || musicLose))
         musicPlayer = &sceneObject().AddComponent<AudioPlayer>();
 
-    // 6. The puzzle and the background by their tags.
+    // 6. The puzzle and the background by their tags (a handed-over one stays).
     if (findByTag) {
-        if (SceneObject* main = w.FindWithTag("Puzzle_Main"))
+        if (SceneObject* main = w.FindWithTag("Puzzle_Main"); main && !handedOverPuzzle_)
             if (auto* found = main->GetComponent<PuzzleController>()) puzzle = found;
-        if (SceneObject* bg = w.FindWithTag("Puzzle_Background"))
+        if (SceneObject* bg = w.FindWithTag("Puzzle_Background"); bg && !handedOverBackground_)
             if (auto* found = bg->GetComponent<Drawable>()) background = found;
     }
 
@@ -123,12 +123,16 @@ void GameController::ResolveSelection() {
                             &sceneObject());
     }
     if (!h->ValidIndex(selectedPuzzle)) {
-        puzzle.reset();  // an empty list: nothing to play
+        if (!handedOverPuzzle_) puzzle.reset();  // an empty list: nothing to play
         return;
     }
     const auto i = static_cast<size_t>(selectedPuzzle);
-    if (PuzzleController* chosen = h->puzzlesObj[i].get()) chosen->sceneObject().SetActive(true);
-    puzzle = h->puzzlesObj[i];
+    if (PuzzleController* handed = handedOverPuzzle_.get()) {
+        puzzle = handed;  // generated at run time in place of the catalogue's puzzle
+    } else {
+        if (PuzzleController* chosen = h->puzzlesObj[i].get()) chosen->sceneObject().SetActive(true);
+        puzzle = h->puzzlesObj[i];
+    }
     if (i < h->puzzleTimer.size()) timer = h->puzzleTimer[i];
     if (i < h->puzzleTransparencies.size()) backgroundTransparency = h->puzzleTransparencies[i];
 }
@@ -237,8 +241,21 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
 }
 
 void GameController::SwitchPuzzle(PuzzleController* _puzzle, Drawable* _background) {
+    // The scene's own switch ends a hand-over.
+    if (_puzzle && _puzzle != handedOverPuzzle_.get()) handedOverPuzzle_.reset();
+    if (_background && _background != handedOverBackground_.get()) handedOverBackground_.reset();
     if (_puzzle && _puzzle != puzzle.get()) StartPuzzle(_puzzle);
     if (_background && _background != background.get()) PrepareBackground(_background);
+}
+
+void GameController::SetHostedPuzzle(PuzzleController* _puzzle) {
+    puzzle = _puzzle;
+    handedOverPuzzle_ = _puzzle;
+}
+
+void GameController::SetHostedBackground(Drawable* _background) {
+    background = _background;
+    handedOverBackground_ = _background;
 }
 
 void GameController::Pause() {

@@ -11,6 +11,10 @@
 //
 // The game is saved only when the application quits (Save, then a flush of the store).
 //
+// As a PuzzleHost it takes a puzzle (and background) generated at run time: a puzzle handed over
+// with SetHostedPuzzle is played by every later set-up in place of the catalogue's choice, until
+// the scene switches puzzles itself (SwitchPuzzle) or the handed-over puzzle is destroyed.
+//
 // Files: GameController.cpp (set-up, frame, start and switch, pause, sounds),
 // GameSession.cpp (countdown, hints, saved values, reset and restart),
 // GameBackground.cpp (the background picture and the camera fitted to it),
@@ -19,6 +23,7 @@
 #include <string>
 
 #include "engine/PuzzleController.hpp"
+#include "generation/PuzzleHost.hpp"
 #include "platform/ads/AdSdkTypes.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Component.hpp"
@@ -36,7 +41,7 @@ namespace tessaro {
 class CameraController;
 class PuzzleHandler;
 
-class GameController : public Component {
+class GameController : public Component, public PuzzleHost {
 public:
     GameController();
     ~GameController() override;
@@ -133,6 +138,12 @@ public:
     void LoadLevel(int _levelId);
     FrameRoutine LoadMenu(int id = 1);
 
+    // ---- PuzzleHost (runtime generation) -------------------------------------------------------
+    PuzzleController* HostedPuzzle() const override { return puzzle.get(); }
+    Drawable* HostedBackground() const override { return background.get(); }
+    void SetHostedPuzzle(PuzzleController* _puzzle) override;
+    void SetHostedBackground(Drawable* _background) override;
+
     // ---- state, for the scene's widgets and for tests -----------------------------------------
     bool gameFinished() const { return gameFinished_; }
     int remainingHints() const { return remainingHints_; }
@@ -157,6 +168,8 @@ private:
     void ShowTimeLeft();
 
     Ref<CameraController> cameraScript_;
+    Ref<PuzzleController> handedOverPuzzle_;  // from runtime generation; wins over the catalogue
+    Ref<Drawable> handedOverBackground_;
     float timerTime_ = 20.f;    // game-clock moment at which the time runs out
     float remainingTime_ = 0.f;  // time left as loaded
     bool gameFinished_ = false;
