@@ -82,15 +82,18 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
         } else if (name == "--no-vsync") {
             if (!flag()) return false;
             out.vsync = false;
-        } else if (name == "--screenshot" || name == "--script" || name == "--data-dir") {
+        } else if (name == "--screenshot" || name == "--script" || name == "--data-dir" ||
+                   name == "--assets-dir") {
             if (!value(v)) return false;
             if (v.empty()) {
                 error = std::string(name) + " needs a path";
                 return false;
             }
-            (name == "--screenshot" ? out.screenshotPath
-             : name == "--script"   ? out.scriptPath
-                                    : out.dataDir) = v;
+            std::string& target = name == "--screenshot" ? out.screenshotPath
+                                  : name == "--script"   ? out.scriptPath
+                                  : name == "--data-dir" ? out.dataDir
+                                                         : out.assetsDir;
+            target = v;
         } else if (name == "--debug") {
             if (!flag()) return false;
             out.debug = true;
@@ -115,6 +118,7 @@ std::string UsageText(std::string_view program) {
         "  --screenshot PATH     write the last frame to PATH as a PNG picture\n"
         "  --script PATH         play the input events in PATH (one '<frame> <event> ...' a line)\n"
         "  --data-dir PATH       keep preferences and saved games in PATH\n"
+        "  --assets-dir PATH     read pictures and sounds from PATH\n"
         "  --debug               draw debugging outlines and log more\n"
         "  --help, -h            print this text and exit\n\n"
         "Without a display, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy) or use xvfb-run.\n";

@@ -15,7 +15,8 @@ struct AppOptions {
     bool vsync = true;
     std::string screenshotPath;
     std::string scriptPath;
-    std::string dataDir;  // empty: the platform's data folder
+    std::string dataDir;    // empty: the platform's data folder
+    std::string assetsDir;  // empty: the pictures and sounds the build made
     bool debug = false;
     bool help = false;
 };

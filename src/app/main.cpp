@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     WorldOptions worldOptions;
     worldOptions.dataFolder = options.dataDir;
     World world(worldOptions);
+    world.app.SetAssetsFolder(options.assetsDir.empty() ? TESSARO_BUILD_ASSETS_DIR : options.assetsDir);
     world.debug.enabled = options.debug;
 
     sdl::SdlApp loopDriver(world, std::move(loop));

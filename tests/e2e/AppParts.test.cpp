@@ -21,10 +21,10 @@ bool Parse(std::vector<std::string_view> args, AppOptions& out, std::string& err
 TEST(AppOptions, ReadsEveryOptionInBothForms) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(
-        Parse({"--fullscreen", "--windowed", "640x360", "--frames=12", "--fixed-step", "0.02", "--no-vsync",
-               "--screenshot", "out.png", "--script=s.txt", "--data-dir", "/tmp/d", "--debug"},
-              o, error))
+    ASSERT_TRUE(Parse({"--fullscreen", "--windowed", "640x360", "--frames=12", "--fixed-step", "0.02",
+                       "--no-vsync", "--screenshot", "out.png", "--script=s.txt", "--data-dir", "/tmp/d",
+                       "--assets-dir=/tmp/a", "--debug"},
+                      o, error))
         << error;
     EXPECT_FALSE(o.fullscreen);  // the later --windowed wins
     EXPECT_EQ(o.width, 640);
@@ -35,6 +35,7 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.screenshotPath, "out.png");
     EXPECT_EQ(o.scriptPath, "s.txt");
     EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
     EXPECT_TRUE(o.debug);
     EXPECT_FALSE(o.help);
 
