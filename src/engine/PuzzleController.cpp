@@ -179,6 +179,9 @@ void PuzzleController::ReturnPiece(int _id, float _movementTime) {
         _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
+    // Home is local to the root: a piece that has just joined a group (a release that joins and
+    // lands in place) leaves the group before it goes there.
+    UngroupForReturn(piece);
     if (randomizeRotation)
         if (Transform* t = piece.transform.get()) t->SetLocalRotation(piece.startRotation);
     MovePiece(_id, piece.startPosition, true, _movementTime);
