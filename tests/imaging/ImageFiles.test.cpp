@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ImagingTestSupport.hpp"
+
+// An independent reader for the written files (stb's header is a system header: no warnings).
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace tessaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageFilesTest : public ImagingTest {
+  protected:
+    std::string folder() const { return headless.dataFolder(); }
+    std::string FileAddress(const std::string& name) const { return "file://" + folder() + "/" + name; }
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> PngNames() const {
+        std::vector<std::string> names;
+        for (const std::string& n : FolderNames())
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".png") names.push_back(n);
+        return names;
+    }
+    // The three lines of a failed load, in order, with the given reason in the third.
+    void ExpectLoadFailure(const std::string& path, const std::string& reason) {
+        const auto& entries = headless.logEntries();
+        ASSERT_GE(entries.size(), 3u) << path;
+        const LogEntry* last = &entries[entries.size() - 3];
+        EXPECT_EQ(last[0].level, LogLevel::Warning);
+        EXPECT_EQ(last[0].text, "Probably this is wrong external source: " + path);
+        EXPECT_EQ(last[1].level, LogLevel::Info);
+        EXPECT_EQ(last[1].text,
+                  "DON'T FORGET: the path should starts from 'http://'(for online image) or from "
+                  "'file://'(for local)");
+        EXPECT_EQ(last[2].level, LogLevel::Info);
+        EXPECT_NE(last[2].text.find(reason), std::string::npos) << last[2].text;
+    }
+};
+
+TEST_F(ImageFilesTest, SavedPngLoadsBackTheSamePixelsTopRowFirstInTheFile) {
+    auto source = MakeTexture(5, 3, RandomPixels(15, 4));
+    ASSERT_TRUE(TU::SaveAsPNG(source, "shot"));
+    const std::string path = folder() + "/shot.png";
+
+    // PNG rows run top-down: the file's first row is the texture's top row (y = 2).
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 3);
+    for (int x = 0; x < 5; ++x) {
+        Color32 top = At(*source, x, 2);
+        EXPECT_EQ((Color32{decoded[4 * x], decoded[4 * x + 1], decoded[4 * x + 2], decoded[4 * x + 3]}), top);
+    }
+    stbi_image_free(decoded);
+
+    auto loaded = TU::LoadTexture("file://" + path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->data(), source->data());
+    EXPECT_EQ(loaded->name, "shot");
+    EXPECT_GE(loaded->version(), 2u);
+}
+
+TEST_F(ImageFilesTest, SavingAgainReplacesTheFileAndLeavesNothingElse) {
+    ASSERT_TRUE(TU::SaveAsPNG(NumberedTexture(4, 4), "shot"));
+    auto second = MakeTexture(2, 3, RandomPixels(6, 8));
+    ASSERT_TRUE(TU::SaveAsPNG(second, "shot"));
+    EXPECT_EQ(PngNames(), std::vector<std::string>{"shot.png"});
+    for (const std::string& n : FolderNames())
+        EXPECT_EQ(n.find("shot.png."), std::string::npos) << "leftover " << n;
+    auto loaded = TU::LoadTexture(FileAddress("shot.png"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->data(), second->data());
+}
+
+// The file name is outside input: it may only name a file of the data folder itself.
+TEST_F(ImageFilesTest, FileNamesThatLeaveTheDataFolderAreRefused) {
+    const fs::path parent = fs::path(folder()).parent_path();
+    auto texture = NumberedTexture(2, 2);
+    for (std::string name :
+         {"sub/shot", "../shot", "/tmp/tessaro-shot", "..", "a\\b", "", "line\nbreak", "x..y"}) {
+        log().ClearCaptured();
+        EXPECT_FALSE(TU::SaveAsPNG(texture, name)) << name;
+        EXPECT_TRUE(Logged(LogLevel::Warning, "SaveAsPNG refused the file name")) << name;
+    }
+    EXPECT_TRUE(PngNames().empty());
+    EXPECT_FALSE(fs::exists(parent / "shot.png"));
+    EXPECT_FALSE(fs::exists("/tmp/tessaro-shot.png"));
+}
+
+TEST_F(ImageFilesTest, EscapedAddressesAndLocalhostLoad) {
+    auto source = NumberedTexture(3, 2);
+    ASSERT_TRUE(TU::SaveAsPNG(source, "with space"));
+    auto loaded = TU::LoadTexture("file://localhost" + folder() + "/with%20space.png");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->data(), source->data());
+    EXPECT_EQ(loaded->name, "with space");
+}
+
+TEST_F(ImageFilesTest, FailedLoadsLogTheThreeLines) {
+    std::ofstream(folder() + "/notes.png") << "not an image";
+    ASSERT_TRUE(TU::SaveAsPNG(Texture::Create(Texture::kMaxSide + 1, 1), "wide"));
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {FileAddress("missing.png"), "No such file or directory"},
+        {FileAddress("notes.png"), "Not a PNG or JPEG image"},
+        {FileAddress("wide.png"), "is 16385x1 pixels; the largest side loaded is 16384"},
+        {"ftp://example.com/a.png", "neither an http:// nor a file:// beginning"},
+        {"pictures/a.png", "neither an http:// nor a file:// beginning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(TU::LoadTexture(c.path), nullptr);
+        ExpectLoadFailure(c.path, c.reason);
+    }
+}
+
+}  // namespace
+}  // namespace tessaro::test
