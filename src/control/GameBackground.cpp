@@ -84,8 +84,8 @@ void GameController::AdjustBackground() {
     const float dx = target.min().x - scaled.min().x;
     const float dy = target.max().y - scaled.max().y;
     if (std::abs(dx) > 1.f || std::abs(dy) > 1.f) {
-        const Vec3 p = t.position();
-        t.SetPosition({p.x + dx, p.y + dy, p.z});
+        const Vec3 at = t.position();
+        t.SetPosition({at.x + dx, at.y + dy, at.z});
     }
     root.SetLocalRotation(rootRotation);
 }
