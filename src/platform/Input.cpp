@@ -18,6 +18,8 @@ void Input::BeginFrame() {
     scroll_ = Vec2(0.f);
     keysDown_.clear();
     keysUp_.clear();
+    text_.clear();
+    dropped_.clear();
     // Touches that ended last frame leave; the rest start the frame without movement.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

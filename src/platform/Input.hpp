@@ -4,6 +4,8 @@
 // as the mouse position. The backend (or a test script) feeds events between frames; the frame
 // loop calls BeginFrame first, which clears last frame's edges.
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.hpp"
@@ -67,6 +69,9 @@ public:
     // Whether the pointer lies over a UI widget this frame (set by the UI layer).
     bool IsPointerOverUI() const { return pointerOverUI_; }
     void SetPointerOverUI(bool over) { pointerOverUI_ = over; }
+    // Text typed this frame (UTF-8), and files dropped onto the window this frame.
+    const std::string& textInput() const { return text_; }
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
     // Whether the last pointer event came from a finger.
     bool lastPointerWasTouch() const { return lastPointerTouch_; }
 
@@ -78,6 +83,8 @@ public:
     void FingerDown(long long fingerId, Vec2 position);
     void FingerMoved(long long fingerId, Vec2 position);
     void FingerUp(long long fingerId, Vec2 position);
+    void TextTyped(std::string_view utf8) { text_ += utf8; }
+    void FileDropped(std::string path) { dropped_.push_back(std::move(path)); }
     void KeyPressed(Key key);
     void KeyReleased(Key key);
     // Drops every held button, touch and key (focus lost).
@@ -97,6 +104,8 @@ private:
     std::vector<Touch> touches_;
     long long primaryFinger_ = -1;
     std::vector<Key> keysHeld_, keysDown_, keysUp_;
+    std::string text_;
+    std::vector<std::string> dropped_;
     bool pointerOverUI_ = false;
     bool lastPointerTouch_ = false;
 };
