@@ -19,22 +19,22 @@ protected:
 
 TEST_F(AdsPromptsTest, EachPromptIsATwoButtonPopUpAtTheCanvasOriginWithItsTexts) {
     struct Case {
-        void (AdsManager::*show)();
+        void (*show)(AdsManager&);
         const char* name;
         const char* heading;
         const char* instruction;
     };
     const Case cases[] = {
-        {&AdsManager::ShowRateUsPopUp, "RateUsPopUp", "Will you Rate Us?",
+        {[](AdsManager& m) { m.ShowRateUsPopUp(); }, "RateUsPopUp", "Will you Rate Us?",
          "You might have liked our game, tap on YES and give us a review."},
-        {&AdsManager::ShowIPPermissionPopUp, "IPPermission", "User Permissions..!",
+        {[](AdsManager& m) { m.ShowIPPermissionPopUp(); }, "IPPermission", "User Permissions..!",
          "We are collecting your ip address for analytics purpose, Do you want us to allow this?"},
-        {&AdsManager::AskConsent, "AgePopUp", "Age Verification", "Are you under 16?"},
-        {&AdsManager::ShowAgePopUp, "AgePopUp", "Age Verification", "Are you under 16?"},
+        {[](AdsManager& m) { m.AskConsent(); }, "AgePopUp", "Age Verification", "Are you under 16?"},
+        {[](AdsManager& m) { m.ShowAgePopUp(); }, "AgePopUp", "Age Verification", "Are you under 16?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (manager->*c.show)();
+        c.show(*manager);
         auto popUps = PopUps();
         ASSERT_EQ(popUps.size(), 1u);
         const FakePopUp& p = *popUps[0];
@@ -61,24 +61,24 @@ TEST_F(AdsPromptsTest, RatingAndIpPromptsAreSuppressedOnlyByTheirStoredTrue) {
 
     struct Case {
         const char* key;
-        void (AdsManager::*show)();
+        void (*show)(AdsManager&);
         const char* message;
     };
     const Case cases[] = {
-        {"RateUsClicked", &AdsManager::ShowRateUsPopUp, "User has rated this app, No need to show this pop up any more"},
-        {"IPPermission", &AdsManager::ShowIPPermissionPopUp,
+        {"RateUsClicked", [](AdsManager& m) { m.ShowRateUsPopUp(); }, "User has rated this app, No need to show this pop up any more"},
+        {"IPPermission", [](AdsManager& m) { m.ShowIPPermissionPopUp(); },
          "IPPermission has been set, No need to show this pop up any more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         prefs().SetString(c.key, "false");
         const size_t before = PopUps().size();
-        (manager->*c.show)();
+        c.show(*manager);
         EXPECT_EQ(PopUps().size(), before + 1);
         EXPECT_FALSE(hw.LogContains(c.message));
 
         prefs().SetString(c.key, "true");
-        (manager->*c.show)();
+        c.show(*manager);
         EXPECT_EQ(PopUps().size(), before + 1);
         EXPECT_TRUE(hw.LogContains(LogLevel::Info, c.message));
     }

@@ -67,8 +67,20 @@ std::shared_ptr<const Texture> HouseAdSdk::Text(const std::string& text, int pix
     return texture;
 }
 
+float HouseAdSdk::TextWidth(const std::string& text, int pixelSize, bool bold) {
+    TextStyle style;
+    style.pixelSize = pixelSize;
+    style.bold = bold;
+    return UiSystem::Of(world_).fonts().MeasureText(text, style, 0).x;
+}
+
 void HouseAdSdk::DrawText(DrawList& out, const std::string& text, Vec2 centre, int pixelSize, bool bold,
-                          ColorRGBA color) {
+                          ColorRGBA color, float maxWidth) {
+    // Narrow (portrait) screens get a smaller size rather than text running off the edge.
+    if (maxWidth <= 0.f) maxWidth = static_cast<float>(world_.screen.width) * 0.92f;
+    const float width = TextWidth(text, pixelSize, bold);
+    if (width > maxWidth)
+        pixelSize = std::max(6, static_cast<int>(static_cast<float>(pixelSize) * maxWidth / width));
     auto texture = Text(text, pixelSize, bold);
     if (!texture) return;
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
@@ -122,7 +134,7 @@ void HouseAdSdk::DrawBanner(DrawList& out) {
     const std::string line = creative && !creative->title.empty() ? creative->title + " - play now" : "More puzzles - play now";
     const float textLeft = body.x + thumb + 8.f * dp;
     DrawText(out, line, {(textLeft + body.xMax()) * 0.5f, body.center().y}, static_cast<int>(14.f * dp), true,
-             ColorRGBA::White());
+             ColorRGBA::White(), body.xMax() - textLeft - 4.f * dp);
     DrawText(out, "Ad", {body.xMax() - 10.f * dp, body.yMax() - 8.f * dp}, static_cast<int>(9.f * dp), false, kAccent);
 }
 
@@ -140,7 +152,9 @@ void HouseAdSdk::DrawInterstitial(DrawList& out) {
     DrawText(out, title, {w * 0.5f, card.y - 28.f * dp}, static_cast<int>(26.f * dp), true, ColorRGBA::White());
     DrawText(out, "Another puzzle of Tessaro", {w * 0.5f, card.y - 58.f * dp}, static_cast<int>(16.f * dp), false,
              kAccent);
-    DrawText(out, "Advertisement", {70.f * dp, h - 30.f * dp}, static_cast<int>(12.f * dp), false, kFrame);
+    const int badgeSize = static_cast<int>(12.f * dp);
+    DrawText(out, "Advertisement", {16.f * dp + TextWidth("Advertisement", badgeSize, false) * 0.5f, h - 30.f * dp},
+             badgeSize, false, kFrame);
     DrawCloseButton(out);
 }
 

@@ -121,7 +121,10 @@ private:
     // Drawing (HouseAdScreens.cpp).
     float Dp() const;
     std::shared_ptr<const Texture> Text(const std::string& text, int pixelSize, bool bold);
-    void DrawText(DrawList& out, const std::string& text, Vec2 centre, int pixelSize, bool bold, ColorRGBA color);
+    float TextWidth(const std::string& text, int pixelSize, bool bold);
+    // Centred on `centre`, made smaller when wider than `maxWidth` (0: most of the screen's width).
+    void DrawText(DrawList& out, const std::string& text, Vec2 centre, int pixelSize, bool bold, ColorRGBA color,
+                  float maxWidth = 0.f);
     void DrawPicture(DrawList& out, const HouseAdCreative* creative, RectF rect, float reveal);
     void DrawCloseButton(DrawList& out);
     void DrawBanner(DrawList& out);
