@@ -101,6 +101,30 @@ TEST(SdlEventScript, PushedEventsComeBackThroughSdlInOrderOnce) {
     EXPECT_EQ(got[0].motion.xrel, 5);
     EXPECT_EQ(got[0].motion.state, SDL_BUTTON_LMASK);  // the scripted button is still held
     EXPECT_EQ(got[1].key.keysym.sym, SDLK_ESCAPE);
+
+    // Text longer than one event holds arrives in pieces of whole characters.
+    SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+    const std::string typed = "Die Stücke fügen sich zusammen: 完成しました";
+    auto text = SdlEventScript::Parse("0 text " + typed + "   \n0 drop /tmp/a b.png\n", error);
+    ASSERT_TRUE(text) << error;
+    text->PushDue(0, nullptr);
+    std::string joined;
+    int pieces = 0;
+    std::vector<std::string> dropped;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_TEXTINPUT) {
+            std::string piece = e.text.text;
+            EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80u) << "a character was cut";
+            joined += piece;
+            ++pieces;
+        } else if (e.type == SDL_DROPFILE) {
+            dropped.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+    }
+    EXPECT_EQ(joined, typed);
+    EXPECT_GT(pieces, 1);
+    EXPECT_EQ(dropped, std::vector<std::string>{"/tmp/a b.png"});
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "HeadlessWorld.hpp"
@@ -178,6 +179,21 @@ TEST_F(TranslatorTest, KeysReachTheInputAndRepeatsAreNotNewPresses) {
     tr_.Handle(up);
     EXPECT_TRUE(input().GetKeyUp(Key::Escape));
     EXPECT_FALSE(input().GetKey(Key::Escape));
+}
+
+TEST_F(TranslatorTest, TypedTextAndDroppedFilesReachTheInput) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "Grü");
+    tr_.Handle(text);
+    std::strcpy(text.text.text, "n");
+    tr_.Handle(text);
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup("/home/me/Pictures/lake.jpg");  // the translator frees it
+    tr_.Handle(drop);
+    EXPECT_EQ(input().textInput(), "Grün");
+    EXPECT_EQ(input().droppedFiles(), std::vector<std::string>{"/home/me/Pictures/lake.jpg"});
 }
 
 TEST_F(TranslatorTest, WindowEventsResizeNotifyAndReleaseHeldInput) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -168,6 +169,14 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             if (s.key == SDLK_UNKNOWN) return fail("unknown key '" + std::string(w[2]) + "'");
             s.kind = cmd == "keydown" ? Kind::KeyDown : Kind::KeyUp;
             add(s);
+        } else if (cmd == "text" || cmd == "drop") {
+            if (argc == 0) return fail(std::string(cmd) + (cmd == "text" ? " WORDS" : " PATH"));
+            std::string_view rest = line.substr(static_cast<size_t>(w[2].data() - line.data()));
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+                rest.remove_suffix(1);
+            s.kind = cmd == "text" ? Kind::Text : Kind::Drop;
+            s.text = std::string(rest);
+            add(s);
         } else if (cmd == "resize") {
             if (!expect(2) || !floatsFrom(0) || f[0] < 1.f || f[1] < 1.f || f[0] > 16384.f || f[1] > 16384.f)
                 return fail("resize W H (1 to 16384 pixels)");
@@ -185,7 +194,7 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
         } else if (cmd == "screenshot") {
             if (!expect(1)) return fail("screenshot PATH (no spaces)");
             s.kind = Kind::Screenshot;
-            s.path = std::string(w[2]);
+            s.text = std::string(w[2]);
             add(s);
         } else {
             return fail("unknown command '" + std::string(cmd) + "'");
@@ -217,7 +226,7 @@ std::optional<SdlEventScript> SdlEventScript::Load(const std::string& path, std:
 std::vector<std::string> SdlEventScript::ScreenshotsAt(int frame) const {
     std::vector<std::string> out;
     for (const Step& s : steps_)
-        if (s.frame == frame && s.kind == Kind::Screenshot) out.push_back(s.path);
+        if (s.frame == frame && s.kind == Kind::Screenshot) out.push_back(s.text);
     return out;
 }
 
@@ -286,6 +295,28 @@ void SdlEventScript::Push(const Step& s, SDL_Window* window) {
             e.key.state = s.kind == Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.sym = s.key;
             e.key.keysym.scancode = SDL_GetScancodeFromKey(s.key);
+            break;
+        case Kind::Text: {
+            // An event holds a few bytes of text: longer text goes in pieces, whole characters each.
+            const size_t room = sizeof(e.text.text) - 1;
+            for (size_t at = 0; at < s.text.size();) {
+                size_t n = std::min(room, s.text.size() - at);
+                while (n > 0 && at + n < s.text.size() &&
+                       (static_cast<unsigned char>(s.text[at + n]) & 0xC0) == 0x80)
+                    --n;
+                SDL_Event piece{};
+                piece.type = SDL_TEXTINPUT;
+                piece.text.windowID = windowId;
+                std::memcpy(piece.text.text, s.text.data() + at, n);
+                SDL_PushEvent(&piece);
+                at += n;
+            }
+            return;
+        }
+        case Kind::Drop:
+            e.type = SDL_DROPFILE;
+            e.drop.windowID = windowId;
+            e.drop.file = SDL_strdup(s.text.c_str());  // the reader frees it with SDL_free
             break;
         case Kind::Resize:
             if (window) SDL_SetWindowSize(window, Round(s.x), Round(s.y));

@@ -12,6 +12,8 @@
 //   fingerdown|fingermove|fingerup ID U V
 //   swipe ID U0 V0 U1 V1 FRAMES   (down at the frame, moves on each of FRAMES frames, then up)
 //   keydown|keyup NAME            (an SDL key name: Escape, Space, A, F1 ...)
+//   text WORDS...                 (typed text, the rest of the line)
+//   drop PATH                     (a file dropped onto the window, the rest of the line)
 //   resize W H    focus on|off    minimize    restore    quit
 //   screenshot PATH               (taken by the loop once the frame is drawn)
 #include <cstdint>
@@ -36,6 +38,8 @@ class SdlEventScript {
         FingerUp,
         KeyDown,
         KeyUp,
+        Text,
+        Drop,
         Resize,
         FocusGained,
         FocusLost,
@@ -51,7 +55,7 @@ class SdlEventScript {
         long long finger = 0;
         float x = 0.f, y = 0.f;
         std::int32_t key = 0;  // SDL_Keycode
-        std::string path;
+        std::string text;      // screenshot path, typed text or dropped path
     };
 
     // Parses a script. On a malformed line returns nothing and sets `error` to "line N: why".

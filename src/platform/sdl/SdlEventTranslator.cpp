@@ -168,6 +168,17 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
             if (Key k = TranslateKey(event.key.keysym.sym); k != Key::Unknown) input.KeyReleased(k);
             break;
 
+        case SDL_TEXTINPUT:
+            input.TextTyped(event.text.text);
+            break;
+        case SDL_DROPFILE:
+            // SDL hands the path over to us to free.
+            if (event.drop.file) {
+                input.FileDropped(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+
         default:
             break;
     }

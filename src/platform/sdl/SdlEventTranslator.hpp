@@ -25,6 +25,7 @@ class SdlEventTranslator {
     explicit SdlEventTranslator(World& world) : world_(world) {}
 
     // Applies one event to the world. Returns false when the event asks the program to end.
+    // A dropped file's path (SDL_DROPFILE) is freed here, as SDL asks of whoever reads it.
     bool Handle(const SDL_Event& event);
 
     // SDL's key code as the engine's key (Key::Unknown for keys the game does not know).
