@@ -11,7 +11,9 @@ PuzzlePiece::PuzzlePiece(Transform& _transform, std::shared_ptr<Material> _mater
       startRotation(_transform.localRotation()),
       renderer(_transform.sceneObject().GetComponent<Drawable>()),
       materialAssembled(std::move(_materialAssembled)) {
-    size = Bounds().size();
+    const Box3 b = Bounds();
+    size = b.size();
+    imageCenterLocal = _transform.InverseTransformPoint(b.center);
 }
 
 Box3 PuzzlePiece::Bounds() const {

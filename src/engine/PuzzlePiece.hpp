@@ -26,6 +26,9 @@ public:
     Ref<Drawable> renderer;
     Vec3 size{0.f};                 // size of the drawable's world bounds when the record was made
     std::shared_ptr<Material> materialAssembled;
+    // The centre of the drawn image in the piece's own space, taken when the record was made (a
+    // piece's image does not change shape); groups find their members' centres with it.
+    Vec3 imageCenterLocal{0.f};
 
     // Offset (x, y) from the piece's origin to the centre of its drawn image.
     Vec2 GetPieceCenterOffset() const;

@@ -129,39 +129,43 @@ void PuzzlePieceGroup::AddNewPiece(PuzzlePiece& puzzlePiece) {
 }
 
 void PuzzlePieceGroup::RecalculateCenterAndTransformGroup() {
-    if (puzzlePieces.empty()) return;
-    Transform& self = transform();
-    // Members keep their world placement while the origin moves to the mean of their image
-    // centres. Pieces already inside are re-placed instead of being detached and taken in again:
-    // the result is the same, without re-linking hundreds of children on every join.
-    struct Placement {
-        Vec3 position;
-        Quat rotation;
-    };
-    std::vector<Placement> placements;
-    placements.reserve(puzzlePieces.size());
     // A member whose object is gone has left the group.
     std::erase_if(puzzlePieces, [](const PuzzlePiece* p) { return !p->transform; });
     if (puzzlePieces.empty()) return;
+    Transform& self = transform();
+    // Members keep their world placement while the origin moves to the mean of their image
+    // centres. The mean is taken in the group's own space, where a member inside has its centre at
+    // its local placement of the image centre; only newcomers need their world bounds. Members
+    // already inside are put back at their world positions instead of being detached and taken in
+    // again: the same result, without re-linking hundreds of children on every join. (Shifting
+    // their local positions by the mean would be cheaper still, but its rounding accumulates over
+    // many joins and pulls apart pieces that lie exactly edge to edge.)
+    std::vector<Vec3> worldPositions;
+    worldPositions.reserve(puzzlePieces.size());
     Vec3 sum(0.f);
     for (PuzzlePiece* p : puzzlePieces) {
-        sum += p->Bounds().center;
-        const Transform* t = p->transform.get();
-        placements.push_back({t ? t->position() : Vec3(0.f), t ? t->rotation() : Quat(1.f, 0.f, 0.f, 0.f)});
+        Transform* t = p->transform.get();
+        if (!t) continue;
+        if (t->parent() == &self)
+            sum += t->localPosition() + t->localRotation() * (t->localScale() * p->imageCenterLocal);
+        else
+            sum += self.InverseTransformPoint(p->Bounds().center);
+        worldPositions.push_back(t->position());
     }
-    self.SetPosition(sum / static_cast<float>(puzzlePieces.size()));
-    for (size_t i = 0; i < puzzlePieces.size(); ++i) {
-        Transform* member = puzzlePieces[i]->transform.get();
-        if (!member) continue;
-        Transform& t = *member;
-        if (t.parent() != &self) {
-            t.SetParent(&self, true);
-        } else {
-            t.SetPosition(placements[i].position);
-        }
-        t.SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));
-        const Vec3 lp = t.localPosition();
-        t.SetLocalPosition({lp.x, lp.y, kMemberDepth});
+    const Vec3 mean = sum / static_cast<float>(puzzlePieces.size());
+    self.SetPosition(self.TransformPoint(mean));
+    size_t i = 0;
+    for (PuzzlePiece* p : puzzlePieces) {
+        Transform* t = p->transform.get();
+        if (!t) continue;
+        if (t->parent() != &self)
+            t->SetParent(&self, true);
+        else
+            t->SetPosition(worldPositions[i]);
+        ++i;
+        t->SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));
+        const Vec3 lp = t->localPosition();
+        t->SetLocalPosition({lp.x, lp.y, kMemberDepth});
     }
 }
 
