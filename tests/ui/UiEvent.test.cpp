@@ -37,6 +37,16 @@ TEST(UiEvent, ListenersRunInOrderAndChangesWaitForTheNextRun) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "c2"}));
 }
 
+TEST(UiEvent, MovingKeepsEveryListener) {
+    // Events held in a growing vector (a dialog's messages) move, and must not lose listeners.
+    std::vector<UiEvent<>> events(1);
+    int calls = 0;
+    events[0].AddListener([&] { ++calls; });
+    events.resize(64);
+    events[0].Invoke();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(UiEvent, BoundListenerIsSkippedOnceItsComponentIsDestroyed) {
     HeadlessWorld hw;
     SceneObject& o = hw.world().CreateObject("target");

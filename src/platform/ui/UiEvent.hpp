@@ -27,6 +27,9 @@ class UiEvent {
     using Fn = std::function<void(Args...)>;
 
     UiEvent() = default;
+    // Moving keeps every listener (a vector of events that grows moves them).
+    UiEvent(UiEvent&&) noexcept = default;
+    UiEvent& operator=(UiEvent&&) noexcept = default;
     // A copy keeps the bound listeners only (see above).
     UiEvent(const UiEvent& other) : nextId_(other.nextId_) {
         for (const Entry& e : other.entries_)
