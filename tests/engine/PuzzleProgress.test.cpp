@@ -112,8 +112,11 @@ TEST_F(PuzzleProgress, ResetClearsTheEntriesAndPutsEveryPieceBackInPlace) {
     T(p, 2).SetLocalRotation(AngleAxis(40, {0, 0, 1}));
     p.MovePiece(2, {0, 0, 0}, false, 0.5f);  // a glide still running
     p.SaveProgress("Key");
+    hw.Step();
+    p.ProcessPuzzle(Centre(p, 0), true, 0.f);  // and the group held
 
     p.ResetProgress("Key");
+    EXPECT_EQ(p.GetCurrentPiece(), nullptr);
     EXPECT_EQ(prefs().GetString("Key"), "");
     EXPECT_FALSE(prefs().HasKey("Key_Positions"));
     EXPECT_TRUE(p.IsAssembled());
@@ -123,6 +126,11 @@ TEST_F(PuzzleProgress, ResetClearsTheEntriesAndPutsEveryPieceBackInPlace) {
         EXPECT_TRUE(Near(T(p, id).position(), Vec3(7, -2, 0) + p.pieces[static_cast<size_t>(id)].startPosition));
         EXPECT_TRUE(Equal(T(p, id).localRotation(), Quat(1, 0, 0, 0)));
     }
+    // The game scatters anew; the group held before the reset is no longer held.
+    p.DecomposePuzzle();
+    EXPECT_EQ(p.ProcessPuzzle({0, 0, 0}, false, 0.f), PuzzleState::None);
+    EXPECT_EQ(p.GetCurrentPiece(), nullptr);
+
     // After a reset (or a restart) nothing is restored and the caller scatters anew.
     PuzzleController& q = NextLaunch(3, 1);
     q.LoadProgress("Key");

@@ -185,3 +185,23 @@ TEST_F(PuzzleScatter, ReturnCurrentPieceSendsTheHeldPieceHomeWhileHeld) {
     EXPECT_EQ(p.GetMovedPieces(), std::vector<int>{1});
     EXPECT_TRUE(Equal(T(p, 0).localRotation(), Quat(1, 0, 0, 0)));
 }
+
+TEST_F(PuzzleScatter, ReturnCurrentPieceOfAHeldGroupSendsTheGroupHomeAndLetsGo) {
+    PuzzleController& p = MakePuzzle(3, 1);
+    Loosen(p, 0, {-5, 3, 0});
+    Loosen(p, 1, {-4, 3, 0});
+    Loosen(p, 2, {-9, 3, 0});
+    p.TryToClampAllGroups();
+    SceneObject& group = Holder(p, 0);
+    hw.Step();
+    p.ProcessPuzzle(Centre(p, 1), true, 0.f);
+    p.ReturnCurrentPiece(0.f);
+    EXPECT_EQ(p.GetCurrentPiece(), nullptr);
+    EXPECT_EQ(p.GetMovedPieces(), std::vector<int>{2});
+    EXPECT_TRUE(group.destroyRequested());
+    for (int id : {0, 1}) {
+        EXPECT_EQ(T(p, id).parent(), &p.transform());
+        EXPECT_TRUE(Near(T(p, id).localPosition(), p.pieces[static_cast<size_t>(id)].startPosition));
+    }
+    EXPECT_EQ(p.ProcessPuzzle(Centre(p, 2), true, 0.f), PuzzleState::DragPiece);
+}
