@@ -145,6 +145,28 @@ TEST_F(GraphicsTest, LabelsFallBackToTheBuiltInFontOnce) {
     EXPECT_EQ(mentions, 1);
 }
 
+// What a TrueType renderer gives when its font file could not be opened: nothing.
+class FontlessRenderer : public FontRenderer {
+  public:
+    std::shared_ptr<Texture> RenderText(std::string_view, const TextStyle&, int) override {
+        return Texture::Create(1, 1);
+    }
+    Vec2 MeasureText(std::string_view, const TextStyle&, int) override { return {1.f, 1.f}; }
+};
+
+TEST_F(GraphicsTest, ARendererWithoutItsFontGivesWayToTheBuiltInFont) {
+    hw.world().AddService(std::make_unique<FontlessRenderer>());
+    SceneObject& o = MakeElement(hw.world(), "text", canvas.transform(), {0.f, 0.f}, {200.f, 40.f});
+    Label& label = o.AddComponent<Label>();
+    label.text = "Hi";
+    label.fontSize = 10;
+    std::vector<Drawn> q = Draw();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].rect.width, 12.f);  // two built-in characters of 6 pixels
+    EXPECT_TRUE(hw.LogContains(LogLevel::Warning,
+                               "The font renderer cannot draw text: labels use the built-in bitmap font"));
+}
+
 TEST(BuiltinFont, DrawsInkWithinExactMetrics) {
     BuiltinFontRenderer fonts;
     TextStyle style{20, false};

@@ -10,10 +10,25 @@ UiSystem& UiSystem::Of(World& world) {
 }
 
 FontRenderer& UiSystem::fonts() {
-    if (FontRenderer* f = world_.FindService<FontRenderer>()) return *f;
+    FontRenderer* registered = world_.FindService<FontRenderer>();
+    if (!registered)
+        return Fallback(LogLevel::Info,
+                        "No font renderer is registered: labels use the built-in bitmap font");
+    if (registered != probed_) {
+        // A renderer without its font measures every text as (almost) nothing.
+        probed_ = registered;
+        probedDraws_ = registered->MeasureText("Ag", TextStyle{24, false}, 0).y > 1.f;
+    }
+    if (!probedDraws_)
+        return Fallback(LogLevel::Warning,
+                        "The font renderer cannot draw text: labels use the built-in bitmap font");
+    return *registered;
+}
+
+FontRenderer& UiSystem::Fallback(LogLevel level, const char* why) {
     if (!fallback_) {
         fallback_ = std::make_unique<BuiltinFontRenderer>();
-        world_.log.Info("No font renderer is registered: labels use the built-in bitmap font");
+        world_.log.Write(level, why);
     }
     return *fallback_;
 }
