@@ -70,11 +70,11 @@ void GameController::ShowTimeLeft() {
     Label* label = timerCounterUI.get();
     if (!label) return;
     // The text changes once a second; build it only then.
-    const double left = std::fabs(static_cast<double>(timerTime_) - world().time.timeAsDouble());
-    const auto whole = static_cast<long long>(left);
+    const float left = timerTime_ - world().time.time();
+    const auto whole = static_cast<long long>(std::fabs(static_cast<double>(left)));
     if (whole == shownSeconds_) return;
     shownSeconds_ = whole;
-    label->text = FormatTimeLeft(timerTime_ - world().time.time());
+    label->text = FormatTimeLeft(left);
 }
 
 // ---- hints -----------------------------------------------------------------------------------

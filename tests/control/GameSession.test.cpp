@@ -1,0 +1,425 @@
+// Countdown, hints and the saved game, played through the headless world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "GameFixture.hpp"
+
+namespace tessaro::test {
+namespace {
+
+TEST(CountdownLabel, ShowsMinutesAndTwoDigitSeconds) {
+    const std::pair<float, const char*> cases[] = {
+        {125.7f, "2:05"}, {59.99f, "0:59"}, {600.f, "10:00"}, {5.5f, "0:05"}, {60.f, "1:00"}, {0.f, "0:00"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(GameController::FormatTimeLeft(seconds), text) << seconds;
+}
+
+class Session : public GameTest {
+protected:
+    PuzzleController& puzzle = MakePuzzle(world, {.cols = 3, .rows = 2, .background = true});
+    SceneObject& hintControl = world.CreateObject("HintButton");
+    Label& hintLabel = MakeLabel(hintControl, "HintCounter");
+    Label& timerLabel = MakeLabel(world.CreateObject("TimerPanel"), "TimerCounter");
+
+    Label& MakeLabel(SceneObject& parent, const char* name) {
+        return world.CreateObject(name, &parent.transform()).AddComponent<Label>();
+    }
+    GameController& Start(const std::function<void(GameController&)>& configure = {}) {
+        GameController& gc = MakeGame([&](GameController& g) {
+            g.puzzle = &puzzle;
+            g.hintCounterUI = &hintLabel;
+            g.timerCounterUI = &timerLabel;
+            g.NoVideoPanel = &Panel("NoVideo");
+            if (configure) configure(g);
+        });
+        Settle();
+        return gc;
+    }
+    size_t Loose() const { return puzzle.GetMovedPieces().size(); }
+};
+
+// ---- countdown -------------------------------------------------------------------------------
+
+struct LossCase {
+    const char* name;
+    bool losePanel;
+    bool backgroundFades;
+};
+
+class Countdown : public Session, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(Countdown, LosesAtItsTimeAndStandsStillWhilePaused) {
+    const LossCase& c = GetParam();
+    GameController& gc = Start([&](GameController& g) {
+        g.timer = 3.f;
+        if (!c.losePanel) g.loseUI = nullptr;
+    });
+    EXPECT_TRUE(timerLabel.sceneObject().activeSelf());
+    hw.StepSeconds(0.5f);
+    EXPECT_EQ(timerLabel.text, "0:02");
+
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+    const float left = gc.timeLeft();
+    hw.StepSeconds(60.f);
+    EXPECT_EQ(gc.timeLeft(), left);
+    EXPECT_FALSE(gc.gameFinished());
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+
+    hw.StepSeconds(left - 0.15f);
+    EXPECT_FALSE(gc.gameFinished()) << gc.timeLeft();
+    EXPECT_LT(gc.timeLeft(), 0.5f);
+    EXPECT_EQ(timerLabel.text, "0:00");
+    hw.StepSeconds(0.3f);
+    EXPECT_TRUE(gc.gameFinished());
+    EXPECT_EQ(audio.PlayCount("lose"), 1);
+    EXPECT_EQ(timerLabel.text, "0:00") << "the label keeps its last text";
+    if (c.losePanel) {
+        EXPECT_TRUE(Live(gc.loseUI).activeSelf());
+    }
+
+    const float alpha = Live(gc.background).tint().a;
+    hw.StepSeconds(2.f);
+    if (c.backgroundFades)
+        EXPECT_GT(Live(gc.background).tint().a, alpha + 0.5f);
+    else
+        EXPECT_EQ(Live(gc.background).tint().a, alpha);
+    EXPECT_EQ(audio.PlayCount("lose"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Countdown,
+                         ::testing::Values(LossCase{"WithLosePanel", true, false},
+                                           LossCase{"WithoutLosePanel", false, true}),
+                         CaseName());
+
+TEST_F(Session, WithoutATimeLimitThereIsNoCountdown) {
+    GameController& gc = Start();
+    EXPECT_FALSE(timerLabel.sceneObject().activeSelf());
+    hw.StepSeconds(30.f);
+    EXPECT_FALSE(gc.gameFinished());
+}
+
+TEST_F(Session, AGameSavedAfterItsTimeRanOutIsLostInItsFirstFrame) {
+    world.prefs().SetFloat("Puzzle_Test_timer", -4.f);
+    GameController& gc = Start([](GameController& g) { g.timer = 60.f; });
+    EXPECT_TRUE(gc.gameFinished());
+    EXPECT_TRUE(Live(gc.loseUI).activeSelf());
+}
+
+// ---- hints -----------------------------------------------------------------------------------
+
+TEST_F(Session, ThreeHintsMoveThreePiecesAndHideTheHintControl) {
+    TestAdSdk& sdk = Ads();
+    GameController& gc = Start([](GameController& g) { g.hintLimit = 3; });
+    sdk.rewardedVideoAvailable = true;
+    const size_t loose = Loose();
+
+    for (int hint = 1; hint <= 3; ++hint) {
+        gc.CheckHint();
+        EXPECT_EQ(sdk.rewardedVideoShows, hint);
+        sdk.DeliverReward(sdk.frame() + 2);
+        hw.StepSeconds(0.5f);
+        EXPECT_EQ(Loose(), loose - static_cast<size_t>(hint - 1)) << "the hint comes 1 s after the reward";
+        hw.StepSeconds(1.f);
+        EXPECT_EQ(Loose(), loose - static_cast<size_t>(hint));
+        EXPECT_EQ(hintLabel.text, std::to_string(3 - hint));
+        EXPECT_EQ(hintControl.activeSelf(), hint < 3);
+    }
+    EXPECT_EQ(audio.PlayCount("assemble"), 3);
+
+    // A reward that still arrives gives nothing.
+    gc.CheckHint();
+    sdk.DeliverReward(sdk.frame() + 1);
+    hw.StepSeconds(2.f);
+    EXPECT_EQ(Loose(), loose - 3);
+    EXPECT_EQ(gc.remainingHints(), 0);
+}
+
+TEST_F(Session, AVideoEndedWithoutItsRewardDoesNotMakeTheNextRewardPayTwice) {
+    TestAdSdk& sdk = Ads();
+    GameController& gc = Start([](GameController& g) { g.hintLimit = 5; });
+    sdk.rewardedVideoAvailable = true;
+    const size_t loose = Loose();
+
+    gc.CheckHint();  // this video is closed early: no reward
+    hw.StepSeconds(0.5f);
+    gc.CheckHint();
+    sdk.DeliverReward(sdk.frame() + 1);
+    hw.StepSeconds(2.f);
+    EXPECT_EQ(Loose(), loose - 1);
+    EXPECT_EQ(gc.remainingHints(), 4);
+    EXPECT_FALSE(gc.waitingForReward());
+}
+
+TEST_F(Session, UnlimitedHintsCountBelowZeroAndNeverStop) {
+    GameController& gc = Start([](GameController& g) { g.hintLimit = -1; });
+    for (int i = 2; i <= 4; ++i) {
+        gc.ShowHint();
+        EXPECT_EQ(hintLabel.text, "-" + std::to_string(i));
+    }
+    EXPECT_TRUE(hintControl.activeSelf());
+    EXPECT_EQ(Loose(), puzzle.pieces.size() - 3);
+}
+
+TEST_F(Session, WithoutAVideoTheNoticeShowsForThreeSecondsAndNoHintIsGiven) {
+    TestAdSdk& sdk = Ads();
+    GameController& gc = Start([](GameController& g) { g.hintLimit = 3; });
+    sdk.rewardedVideoAvailable = false;
+    const size_t loose = Loose();
+    gc.CheckHint();
+    EXPECT_TRUE(Live(gc.NoVideoPanel).activeSelf());
+    hw.StepSeconds(2.9f);
+    EXPECT_TRUE(Live(gc.NoVideoPanel).activeSelf());
+    hw.StepSeconds(0.2f);
+    EXPECT_FALSE(Live(gc.NoVideoPanel).activeSelf());
+    EXPECT_EQ(Loose(), loose);
+    EXPECT_EQ(sdk.rewardedVideoShows, 0);
+}
+
+// ---- stored values ---------------------------------------------------------------------------
+
+struct BadValueCase {
+    const char* name;
+    std::function<void(PrefStore&)> store;
+    bool hintsMissing;
+    bool timerMissing;
+};
+
+class BadStoredValues : public Session, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(BadStoredValues, CountAsMissingWithTheInformationMessage) {
+    const BadValueCase& c = GetParam();
+    c.store(world.prefs());
+    GameController& gc = Start([](GameController& g) {
+        g.hintLimit = 3;
+        g.timer = 90.f;
+    });
+    EXPECT_EQ(hw.LogContains(LogLevel::Info, "No saved data found for: Puzzle_Test_hints"), c.hintsMissing);
+    EXPECT_EQ(hw.LogContains(LogLevel::Info, "No saved data found for: Puzzle_Test_timer"), c.timerMissing);
+    EXPECT_EQ(gc.remainingHints(), c.hintsMissing ? 3 : -7);
+    EXPECT_TRUE(std::isfinite(gc.timeLeft()));
+    EXPECT_NEAR(gc.timeLeft(), c.timerMissing ? 90.f : 12.5f, 0.5f);
+    EXPECT_FALSE(gc.gameFinished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStoredValues,
+    ::testing::Values(
+        BadValueCase{"Valid",
+                     [](PrefStore& p) {
+                         p.SetInt("Puzzle_Test_hints", -7);
+                         p.SetFloat("Puzzle_Test_timer", 12.5f);
+                     },
+                     false, false},
+        BadValueCase{"Nothing", [](PrefStore&) {}, true, true},
+        BadValueCase{"Strings",
+                     [](PrefStore& p) {
+                         p.SetString("Puzzle_Test_hints", "3");
+                         p.SetString("Puzzle_Test_timer", "12.5");
+                     },
+                     true, true},
+        BadValueCase{"FloatHintsIntTimer",
+                     [](PrefStore& p) {
+                         p.SetFloat("Puzzle_Test_hints", 2.f);
+                         p.SetInt("Puzzle_Test_timer", 12);
+                     },
+                     true, true},
+        BadValueCase{"NaNTimer",
+                     [](PrefStore& p) {
+                         p.SetInt("Puzzle_Test_hints", -7);
+                         p.SetFloat("Puzzle_Test_timer", std::numeric_limits<float>::quiet_NaN());
+                     },
+                     false, true},
+        BadValueCase{"InfiniteTimer",
+                     [](PrefStore& p) {
+                         p.SetInt("Puzzle_Test_hints", -7);
+                         p.SetFloat("Puzzle_Test_timer", -std::numeric_limits<float>::infinity());
+                     },
+                     false, true}),
+    CaseName());
+
+TEST_F(Session, ResetPuzzleScattersAnewRefillsAndRunsEvenWhenPaused) {
+    GameController& gc = Start([](GameController& g) {
+        g.hintLimit = 2;
+        g.timer = 50.f;
+    });
+    gc.ShowHint();
+    gc.ShowHint();
+    hw.StepSeconds(5.f);
+    gc.Save();
+    ASSERT_NE(world.prefs().GetString("Puzzle_Test"), "");
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+
+    gc.ResetPuzzle();
+    EXPECT_EQ(world.time.timeScale(), 1.f);
+    EXPECT_TRUE(Live(gc.pauseUI).activeSelf()) << "the pause panel stays as it was";
+    EXPECT_EQ(Loose(), puzzle.pieces.size());
+    EXPECT_EQ(gc.remainingHints(), 2);
+    EXPECT_NEAR(gc.timeLeft(), 50.f, 1e-3f);
+    EXPECT_EQ(world.prefs().GetString("Puzzle_Test", "x"), "");
+    EXPECT_FALSE(world.prefs().HasKey("Puzzle_Test_Positions"));
+    EXPECT_EQ(world.prefs().GetInt("Puzzle_Test_hints"), 2);
+    EXPECT_EQ(world.prefs().GetFloat("Puzzle_Test_timer"), 50.f);
+    EXPECT_TRUE(hintLabel.sceneObject().activeSelf());
+    EXPECT_EQ(hintLabel.text, "2");
+}
+
+// ---- quitting and coming back ----------------------------------------------------------------
+
+// One run of the game on a data folder that outlives it.
+class GameRun {
+public:
+    explicit GameRun(const std::string& folder)
+        : world_(WorldOptions{.applicationId = "tessaro-test", .dataFolder = folder}) {
+        world_.screen = {800, 600, 96.f};
+        world_.log.SetConsoleEnabled(false);
+        world_.log.SetCapturing(true);
+        SceneObject& cam = world_.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0.f, 0.f, -10.f});
+        camera_ = &cam.AddComponent<Camera>();
+        PuzzleController& p = MakePuzzle(world_, {.cols = 3, .rows = 2});
+        p.enablePiecesGroups = false;  // positions come back exactly, with no regrouping
+        puzzle_ = &p;
+        SceneObject& o = world_.CreateObject("GameController");
+        o.SetActive(false);
+        gc_ = &o.AddComponent<GameController>();
+        gc_->puzzle = &p;
+        gc_->hintLimit = 3;
+        gc_->timer = 100.f;
+        o.SetActive(true);
+        Step(20);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            world_.Frame(1.f / 60.f);
+            world_.input.BeginFrame();
+        }
+    }
+    Vec2 Screen(Vec3 w) const { return Vec2(camera_->WorldToScreenPoint(w)); }
+    void Drag(Vec3 from, Vec3 to) {
+        world_.input.MouseButton(0, true, Screen(from));
+        Step();
+        world_.input.MouseMoved(Screen(to));
+        Step();
+        world_.input.MouseButton(0, false, Screen(to));
+        Step(20);
+    }
+    World& world() { return world_; }
+    PuzzleController& puzzle() { return *puzzle_; }
+    GameController& gc() { return *gc_; }
+
+private:
+    World world_;
+    Camera* camera_ = nullptr;
+    PuzzleController* puzzle_ = nullptr;
+    GameController* gc_ = nullptr;
+};
+
+TEST(QuitAndReturn, RestoresThePiecesTheHintsAndTheTimeLeft) {
+    TempDir folder;
+    std::vector<int> loose;
+    std::vector<Vec3> positions;
+    float timeLeft = 0.f;
+    {
+        GameRun run(folder.path());
+        PuzzleController& p = run.puzzle();
+        // One piece home by hand, one by a hint, some time spent, one piece moved elsewhere.
+        const Vec3 at = p.pieces[static_cast<size_t>(p.GetMovedPieces().front())].Bounds().center;
+        const PuzzlePiece& piece = p.pieces[static_cast<size_t>(p.GetPointedPieceId(at, true))];  // the one on top
+        run.Drag(at, p.RootTransform().TransformPoint(piece.startPosition));
+        run.gc().ShowHint();
+        run.Step(30);
+        const int moved = p.GetMovedPieces().back();
+        run.Drag(p.pieces[static_cast<size_t>(moved)].Bounds().center, {5.f, 3.f, 0.f});
+        run.Step(300);
+        ASSERT_EQ(p.GetMovedPieces().size(), p.pieces.size() - 2);
+        loose = p.GetMovedPieces();
+        for (const PuzzlePiece& each : p.pieces) positions.push_back(Live(each.transform).position());
+        timeLeft = run.gc().timeLeft();
+        run.world().NotifyQuit();
+    }
+    GameRun again(folder.path());
+    PuzzleController& p = again.puzzle();
+    EXPECT_EQ(p.GetMovedPieces(), loose);
+    for (size_t i = 0; i < p.pieces.size(); ++i) {
+        const Vec3 now = Live(p.pieces[i].transform).position();
+        EXPECT_NEAR(now.x, positions[i].x, 1e-4f) << i;
+        EXPECT_NEAR(now.y, positions[i].y, 1e-4f) << i;
+    }
+    EXPECT_EQ(again.gc().remainingHints(), 2);
+    EXPECT_NEAR(again.gc().timeLeft(), timeLeft - 20.f / 60.f, 0.02f);
+}
+
+// ---- leaving and restarting the scene --------------------------------------------------------
+
+class Scenes : public GameTest {
+protected:
+    GameController* gameplay = nullptr;
+    PuzzleController* gameplayPuzzle = nullptr;
+    int builds = 0;
+
+    void SetUp() override {
+        world.scenes().AddScene("MainMenu", [](World&) -> SceneBuildRoutine { co_return; });
+        world.scenes().AddScene("Gameplay", [this](World& w) { return BuildGameplay(w); });
+        world.scenes().LoadSceneNow(1);
+        Settle();
+    }
+    SceneBuildRoutine BuildGameplay(World& w) {
+        ++builds;
+        SceneObject& cam = w.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0.f, 0.f, -10.f});
+        cam.AddComponent<Camera>();
+        gameplayPuzzle = &MakePuzzle(w, {.cols = 2, .rows = 2});
+        SceneObject& o = w.CreateObject("GameController");
+        gameplay = &o.AddComponent<GameController>();
+        gameplay->puzzle = gameplayPuzzle;
+        gameplay->hintLimit = 4;
+        gameplay->timer = 30.f;
+        gameplay->loadingPanel = &w.CreateObject("Loading");
+        co_return;
+    }
+};
+
+TEST_F(Scenes, RestartClearsTheStoredGameAndReloadsTwoSecondsLater) {
+    gameplay->ShowHint();
+    gameplay->Save();
+    PrefStore& prefs = world.prefs();
+    ASSERT_TRUE(prefs.HasKey("Puzzle_Test_Positions"));
+
+    gameplay->Restart();
+    EXPECT_TRUE(Live(gameplay->loadingPanel).activeSelf());
+    EXPECT_EQ(prefs.GetString("Puzzle_Test", "x"), "");
+    EXPECT_FALSE(prefs.HasKey("Puzzle_Test_Positions"));
+    EXPECT_EQ(prefs.GetInt("Puzzle_Test_hints"), 4);
+    EXPECT_EQ(prefs.GetFloat("Puzzle_Test_timer"), 30.f);
+    hw.StepSeconds(1.9f);
+    EXPECT_EQ(builds, 1);
+    hw.StepSeconds(0.2f);
+    EXPECT_EQ(builds, 2);
+    Settle();
+    EXPECT_EQ(gameplayPuzzle->GetMovedPieces().size(), 4u) << "a fresh scattered game";
+    EXPECT_EQ(gameplay->remainingHints(), 4);
+}
+
+TEST_F(Scenes, LoadLevelWhilePausedRunsTheClockAndLeavesTwoRealSecondsLater) {
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+    ASSERT_EQ(world.time.timeScale(), 0.f);
+    gameplay->LoadLevel(0);
+    EXPECT_EQ(world.time.timeScale(), 1.f);
+    EXPECT_TRUE(Live(gameplay->loadingPanel).activeSelf());
+    hw.StepSeconds(1.9f);
+    EXPECT_EQ(world.scenes().activeBuildIndex(), 1);
+    hw.StepSeconds(0.2f);
+    EXPECT_EQ(world.scenes().activeBuildIndex(), 0);
+    EXPECT_FALSE(world.prefs().HasKey("Puzzle_Test_Positions")) << "leaving the scene does not save";
+}
+
+}  // namespace
+}  // namespace tessaro::test
