@@ -45,11 +45,14 @@ void BreakLongWord(std::string_view word, float width, Measurer& m, std::vector<
     line = std::move(piece);
 }
 
-void WrapParagraph(std::string_view paragraph, float width, Measurer& m, std::vector<std::string>& lines) {
+// Stops once `lines` holds more than `stopAfter` lines (0: never), as the rest would be cut.
+void WrapParagraph(std::string_view paragraph, float width, Measurer& m, std::vector<std::string>& lines,
+                   size_t stopAfter) {
     std::string line;
     bool lineHasWord = false;
     size_t start = 0;
     while (start <= paragraph.size()) {
+        if (stopAfter > 0 && lines.size() > stopAfter) return;
         size_t end = paragraph.find(' ', start);
         if (end == std::string_view::npos) end = paragraph.size();
         std::string_view word = paragraph.substr(start, end - start);
@@ -107,23 +110,24 @@ TextLayoutResult LayoutText(FontRenderer& fonts, std::string_view text, const Te
     Measurer m(fonts, style);
     result.lineHeight = fonts.MeasureText("Ag", style, 0).y;
     bool wrap = box.wrap && box.width > 0.f;
+    bool cut = box.truncate && box.height > 0.f && result.lineHeight > 0.f;
+    // At least one line stays: a box a little shorter than the font still shows its text.
+    size_t fit = cut ? std::max<size_t>(1, static_cast<size_t>(box.height / result.lineHeight + 1e-4f)) : 0;
 
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && !(cut && result.lines.size() > fit)) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view paragraph = text.substr(start, end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         if (wrap)
-            WrapParagraph(paragraph, box.width, m, result.lines);
+            WrapParagraph(paragraph, box.width, m, result.lines, fit);
         else
             result.lines.emplace_back(paragraph);
         start = end + 1;
     }
 
-    if (box.truncate && box.height > 0.f && result.lineHeight > 0.f) {
-        // At least one line stays: a box a little shorter than the font still shows its text.
-        size_t fit = std::max<size_t>(1, static_cast<size_t>(box.height / result.lineHeight + 1e-4f));
+    if (cut) {
         if (result.lines.size() > fit) {
             result.lines.resize(fit);
             result.truncated = true;
