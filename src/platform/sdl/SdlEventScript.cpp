@@ -261,7 +261,7 @@ void SdlEventScript::Push(const Step& s, SDL_Window* window) {
             e.button.x = mouseX_ = Round(s.x);
             e.button.y = mouseY_ = Round(s.y);
             if (s.kind == Kind::MouseDown)
-                mouseButtons_ |= SDL_BUTTON(s.button);
+                mouseButtons_ |= static_cast<Uint32>(SDL_BUTTON(s.button));
             else
                 mouseButtons_ &= ~static_cast<Uint32>(SDL_BUTTON(s.button));
             break;

@@ -1,0 +1,62 @@
+#pragma once
+// Components that look after the table and play it.
+//
+// TableFitter: once a puzzle is laid out, widens the camera so that the picture and every
+// scattered piece are on screen, and makes that the camera controller's home view. It refits when
+// the played puzzle changes or the screen's shape does.
+//
+// AutoPlayer: solves the puzzle visibly, piece by piece, through the same input a player gives:
+// it presses the mouse on a loose piece where it is drawn, drags it to its place and lets go
+// (turning it first with the rotate control where pieces turn). With `loopCatalogue` it goes on
+// to the next catalogue puzzle after each win.
+#include "control/GameController.hpp"
+#include "platform/Component.hpp"
+
+namespace tessaro::scenes {
+
+class PieceTurner;
+
+class TableFitter : public Component {
+public:
+    Ref<GameController> game;
+    float margin = 1.06f;
+    void Refit();
+
+protected:
+    void LateUpdate() override;
+
+private:
+    Ref<PuzzleController> fitted_;
+    int fittedWidth_ = 0, fittedHeight_ = 0;
+    int settleFrames_ = 0;
+};
+
+class AutoPlayer : public Component {
+public:
+    Ref<GameController> game;
+    Ref<PieceTurner> turner;
+    int dragFrames = 18;  // frames of one drag
+    int pauseFrames = 4;  // frames between drags
+    bool loopCatalogue = false;
+
+    int piecesPlaced() const { return placed_; }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    enum class Phase { Choose, Press, Drag, Release, Wait };
+    bool Choose(GameController& g, PuzzleController& p);
+    Vec2 ScreenOf(Vec3 world) const;
+    Vec3 TargetPointer(PuzzleController& p, int id) const;
+
+    Phase phase_ = Phase::Choose;
+    int frame_ = 0;
+    int piece_ = -1;
+    Vec2 from_{0.f}, to_{0.f};
+    int placed_ = 0;
+    int skip_ = 0;  // candidates tried without a pick since the last success
+    float wonAt_ = -1.f;
+};
+
+}  // namespace tessaro::scenes

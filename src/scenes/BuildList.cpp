@@ -1,0 +1,15 @@
+#include "scenes/BuildList.hpp"
+
+namespace tessaro::scenes {
+
+void RegisterScenes(World& world) {
+    SceneManager& s = world.scenes();
+    s.AddScene("Splash", BuildSplash);
+    s.AddScene("Boot", BuildBoot);
+    s.AddScene("Gameplay", BuildGameplay);
+    s.AddScene("MainMenu", BuildMainMenu);
+    s.AddScene("Selection", BuildSelection);
+    s.AddScene("Create", BuildCreate);
+}
+
+}  // namespace tessaro::scenes

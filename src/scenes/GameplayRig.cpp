@@ -1,0 +1,194 @@
+#include "scenes/GameplayRig.hpp"
+
+#include <algorithm>
+
+#include "control/CameraController.hpp"
+#include "platform/Camera.hpp"
+#include "scenes/AutoPlay.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/PlayComponents.hpp"
+#include "scenes/Templates.hpp"
+#include "scenes/UiKit.hpp"
+
+namespace tessaro::scenes {
+
+using namespace ui;
+
+namespace {
+
+// A centred dialog panel on a shade, hidden at first; returns the panel's transform.
+Transform& MakeDialog(Transform& canvas, const char* name, const char* title, Vec2 size, SceneObject*& root,
+                      ColorRGBA titleColor = palette::kText) {
+    Image& shade = MakeShade(canvas, name);
+    root = &shade.sceneObject();
+    Image& panel = MakePanel(root->transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, size}, palette::kPanel, 28);
+    MakeLabel(panel.sceneObject().transform(), "Title", title, {{0.5f, 1.f}, {0.f, -56.f}, {size.x - 40.f, 70.f}}, 40,
+              TextAnchor::MiddleCenter, titleColor, true);
+    root->SetActive(false);
+    return panel.sceneObject().transform();
+}
+
+}  // namespace
+
+void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules) {
+    Vec3 size = puzzle.puzzleBounds.size();
+    // Scatter beside the picture: each side area about half the picture wide and as tall as it.
+    puzzle.decomposeToLeft = true;
+    puzzle.decomposeToRight = true;
+    puzzle.horizontalAreasSize = {std::max(1.f, size.x * 0.45f), std::max(1.f, size.y), 1.f};
+    puzzle.randomizeRotation = rotation;
+    puzzle.invertedRules = invertedRules;
+    puzzle.movementTime = 0.12f;
+    // The join and home tolerances scale with the pieces so that large grids stay forgiving.
+    if (!puzzle.pieces.empty()) {
+        float cell = std::min(puzzle.pieces[0].size.x, puzzle.pieces[0].size.y);
+        puzzle.allowedDistance = std::clamp(cell * 0.3f, 0.05f, 0.75f);
+    }
+}
+
+GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool startDisabled) {
+    GameAssets& assets = GameAssets::Of(world);
+    GameplayRig rig;
+    EnsureAds(world);
+
+    // Camera with pan and zoom.
+    SceneObject& camObject = world.CreateObject("Main Camera");
+    camObject.SetTag("MainCamera");
+    camObject.transform().SetPosition({0.f, 0.f, -10.f});
+    Camera& camera = camObject.AddComponent<Camera>();
+    camera.backgroundColor = {0.16f, 0.2f, 0.24f, 1.f};
+    camera.orthographicSize = 8.f;
+    camObject.AddComponent<CameraController>();
+    rig.camera = &camera;
+
+    // The game controller (the handler, when there is one, is created before it by the caller).
+    SceneObject& controllerObject = world.CreateObject("GameController");
+    GameController& game = controllerObject.AddComponent<GameController>();
+    if (startDisabled) game.SetEnabled(false);  // before the scene wakes: no set-up runs
+    rig.game = &game;
+    game.gameCamera = &camera;
+    game.fitToScreenAnchor = ScreenAnchor::Center;
+    game.musicMain = assets.Music("game");
+    game.musicWin = assets.Sound("win");
+    game.musicLose = assets.Sound("lose");
+    game.soundGrab = assets.Sound("grab");
+    game.soundDrop = assets.Sound("drop");
+    game.soundAssemble = assets.Sound("snap");
+
+    // The play screen.
+    SceneObject& canvas = MakeCanvas(world, "GameCanvas");
+    rig.canvas = &canvas;
+    Transform& c = canvas.transform();
+
+    Button& pause = MakeIconButton(c, "Pause", Icon::Pause, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}});
+    pause.onClick.AddListener(game, &GameController::Pause);
+
+    Image& timerBack = MakePanel(c, "Timer", {{0.5f, 1.f}, {0.f, -64.f}, {200.f, 80.f}}, palette::kPanel, 30);
+    Label& timerLabel = MakeLabel(timerBack.sceneObject().transform(), "Text", "0:00",
+                                  {{0.5f, 0.5f}, {0.f, 0.f}, {190.f, 76.f}}, 40, TextAnchor::MiddleCenter,
+                                  palette::kText, true);
+    game.timerCounterUI = &timerLabel;
+
+    if (!options.puzzleTitle.empty())
+        MakeLabel(c, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
+                  TextAnchor::MiddleCenter, palette::kMuted);
+
+    if (options.hints) {
+        Button& hint = MakeIconButton(c, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}}, palette::kAccent);
+        hint.onClick.AddListener(game, &GameController::CheckHint);
+        Image& badge = MakePanel(hint.sceneObject().transform(), "Badge", {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}},
+                                 palette::kDanger, 20);
+        badge.raycastTarget = false;
+        Label& count = MakeLabel(badge.sceneObject().transform(), "Count", "", {{0.5f, 0.5f}, {0.f, 0.f}, {54.f, 40.f}},
+                                 24, TextAnchor::MiddleCenter, palette::kText, true);
+        game.hintCounterUI = &count;
+    }
+
+    // Rotate buttons for puzzles whose pieces turn, for players without a two-finger twist.
+    SceneObject& turnerObject = world.CreateObject("PieceTurner");
+    PieceTurner& turner = turnerObject.AddComponent<PieceTurner>();
+    turner.game = &game;
+    rig.turner = &turner;
+    SceneObject& rotate = MakeElement(c, "RotateButtons", {{1.f, 0.f}, {-130.f, 70.f}, {220.f, 100.f}});
+    Button& left = MakeIconButton(rotate.transform(), "RotateLeft", Icon::RotateLeft, {{0.f, 0.5f}, {50.f, 0.f}, {88.f, 88.f}});
+    left.onClick.AddListener(turner, &PieceTurner::TurnLeft);
+    Button& right = MakeIconButton(rotate.transform(), "RotateRight", Icon::RotateRight, {{1.f, 0.5f}, {-50.f, 0.f}, {88.f, 88.f}});
+    right.onClick.AddListener(turner, &PieceTurner::TurnRight);
+    rotate.SetActive(options.rotation);
+    rig.rotateButtons = &rotate;
+
+    SceneObject& tableObject = world.CreateObject("Table");
+    tableObject.AddComponent<TableFitter>().game = &game;
+    if (assets.autoplay) {
+        auto& player = tableObject.AddComponent<AutoPlayer>();
+        player.game = &game;
+        player.turner = &turner;
+        player.loopCatalogue = assets.autoplayLoop;
+    }
+
+    // Pause panel.
+    SceneObject* pauseRoot = nullptr;
+    Transform& pp = MakeDialog(c, "PausePanel", "Paused", {560.f, 640.f}, pauseRoot);
+    const float bw = 380.f, bh = 76.f;
+    MakeButton(pp, "Resume", "Resume", {{0.5f, 1.f}, {0.f, -160.f}, {bw, bh}}, palette::kGood)
+        .onClick.AddListener(game, &GameController::Pause);
+    MakeButton(pp, "Reset", "Scatter again", {{0.5f, 1.f}, {0.f, -250.f}, {bw, bh}})
+        .onClick.AddListener(game, &GameController::ResetPuzzle);
+    MakeButton(pp, "Restart", "Restart", {{0.5f, 1.f}, {0.f, -340.f}, {bw, bh}})
+        .onClick.AddListener(game, &GameController::Restart);
+    MakeButton(pp, "Menu", "Main menu", {{0.5f, 1.f}, {0.f, -430.f}, {bw, bh}})
+        .onClick.AddListener(game, &GameController::LoadLevel, kMainMenuScene);
+    Toggle& music = MakeIconToggle(pp, "Music", Icon::Music, {{0.5f, 0.f}, {-70.f, 80.f}, {96.f, 96.f}});
+    Toggle& sound = MakeIconToggle(pp, "Sound", Icon::Sound, {{0.5f, 0.f}, {70.f, 80.f}, {96.f, 96.f}});
+    music.onValueChanged.AddListener(game, &GameController::SetMusicActive);
+    sound.onValueChanged.AddListener(game, &GameController::SetSoundActive);
+    game.musicToggleUI = &music;
+    game.soundToggleUI = &sound;
+    game.pauseUI = pauseRoot;
+
+    // Win panel.
+    SceneObject& recordsObject = world.CreateObject("PlayerRecords");
+    PlayerRecords& records = recordsObject.AddComponent<PlayerRecords>();
+    records.game = &game;
+    rig.records = &records;
+    SceneObject* winRoot = nullptr;
+    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 460.f}, winRoot, palette::kAccent);
+    MakeIcon(wp, "Star", Icon::Star, {{0.5f, 1.f}, {0.f, -150.f}, {110.f, 110.f}}, palette::kAccent);
+    records.resultText = &MakeLabel(wp, "Result", "", {{0.5f, 1.f}, {0.f, -240.f}, {540.f, 50.f}}, 28);
+    MakeButton(wp, "Menu", "Menu", {{0.5f, 0.f}, {-190.f, 70.f}, {170.f, bh}})
+        .onClick.AddListener(game, &GameController::LoadLevel, kMainMenuScene);
+    MakeButton(wp, "Again", "Again", {{0.5f, 0.f}, {0.f, 70.f}, {170.f, bh}})
+        .onClick.AddListener(game, &GameController::Restart);
+    MakeButton(wp, "Next", "Next", {{0.5f, 0.f}, {190.f, 70.f}, {170.f, bh}}, palette::kGood)
+        .onClick.AddListener(records, &PlayerRecords::PlayNext);
+    game.winUI = winRoot;
+
+    // Lose panel.
+    SceneObject* loseRoot = nullptr;
+    Transform& lp = MakeDialog(c, "LosePanel", "Time is up", {560.f, 380.f}, loseRoot, palette::kDanger);
+    MakeLabel(lp, "Text", "The pieces are still waiting for you.", {{0.5f, 1.f}, {0.f, -150.f}, {500.f, 60.f}}, 26,
+              TextAnchor::MiddleCenter, palette::kMuted);
+    MakeButton(lp, "Restart", "Try again", {{0.5f, 0.f}, {-120.f, 70.f}, {220.f, bh}}, palette::kGood)
+        .onClick.AddListener(game, &GameController::Restart);
+    MakeButton(lp, "Menu", "Menu", {{0.5f, 0.f}, {120.f, 70.f}, {220.f, bh}})
+        .onClick.AddListener(game, &GameController::LoadLevel, kMainMenuScene);
+    game.loseUI = loseRoot;
+
+    // No video notice and the loading panel.
+    Image& noVideo = MakePanel(c, "NoVideoPanel", {{0.5f, 0.f}, {0.f, 180.f}, {620.f, 90.f}}, palette::kPanel, 30);
+    MakeLabel(noVideo.sceneObject().transform(), "Text", "No video available right now. Try again soon.",
+              {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 26);
+    noVideo.raycastTarget = false;
+    noVideo.sceneObject().SetActive(false);
+    game.NoVideoPanel = &noVideo.sceneObject();
+
+    Image& loading = MakeShade(c, "LoadingPanel", {0.05f, 0.09f, 0.13f, 0.92f});
+    MakeLabel(loading.sceneObject().transform(), "Text", "Loading...", {{0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f}}, 40);
+    loading.sceneObject().SetActive(false);
+    game.loadingPanel = &loading.sceneObject();
+
+    return rig;
+}
+
+}  // namespace tessaro::scenes

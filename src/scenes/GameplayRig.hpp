@@ -1,0 +1,35 @@
+#pragma once
+// The parts the gameplay scene and the creation scene share: the camera with its controller, the
+// game controller with its sounds and music, the play screen's widgets and panels, the rotate
+// buttons, the player's records and the autoplayer.
+#include "control/GameController.hpp"
+#include "platform/World.hpp"
+
+namespace tessaro::scenes {
+
+class PieceTurner;
+class PlayerRecords;
+
+struct GameplayRig {
+    Camera* camera = nullptr;
+    GameController* game = nullptr;
+    SceneObject* canvas = nullptr;
+    PieceTurner* turner = nullptr;
+    PlayerRecords* records = nullptr;
+    SceneObject* rotateButtons = nullptr;  // shown for puzzles that turn
+};
+
+struct RigOptions {
+    bool rotation = false;  // the puzzle's pieces turn: show the rotate buttons
+    bool hints = true;
+    std::string puzzleTitle;
+};
+
+// Builds the rig; the game controller is created disabled when `startDisabled` (the creation scene
+// enables it once it has a puzzle).
+GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool startDisabled = false);
+
+// Lays a generated puzzle out for play: scatter areas beside the picture sized to it.
+void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules);
+
+}  // namespace tessaro::scenes

@@ -1,0 +1,78 @@
+// The gameplay scene: the catalogue puzzle stored as "SelectedLevel", cut from its picture while
+// the scene loads (only that one; the others stay unmade), and the play screen around it.
+#include <algorithm>
+
+#include "control/PuzzleHandler.hpp"
+#include "generation/PuzzleGenerator_Runtime.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/GameplayRig.hpp"
+#include "scenes/PlayComponents.hpp"
+
+namespace tessaro::scenes {
+
+SceneBuildRoutine BuildGameplay(World& world) {
+    GameAssets& assets = GameAssets::Of(world);
+    const int count = assets.puzzleCount();
+    int selected = world.prefs().GetInt("SelectedLevel", 0);
+    if (selected < 0 || selected >= count) selected = 0;  // the handler warns about it
+    const CatalogueEntry* entry = assets.entry(selected);
+
+    // The handler first: its creation step hands the game controller the background.
+    SceneObject& handlerObject = world.CreateObject("PuzzleHandler");
+    PuzzleHandler& handler = handlerObject.AddComponent<PuzzleHandler>();
+    co_yield 0.02f;
+
+    std::shared_ptr<Texture> picture = entry ? assets.Picture(entry->picture) : nullptr;
+    co_yield 0.15f;
+
+    PuzzleController* puzzle = nullptr;
+    Drawable* background = nullptr;
+    if (entry && picture) {
+        SceneObject& generatorObject = world.CreateObject("PuzzleGenerator");
+        auto& generator = generatorObject.AddComponent<PuzzleGenerator_Runtime>();
+        generator.subElement = assets.KnobTemplate();
+        generator.cols = entry->cols;
+        generator.rows = entry->rows;
+        generator.seed = entry->seed;
+        generator.anchoring = PuzzleAnchor::Center;
+        generator.useShadows = true;
+        generator.randomizeRotation = entry->rotation;
+        picture->name = entry->name;
+        puzzle = generator.CreatePuzzleFromImage(picture);
+        co_yield 0.85f;
+        if (puzzle) {
+            ConfigurePuzzleForPlay(*puzzle, entry->rotation, entry->invertedRules);
+            background = puzzle->GenerateBackground(generator.GetSourceImage(), true, true);
+        }
+    }
+    co_yield 0.9f;
+
+    RigOptions options;
+    options.rotation = entry && entry->rotation;
+    options.puzzleTitle = entry ? entry->title : std::string();
+    GameplayRig rig = BuildGameplayRig(world, options);
+    GameController& game = *rig.game;
+    game.handler = &handler;
+    game.hintLimit = entry ? entry->hintLimit : -1;
+    game.invertRules = entry && entry->invertedRules;
+    handler.gc = &game;
+    handler.puzzlesObj.assign(static_cast<size_t>(std::max(count, 1)), Ref<PuzzleController>());
+    handler.puzzleRenderers.assign(handler.puzzlesObj.size(), Ref<Drawable>());
+    handler.puzzleTimer.assign(handler.puzzlesObj.size(), 0.f);
+    handler.puzzleTransparencies.assign(handler.puzzlesObj.size(), 0.1f);
+    for (int i = 0; i < count; ++i) {
+        const CatalogueEntry* e = assets.entry(i);
+        handler.puzzleTimer[static_cast<size_t>(i)] = e->timeLimit;
+        handler.puzzleTransparencies[static_cast<size_t>(i)] = e->backgroundTransparency;
+    }
+    handler.puzzlesObj[static_cast<size_t>(selected)] = puzzle;
+    handler.puzzleRenderers[static_cast<size_t>(selected)] = background;
+
+    rig.records->puzzleName = entry ? entry->name : std::string();
+    rig.records->selectedLevel = selected;
+    rig.records->catalogueSize = count;
+    co_return;
+}
+
+}  // namespace tessaro::scenes

@@ -1,0 +1,302 @@
+// The main menu (with its settings, missions and exit panels and the first-run tutorial) and the
+// puzzle selection screen.
+#include <algorithm>
+#include <cstdio>
+
+#include "frontend/MainMenu.hpp"
+#include "frontend/PuzzleSelection.hpp"
+#include "frontend/SimpleDialog.hpp"
+#include "platform/Camera.hpp"
+#include "platform/audio/AudioPlayer.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/PlayComponents.hpp"
+#include "scenes/Templates.hpp"
+#include "scenes/UiKit.hpp"
+
+namespace tessaro::scenes {
+
+using namespace ui;
+
+namespace {
+
+constexpr const char* kTutorialSeenKey = "TutorialSeen";
+
+void MakeCamera(World& world) {
+    SceneObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0.f, 0.f, -10.f});
+    cam.AddComponent<Camera>().backgroundColor = {0.05f, 0.09f, 0.13f, 1.f};
+}
+
+// Replays the tutorial from the settings, and remembers that it was seen.
+class TutorialControl : public Component {
+public:
+    Ref<SimpleDialog> dialog;
+    Ref<SceneObject> settingsPanel;
+
+    void Replay() {
+        SimpleDialog* d = dialog.get();
+        if (!d) return;
+        if (SceneObject* s = settingsPanel.get()) s->SetActive(false);
+        SceneObject& o = d->sceneObject();
+        if (!o.activeSelf()) {
+            o.SetActive(true);  // its first start shows message 0
+            return;
+        }
+        if (SceneObject* bg = d->backgroundPanel.get()) bg->SetActive(true);
+        if (Button* next = d->nextButton.get()) next->sceneObject().SetActive(true);
+        d->GoToMessage(0);
+    }
+
+protected:
+    void Update() override {
+        SimpleDialog* d = dialog.get();
+        if (d && d->sceneObject().activeInHierarchy() && !world().prefs().HasKey(kTutorialSeenKey)) {
+            world().prefs().SetInt(kTutorialSeenKey, 1);
+            world().prefs().Flush();
+        }
+    }
+};
+
+// Closes the panel it sits on (the panels' own close buttons).
+class ClosePanel : public Component {
+public:
+    Ref<SceneObject> panel;
+    void Close() {
+        if (SceneObject* p = panel.get()) p->SetActive(false);
+    }
+};
+
+Transform& MakeMenuDialog(Transform& canvas, const char* name, const char* title, Vec2 size, SceneObject*& root) {
+    Image& shade = MakeShade(canvas, name);
+    root = &shade.sceneObject();
+    Image& panel = MakePanel(root->transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, size}, palette::kPanel, 28);
+    Transform& p = panel.sceneObject().transform();
+    MakeLabel(p, "Title", title, {{0.5f, 1.f}, {0.f, -56.f}, {size.x - 140.f, 70.f}}, 40, TextAnchor::MiddleCenter,
+              palette::kText, true);
+    auto& closer = root->AddComponent<ClosePanel>();
+    closer.panel = root;
+    MakeIconButton(p, "Close", Icon::Close, {{1.f, 1.f}, {-50.f, -50.f}, {64.f, 64.f}}, palette::kPanelLight)
+        .onClick.AddListener(closer, &ClosePanel::Close);
+    root->SetActive(false);
+    return p;
+}
+
+std::string MissionLine(const char* what, int have, int need) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s  %s  (%d / %d)", have >= need ? "[done]" : "[    ]", what, std::min(have, need),
+                  need);
+    return buf;
+}
+
+SceneObject& BuildTutorial(World& world, Transform& canvas) {
+    SceneObject& root = MakeFill(canvas, "Tutorial");
+    auto& dialog = root.AddComponent<SimpleDialog>();
+    Image& shade = MakeShade(root.transform(), "Background", {0.f, 0.f, 0.f, 0.45f});
+    Image& window = MakePanel(root.transform(), "Window", {{0.5f, 0.f}, {0.f, 180.f}, {720.f, 260.f}}, palette::kPanel, 28);
+    Label& text = MakeLabel(window.sceneObject().transform(), "Text", "", {{0.5f, 0.5f}, {0.f, 16.f}, {660.f, 200.f}},
+                            28, TextAnchor::MiddleCenter);
+    Button& next = MakeButton(window.sceneObject().transform(), "Next", "Next", {{1.f, 0.f}, {-110.f, 46.f}, {180.f, 64.f}},
+                              palette::kGood, 26);
+    Button& skip = MakeButton(window.sceneObject().transform(), "Skip", "Skip", {{0.f, 0.f}, {110.f, 46.f}, {180.f, 64.f}},
+                              palette::kPanelLight, 26);
+    next.onClick.AddListener(dialog, &SimpleDialog::NextMessage);
+    skip.onClick.AddListener(dialog, &SimpleDialog::SkipDialog);
+    dialog.messageWindow = &window.sceneObject();
+    dialog.messageText = &text;
+    dialog.backgroundPanel = &shade.sceneObject();
+    dialog.nextButton = &next;
+    const char* lines[] = {
+        "Welcome to Tessaro!<br>Pick a puzzle and put the picture back together.",
+        "Drag a piece from the heap beside the frame.<br>Drop it near its place and it glides home.",
+        "Pieces that fit each other join into groups<br>and move as one.",
+        "In puzzles that turn, twist a piece with two fingers,<br>or use the rotate buttons and the Q and E keys.",
+        "Drag the empty table to look around.<br>Pinch, use the wheel or double-click to zoom.",
+        "Stuck? A hint sends one piece home.<br>Have fun!",
+    };
+    for (const char* line : lines) {
+        SimpleDialog::DialogMessage m;
+        m.text = line;
+        dialog.messages.push_back(std::move(m));
+    }
+    (void)world;
+    return root;
+}
+
+}  // namespace
+
+SceneBuildRoutine BuildMainMenu(World& world) {
+    GameAssets& assets = GameAssets::Of(world);
+    MakeCamera(world);
+    EnsureAds(world);
+    SceneObject& canvas = MakeCanvas(world, "MenuCanvas");
+    Transform& c = canvas.transform();
+
+    // A picture of the catalogue behind the menu, darkened.
+    if (assets.puzzleCount() > 0) {
+        if (auto preview = assets.Preview(0)) {
+            SceneObject& bg = MakeFill(c, "Backdrop");
+            auto& img = bg.AddComponent<Image>();
+            img.sprite = preview;
+            img.color = {0.35f, 0.4f, 0.45f, 1.f};
+            img.raycastTarget = false;
+        }
+    }
+    co_yield 0.3f;
+
+    auto& menu = canvas.AddComponent<MainMenu>();
+    menu.musicMain = assets.Music("menu");
+    menu.soundClick = assets.Sound("click");
+
+    Image& logo = MakeIcon(c, "Logo", Icon::Picture, {{0.5f, 1.f}, {0.f, -150.f}, {520.f, 260.f}});
+    if (auto sprite = assets.Logo()) logo.sprite = sprite;
+
+    const float bw = 420.f, bh = 84.f;
+    MakeButton(c, "Play", "Play", {{0.5f, 0.5f}, {0.f, 80.f}, {bw, bh}}, palette::kGood, 34)
+        .onClick.AddListener(menu, &MainMenu::LoadLevel, kSelectionScene);
+    MakeButton(c, "Create", "Create your own", {{0.5f, 0.5f}, {0.f, -20.f}, {bw, bh}})
+        .onClick.AddListener(menu, &MainMenu::LoadLevel, kCreateScene);
+    MakeButton(c, "Missions", "Missions", {{0.5f, 0.5f}, {0.f, -120.f}, {bw, bh}})
+        .onClick.AddListener(menu, &MainMenu::SetMissions);
+    MakeButton(c, "Settings", "Settings", {{0.5f, 0.5f}, {0.f, -220.f}, {bw, bh}})
+        .onClick.AddListener(menu, &MainMenu::ShowSettingPanel);
+    MakeButton(c, "Exit", "Exit", {{0.5f, 0.5f}, {0.f, -320.f}, {bw, bh}}, palette::kPanelLight)
+        .onClick.AddListener(menu, &MainMenu::ShowExitPanel);
+
+    // Links and the rewarded video along the bottom (above the banner).
+    MakeButton(c, "RateUs", "Rate us", {{0.5f, 0.f}, {-300.f, 150.f}, {180.f, 64.f}}, palette::kAccent, 24)
+        .onClick.AddListener(menu, &MainMenu::RateUs);
+    MakeButton(c, "MoreGames", "More games", {{0.5f, 0.f}, {-100.f, 150.f}, {180.f, 64.f}}, palette::kButton, 24)
+        .onClick.AddListener(menu, &MainMenu::MoreGames);
+    MakeButton(c, "Privacy", "Privacy", {{0.5f, 0.f}, {100.f, 150.f}, {180.f, 64.f}}, palette::kButton, 24)
+        .onClick.AddListener(menu, &MainMenu::PrivacyPolicy);
+    MakeButton(c, "Video", "Watch video", {{0.5f, 0.f}, {300.f, 150.f}, {180.f, 64.f}}, palette::kButton, 24)
+        .onClick.AddListener(menu, &MainMenu::WatchVideo);
+
+    Toggle& music = MakeIconToggle(c, "Music", Icon::Music, {{1.f, 1.f}, {-170.f, -64.f}, {88.f, 88.f}});
+    Toggle& sound = MakeIconToggle(c, "Sound", Icon::Sound, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}});
+    music.onValueChanged.AddListener(menu, &MainMenu::SetMusicActive);
+    sound.onValueChanged.AddListener(menu, &MainMenu::SetSoundActive);
+    menu.musicToggleUI = &music;
+    menu.soundToggleUI = &sound;
+    co_yield 0.6f;
+
+    // Tutorial: shown on the first run, replayed from the settings.
+    SceneObject& tutorial = BuildTutorial(world, c);
+    tutorial.SetActive(!world.prefs().HasKey(kTutorialSeenKey));
+    auto& tutorialControl = canvas.AddComponent<TutorialControl>();
+    tutorialControl.dialog = tutorial.GetComponent<SimpleDialog>();
+
+    // Settings.
+    SceneObject* settingsRoot = nullptr;
+    Transform& sp = MakeMenuDialog(c, "SettingPanel", "Settings", {560.f, 560.f}, settingsRoot);
+    Toggle& music2 = MakeTextToggle(sp, "MusicSwitch", "Music", {{0.5f, 1.f}, {0.f, -150.f}, {360.f, 64.f}});
+    Toggle& sound2 = MakeTextToggle(sp, "SoundSwitch", "Sounds", {{0.5f, 1.f}, {0.f, -230.f}, {360.f, 64.f}});
+    music2.onValueChanged.AddListener(menu, &MainMenu::SetMusicActive);
+    sound2.onValueChanged.AddListener(menu, &MainMenu::SetSoundActive);
+    music2.onValueChanged.AddListener([&music](bool on) { music.SetIsOnWithoutNotify(on); });
+    sound2.onValueChanged.AddListener([&sound](bool on) { sound.SetIsOnWithoutNotify(on); });
+    music.onValueChanged.AddListener([&music2](bool on) { music2.SetIsOnWithoutNotify(on); });
+    sound.onValueChanged.AddListener([&sound2](bool on) { sound2.SetIsOnWithoutNotify(on); });
+    MakeButton(sp, "Tutorial", "Show the tutorial", {{0.5f, 1.f}, {0.f, -330.f}, {380.f, 76.f}})
+        .onClick.AddListener(tutorialControl, &TutorialControl::Replay);
+    MakeButton(sp, "Privacy", "Privacy policy", {{0.5f, 1.f}, {0.f, -420.f}, {380.f, 76.f}})
+        .onClick.AddListener(menu, &MainMenu::PrivacyPolicy);
+    menu.SettingPanel = settingsRoot;
+    tutorialControl.settingsPanel = settingsRoot;
+
+    // Missions: challenges with the player's progress, and the best times.
+    SceneObject* missionsRoot = nullptr;
+    Transform& mp = MakeMenuDialog(c, "MissionPanel", "Missions", {700.f, 660.f}, missionsRoot);
+    PrefStore& prefs = world.prefs();
+    int distinct = 0;
+    std::string best;
+    for (int i = 0; i < assets.puzzleCount(); ++i) {
+        const CatalogueEntry* e = assets.entry(i);
+        if (prefs.GetInt(PlayerRecords::SolvedKey(e->name)) > 0) ++distinct;
+        float t = prefs.GetFloat(PlayerRecords::BestTimeKey(e->name), -1.f);
+        if (t >= 0.f && best.size() < 400) best += e->title + "  " + PlayerRecords::FormatDuration(t) + "\n";
+    }
+    std::string missions = MissionLine("Solve your first puzzle", prefs.GetInt(PlayerRecords::kSolvedKey), 1) + "\n" +
+                           MissionLine("Solve 10 puzzles", prefs.GetInt(PlayerRecords::kSolvedKey), 10) + "\n" +
+                           MissionLine("Solve a puzzle of 100 pieces", prefs.GetInt(PlayerRecords::kLargestKey) >= 100 ? 1 : 0, 1) + "\n" +
+                           MissionLine("Beat the clock", prefs.GetInt(PlayerRecords::kTimedKey), 1) + "\n" +
+                           MissionLine("Solve every puzzle", distinct, std::max(1, assets.puzzleCount()));
+    MakeLabel(mp, "List", missions, {{0.5f, 1.f}, {0.f, -250.f}, {620.f, 260.f}}, 26, TextAnchor::UpperLeft);
+    MakeLabel(mp, "BestTitle", "Best times", {{0.5f, 0.f}, {0.f, 250.f}, {620.f, 40.f}}, 28, TextAnchor::MiddleLeft,
+              palette::kAccent, true);
+    MakeLabel(mp, "Best", best.empty() ? "No puzzle solved yet." : best, {{0.5f, 0.f}, {0.f, 130.f}, {620.f, 200.f}}, 24,
+              TextAnchor::UpperLeft, palette::kMuted);
+    menu.missionPanel = missionsRoot;
+
+    // Exit.
+    SceneObject* exitRoot = nullptr;
+    Transform& ep = MakeMenuDialog(c, "ExitPanel", "Leave Tessaro?", {560.f, 320.f}, exitRoot);
+    MakeButton(ep, "Yes", "Quit", {{0.5f, 0.f}, {-120.f, 70.f}, {200.f, 76.f}}, palette::kDanger)
+        .onClick.AddListener(menu, &MainMenu::GameExit);
+    auto* exitCloser = exitRoot->GetComponent<ClosePanel>();
+    MakeButton(ep, "No", "Stay", {{0.5f, 0.f}, {120.f, 70.f}, {200.f, 76.f}}, palette::kGood)
+        .onClick.AddListener(*exitCloser, &ClosePanel::Close);
+    menu.ExitPanel = exitRoot;
+
+    Image& noVideo = MakePanel(c, "NoVideoPanel", {{0.5f, 0.f}, {0.f, 240.f}, {620.f, 90.f}}, palette::kPanel, 30);
+    MakeLabel(noVideo.sceneObject().transform(), "Text", "No video available right now. Try again soon.",
+              {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 26);
+    noVideo.raycastTarget = false;
+    noVideo.sceneObject().SetActive(false);
+    menu.NoVideoPanel = &noVideo.sceneObject();
+    co_return;
+}
+
+SceneBuildRoutine BuildSelection(World& world) {
+    GameAssets& assets = GameAssets::Of(world);
+    MakeCamera(world);
+    EnsureAds(world);
+    SceneObject& canvas = MakeCanvas(world, "SelectionCanvas");
+    Transform& c = canvas.transform();
+    auto& selection = canvas.AddComponent<PuzzleSelection>();
+    auto& menu = canvas.AddComponent<MainMenu>();  // the way back, and the banner
+    menu.musicMain = assets.Music("menu");
+
+    MakeLabel(c, "Title", "Choose a puzzle", {{0.5f, 1.f}, {0.f, -64.f}, {600.f, 80.f}}, 44, TextAnchor::MiddleCenter,
+              palette::kText, true);
+    MakeIconButton(c, "Back", Icon::Back, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}})
+        .onClick.AddListener(menu, &MainMenu::LoadLevel, kMainMenuScene);
+
+    // Cards in a grid of three columns; the screen grows downward on tall screens.
+    const int count = assets.puzzleCount();
+    const float cardW = 240.f, cardH = 210.f, gapX = 16.f, gapY = 16.f;
+    for (int i = 0; i < count; ++i) {
+        const CatalogueEntry* e = assets.entry(i);
+        const int col = i % 3, row = i / 3;
+        Vec2 pos{(static_cast<float>(col) - 1.f) * (cardW + gapX), -170.f - static_cast<float>(row) * (cardH + gapY)};
+        Button& card = MakeButton(c, "Puzzle" + std::to_string(i), "", {{0.5f, 1.f}, pos, {cardW, cardH}, {0.5f, 1.f}},
+                                  palette::kPanelLight, 20);
+        card.onClick.AddListener(selection, &PuzzleSelection::SelectPuzzle, i);
+        Transform& ct = card.sceneObject().transform();
+        SceneObject& pic = MakeElement(ct, "Picture", {{0.5f, 1.f}, {0.f, -8.f}, {cardW - 16.f, 150.f}, {0.5f, 1.f}});
+        auto& img = pic.AddComponent<Image>();
+        img.sprite = assets.Preview(i);
+        img.raycastTarget = false;
+        std::string info = std::to_string(e->cols * e->rows) + " pieces";
+        if (e->timeLimit > 0.f) info += "  " + PlayerRecords::FormatDuration(e->timeLimit);
+        if (e->rotation) info += "  turning";
+        if (e->invertedRules) info += "  drop-all";
+        MakeLabel(ct, "Name", e->title, {{0.5f, 0.f}, {0.f, 38.f}, {cardW - 12.f, 30.f}}, 22, TextAnchor::MiddleCenter,
+                  palette::kText, true);
+        MakeLabel(ct, "Info", info, {{0.5f, 0.f}, {0.f, 14.f}, {cardW - 12.f, 24.f}}, 17, TextAnchor::MiddleCenter,
+                  palette::kMuted);
+        if (world.prefs().GetInt(PlayerRecords::SolvedKey(e->name)) > 0)
+            MakeIcon(ct, "Solved", Icon::Check, {{1.f, 1.f}, {-24.f, -24.f}, {40.f, 40.f}}, palette::kGood);
+        if (i % 3 == 2) co_yield 0.1f + 0.8f * static_cast<float>(i + 1) / static_cast<float>(count);
+    }
+
+    Image& loading = MakeShade(c, "LoadingPanel", {0.05f, 0.09f, 0.13f, 0.92f});
+    MakeLabel(loading.sceneObject().transform(), "Text", "Cutting the pieces...", {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 40);
+    loading.sceneObject().SetActive(false);
+    selection.loadingPanel = &loading.sceneObject();
+    co_return;
+}
+
+}  // namespace tessaro::scenes

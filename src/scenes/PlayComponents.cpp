@@ -1,0 +1,106 @@
+#include "scenes/PlayComponents.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/AdsManager.hpp"
+#include "engine/PuzzlePieceGroup.hpp"
+#include "platform/World.hpp"
+#include "scenes/BuildList.hpp"
+
+namespace tessaro::scenes {
+
+void PieceTurner::Update() {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p) return;
+    if (const PuzzlePiece* held = p->GetCurrentPiece()) lastPiece_ = p->GetPieceId(held);
+    const Input& in = world().input;
+    if (in.GetKeyDown(Key('q'))) TurnLeft();
+    if (in.GetKeyDown(Key('e'))) TurnRight();
+}
+
+void PieceTurner::Turn(float degrees) {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p || !p->randomizeRotation || g->gameFinished() || world().time.timeScale() <= 0.f) return;
+    if (lastPiece_ < 0 || lastPiece_ >= static_cast<int>(p->pieces.size())) return;
+    const auto& loose = p->GetMovedPieces();
+    if (std::find(loose.begin(), loose.end(), lastPiece_) == loose.end()) return;  // already home
+    PuzzlePiece& piece = p->pieces[static_cast<size_t>(lastPiece_)];
+    Transform* pieceTransform = piece.transform.get();
+    if (!pieceTransform) return;
+    // A grouped piece turns its whole group about the piece's centre, as a twist does.
+    Transform* turned = pieceTransform;
+    Transform* parent = pieceTransform->parent();
+    const bool grouped = parent && parent->sceneObject().GetComponent<PuzzlePieceGroup>();
+    if (grouped) turned = parent;
+    Box3 bounds = piece.renderer ? piece.renderer->bounds() : Box3();
+    turned->RotateAround(bounds.center, {0.f, 0.f, 1.f}, degrees);
+    if (!grouped && p->IsPieceInPlace(lastPiece_, p->allowedDistance, p->allowedRotation))
+        p->ReturnPiece(lastPiece_, p->movementTime);
+}
+
+std::string PlayerRecords::FormatDuration(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.f) seconds = 0.f;
+    long long s = static_cast<long long>(seconds);
+    char buf[32];
+    if (s >= 3600)
+        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
+    return buf;
+}
+
+void PlayerRecords::Update() {
+    GameController* g = game.get();
+    if (!g || recorded_) return;
+    PuzzleController* p = g->puzzle.get();
+    if (!g->gameFinished()) {
+        playSeconds_ += world().time.deltaTime();
+        return;
+    }
+    if (p && p->IsAssembled()) RecordWin();
+    recorded_ = true;  // a loss is not recorded
+}
+
+void PlayerRecords::RecordWin() {
+    PrefStore& prefs = world().prefs();
+    GameController* g = game.get();
+    PuzzleController* p = g->puzzle.get();
+    const int pieces = p ? static_cast<int>(p->pieces.size()) : 0;
+    prefs.SetInt(kSolvedKey, prefs.GetInt(kSolvedKey) + 1);
+    if (pieces > prefs.GetInt(kLargestKey)) prefs.SetInt(kLargestKey, pieces);
+    if (g->timer > 0.f) prefs.SetInt(kTimedKey, prefs.GetInt(kTimedKey) + 1);
+    std::string text = "Time: " + FormatDuration(playSeconds_);
+    if (!puzzleName.empty()) {
+        prefs.SetInt(SolvedKey(puzzleName), 1);
+        const std::string bestKey = BestTimeKey(puzzleName);
+        float best = prefs.GetFloat(bestKey, -1.f);
+        if (best < 0.f || playSeconds_ < best) {
+            prefs.SetFloat(bestKey, playSeconds_);
+            text += "   New best!";
+        } else {
+            text += "   Best: " + FormatDuration(best);
+        }
+    }
+    if (Label* l = resultText.get()) l->text = text;
+    prefs.Flush();
+    // The rating prompt, once, after the third solved puzzle (the win panel comes first).
+    if (prefs.GetInt(kSolvedKey) >= 3 && !prefs.HasKey(kRatePromptKey) && !prefs.HasKey("RateUsClicked")) {
+        prefs.SetInt(kRatePromptKey, 1);
+        Invoke("RatePrompt", 1.5f, [] {
+            if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowRateUsPopUp();
+        });
+    }
+}
+
+void PlayerRecords::PlayNext() {
+    if (catalogueSize <= 0) return;
+    world().prefs().SetInt("SelectedLevel", (selectedLevel + 1) % catalogueSize);
+    world().time.SetTimeScale(1.f);
+    world().scenes().LoadScene(kGameplayScene);
+}
+
+}  // namespace tessaro::scenes

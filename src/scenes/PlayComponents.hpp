@@ -1,0 +1,61 @@
+#pragma once
+// Small components of the play screens.
+#include <string>
+
+#include "control/GameController.hpp"
+#include "engine/PuzzleController.hpp"
+#include "platform/Component.hpp"
+#include "platform/ui/Label.hpp"
+
+namespace tessaro::scenes {
+
+// Turns the piece (or group) the player held last by a step, for players without a two-finger
+// twist: the rotate buttons and the Q and E keys. A piece turned into its place goes home.
+class PieceTurner : public Component {
+public:
+    Ref<GameController> game;
+    float stepDegrees = 15.f;
+
+    void TurnLeft() { Turn(stepDegrees); }
+    void TurnRight() { Turn(-stepDegrees); }
+    int lastPiece() const { return lastPiece_; }
+    void Turn(float degrees);
+
+protected:
+    void Update() override;
+
+private:
+    int lastPiece_ = -1;
+};
+
+// The player's records: puzzles solved, the largest solved, timed ones beaten, best times. After
+// the third solved puzzle it offers the rating prompt once.
+class PlayerRecords : public Component {
+public:
+    Ref<GameController> game;
+    Ref<Label> resultText;  // on the win panel: the time taken and the best time
+    std::string puzzleName;
+    int selectedLevel = 0;
+    int catalogueSize = 0;
+
+    // Selects the next catalogue puzzle and loads the gameplay scene.
+    void PlayNext();
+
+    static constexpr const char* kSolvedKey = "Stats_Solved";
+    static constexpr const char* kLargestKey = "Stats_LargestPieces";
+    static constexpr const char* kTimedKey = "Stats_TimedSolved";
+    static constexpr const char* kRatePromptKey = "Stats_RatePromptShown";
+    static std::string BestTimeKey(const std::string& puzzle) { return "Best_" + puzzle; }
+    static std::string SolvedKey(const std::string& puzzle) { return "Solved_" + puzzle; }
+    static std::string FormatDuration(float seconds);
+
+protected:
+    void Update() override;
+
+private:
+    void RecordWin();
+    float playSeconds_ = 0.f;
+    bool recorded_ = false;
+};
+
+}  // namespace tessaro::scenes
