@@ -16,9 +16,9 @@ struct KnobShape {
     float shoulderHeight;    // how far up the widening reaches
 
     explicit KnobShape(float w, float h) {
-        headRadius = std::min(0.39f * w, 0.41f * h);
+        headRadius = std::min(0.43f * w, 0.45f * h);
         headCentreY = h - headRadius - 0.75f;
-        neckHalfWidth = 0.52f * headRadius;
+        neckHalfWidth = 0.5f * headRadius;
         shoulderWidth = 0.55f * neckHalfWidth;
         float headBottom = headCentreY - std::sqrt(headRadius * headRadius - neckHalfWidth * neckHalfWidth);
         shoulderHeight = std::max(1.f, 0.6f * headBottom);

@@ -72,6 +72,7 @@ PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _
     auto lay = [&](int code, const char* side, int x, int y, int endX, int endY, std::span<const ColorRGBA> pixels,
                    int step) {
         if (code == 0 || failed()) return;
+        if (code < 0) sockets_.push_back({x, y, endX, endY});
         if (!FillMask(x, y, endX, endY, maskWidth, mask_, pixels, step, code)) {
             failure_ = std::string("The knob template (") + std::to_string(w) + " x " + std::to_string(h) +
                        " pixels) does not fit the " + side + " side of a piece of " + std::to_string(S) +
@@ -82,6 +83,34 @@ PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _
     lay(_bottom, "bottom", L + half, 0, L + half + w, h, _topPixels, -_bottom);
     lay(_left, "left", 0, B + half, h, B + half + w, _leftPixels, _left);
     lay(_right, "right", maskWidth - h, B + half, maskWidth, B + half + w, _leftPixels, -_right);
+}
+
+void PuzzleElement::TuckSocketEdges() {
+    if (mask_.empty() || failed()) return;
+    // Reads go to a copy, so every unit sees its neighbours as carved.
+    const std::vector<float> carved = mask_;
+    for (const Rect& r : sockets_) {
+        for (int row = r.y; row < r.endY; ++row) {
+            for (int col = r.x; col < r.endX; ++col) {
+                const size_t i = Index(col, row, maskWidth);
+                if (carved[i] >= 1.f) continue;
+                if (carved[i] > 0.f) {
+                    mask_[i] = 1.f;  // the knob covers it only partly
+                    continue;
+                }
+                // Fully covered by the knob: the hole's soft edge, taken from the units around it.
+                float edge = 0.f;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int c = col + dx, rr = row + dy;
+                        if (c < 0 || rr < 0 || c >= maskWidth || rr >= maskHeight) continue;
+                        if (c < r.x || rr < r.y || c >= r.endX || rr >= r.endY) continue;
+                        edge = std::max(edge, carved[Index(c, rr, maskWidth)]);
+                    }
+                mask_[i] = edge;
+            }
+        }
+    }
 }
 
 bool PuzzleElement::FillMask(int _x, int _y, int _width, int _height, int _rowWidth, std::vector<float>& _mask,
@@ -139,20 +168,21 @@ bool PuzzleElement::ApplyMask(const Texture& _image, int _blockLeft, int _blockB
         return false;
     if (_blockLeft < 0 || _blockBottom < 0 || _blockLeft + W > _image.width() || _blockBottom + H > _image.height())
         return false;
-    for (int c : _maskColumns)
-        if (c < 0 || c >= maskWidth) return false;
-    for (int r : _maskRows)
-        if (r < 0 || r >= maskHeight) return false;
-
     const std::vector<Color32>& source = _image.data();
     std::vector<Color32>& out = _result.mutableData();
     for (int i = 0; i < H; ++i) {
         const Color32* from = source.data() + Index(_blockLeft, _blockBottom + i, _image.width());
-        const float* coverage = mask_.data() + Index(0, _maskRows[static_cast<size_t>(i)], maskWidth);
         Color32* to = out.data() + Index(0, i, W);
+        const int row = _maskRows[static_cast<size_t>(i)];
+        if (row < 0 || row >= maskHeight) {
+            for (int j = 0; j < W; ++j) to[j] = {from[j].r, from[j].g, from[j].b, 0};
+            continue;
+        }
+        const float* coverage = mask_.data() + Index(0, row, maskWidth);
         for (int j = 0; j < W; ++j) {
+            const int column = _maskColumns[static_cast<size_t>(j)];
             Color32 px = from[j];
-            px.a = ScaledAlpha(px.a, coverage[_maskColumns[static_cast<size_t>(j)]]);
+            px.a = column >= 0 && column < maskWidth ? ScaledAlpha(px.a, coverage[column]) : 0;
             to[j] = px;
         }
     }

@@ -62,11 +62,21 @@ public:
     // (_blockLeft, _blockBottom), each pixel's alpha multiplied by the mask value at column
     // _maskColumns[j] and row _maskRows[i] (one entry per column and per row of _result). The
     // generator derives these from each pixel's place in the whole picture, so neighbouring pieces
-    // agree on every pixel of their shared edge. Works on the 8-bit pixels; the result equals what
-    // the float form gives. Returns false, changing nothing, on a block outside the image or an
-    // index outside the mask.
+    // agree on every pixel of their shared edge. An index outside the mask (a pixel the block
+    // touches but the mask does not cover) gives no coverage. Works on the 8-bit pixels; the result
+    // equals what the float form gives. Returns false, changing nothing, on a block outside the
+    // image or index lists of the wrong length.
     bool ApplyMask(const Texture& _image, int _blockLeft, int _blockBottom, std::span<const int> _maskColumns,
                    std::span<const int> _maskRows, Texture& _result) const;
+
+    // Moves the soft edge of every socket one mask unit into the hole: units that the neighbour's
+    // knob covers only partly become opaque, and the hole's own soft edge moves onto units the
+    // knob covers fully. Laid together, the two pieces then leave no unit where both are
+    // translucent, so whatever lies behind them cannot show through along the cut, whichever
+    // piece is drawn on top; apart, both outlines stay soft and the socket is a unit tighter. The
+    // generator calls this before it cuts a piece's image; the mask as built stays the exact
+    // complement of the knob until then.
+    void TuckSocketEdges();
 
     const std::vector<float>& mask() const { return mask_; }
     float MaskAt(int column, int row) const {
@@ -80,6 +90,10 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
+    struct Rect {
+        int x, y, endX, endY;
+    };
+    std::vector<Rect> sockets_;  // the rectangles carved by sockets
     std::vector<float> mask_;
     std::string failure_;
 };

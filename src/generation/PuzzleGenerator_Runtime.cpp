@@ -163,16 +163,10 @@ Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const s
                 Fail(element.failure());
                 return ratio;
             }
+            element.TuckSocketEdges();
             element.texture = ExtractFromImage(*_image, element, j, i, _elementBaseSize, ratio);
             element.ReleaseMask();
             if (!element.texture) return ratio;
-
-            // The cell's top-left corner inside the piece image, from where the block really lies.
-            const PieceBlock block = LocateBlock(*_image, element, j, i, _elementBaseSize, ratio);
-            const double cellLeft = static_cast<double>(j) * _image->width() / block.cols;
-            const double cellTop = static_cast<double>(block.rows - i) * _image->height() / block.rows;
-            element.pivot = Vec2{static_cast<float>((cellLeft - block.left) / block.width),
-                                 static_cast<float>((cellTop - block.bottom) / block.height)};
         }
     }
     return ratio;
@@ -211,6 +205,13 @@ std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture
         Fail("The piece in column " + std::to_string(_x) + ", row " + std::to_string(_y) + " could not be masked");
         return nullptr;
     }
+
+    // The sprite pivot: the cell's top-left corner inside the block, from where the block really
+    // starts, so the piece drawn at its cell corner shows each pixel at its place in the picture.
+    const double cellLeft = static_cast<double>(_x) * _image.width() / block.cols;
+    const double cellTop = static_cast<double>(block.rows - _y) * _image.height() / block.rows;
+    _puzzlElement.pivot = Vec2{static_cast<float>((cellLeft - block.left) / block.width),
+                               static_cast<float>((cellTop - block.bottom) / block.height)};
     return texture;
 }
 

@@ -77,7 +77,8 @@ public:
     Vec2 GeneratePuzzlePieces(int _cols, int _rows, const std::shared_ptr<Texture>& _subElement,
                               int _elementBaseSize, const std::shared_ptr<Texture>& _image);
     // The masked image of the piece of column _x, row _y (row 0 at the top of the picture), as a
-    // clamp-wrapped texture; nullptr (with failure() set) when its block does not lie inside the image.
+    // clamp-wrapped texture; nullptr (with failure() set) when its block does not lie inside the
+    // image. Also sets the element's pivot: the cell's top-left corner within that image.
     std::shared_ptr<Texture> ExtractFromImage(const Texture& _image, PuzzleElement& _puzzlElement, int _x, int _y,
                                               int _elementBaseSize, Vec2 _elementSizeRatio);
     // Builds the root and the piece objects from the cut image and the grid.
