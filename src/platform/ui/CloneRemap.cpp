@@ -13,10 +13,12 @@ Component* MapComponent(const CloneMap& map, const Component* original) {
     int rank = 0;
     for (const auto& c : owner.components()) {
         if (c.get() == original) break;
-        if (typeid(*c) == type) ++rank;
+        const Component& each = *c;
+        if (typeid(each) == type) ++rank;
     }
     for (const auto& c : copy->components()) {
-        if (typeid(*c) != type) continue;
+        const Component& each = *c;
+        if (typeid(each) != type) continue;
         if (rank == 0) return c.get();
         --rank;
     }
