@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "imaging/PixelAccess.hpp"
+#include "imaging/Simd.hpp"
 #include "imaging/TextureUtility.hpp"
 
 namespace tessaro {
@@ -83,23 +84,40 @@ inline std::uint8_t Grey(Color32 c) {
     return GreyBySum()[static_cast<std::size_t>(c.r) + c.g + c.b];
 }
 
+// The average colour of a texture from exact integer sums of its levels. It differs from the
+// double sum of the float pixels (GetAverageColor) by the rounding of level / 255 to float, some
+// 1e-8 of the value, far below what moves a result by one level.
 ColorRGBA Average(const Texture& texture) {
-    // Per-channel histograms: the sums of the levels' floats are then exact to double precision.
-    std::array<std::array<std::uint64_t, 256>, 4> count{};
-    for (Color32 c : texture.data()) {
-        ++count[0][c.r];
-        ++count[1][c.g];
-        ++count[2][c.b];
-        ++count[3][c.a];
+    const Color32* px = texture.data().data();
+    const std::size_t n = texture.data().size();
+    std::uint64_t sum[4] = {};
+    std::size_t i = 0;
+#if TESSARO_IMAGING_SIMD
+    // Sums of absolute differences against zero add up the selected bytes in two 64-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i masks[4] = {_mm_set1_epi32(0xFF), _mm_set1_epi32(0xFF00), _mm_set1_epi32(0xFF0000),
+                              _mm_set1_epi32(static_cast<int>(0xFF000000u))};
+    __m128i acc[4] = {zero, zero, zero, zero};
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        for (int c = 0; c < 4; ++c)
+            acc[c] = _mm_add_epi64(acc[c], _mm_sad_epu8(_mm_and_si128(v, masks[c]), zero));
     }
-    const auto& level = LevelToFloat();
-    double sum[4] = {};
-    for (std::size_t ch = 0; ch < 4; ++ch)
-        for (std::size_t v = 0; v < 256; ++v)
-            sum[ch] += static_cast<double>(count[ch][v]) * static_cast<double>(level[v]);
-    const auto n = static_cast<double>(texture.data().size());
-    return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n),
-            static_cast<float>(sum[3] / n)};
+    for (int c = 0; c < 4; ++c) {
+        alignas(16) std::uint64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc[c]);
+        sum[c] += lanes[0] + lanes[1];
+    }
+#endif
+    for (; i < n; ++i) {
+        sum[0] += px[i].r;
+        sum[1] += px[i].g;
+        sum[2] += px[i].b;
+        sum[3] += px[i].a;
+    }
+    const auto count = static_cast<double>(n);
+    auto mean = [&](int c) { return static_cast<float>(static_cast<double>(sum[c]) / 255.0 / count); };
+    return {mean(0), mean(1), mean(2), mean(3)};
 }
 
 inline float Hue(const ColorRGBA& c) {
@@ -113,6 +131,70 @@ inline ColorRGBA ShiftHSB(const ColorRGBA& c, float hue, float saturation, float
 
 inline bool Matches(const ColorRGBA& c, const ColorRGBA& color) {
     return c == color;
+}
+
+#if TESSARO_IMAGING_SIMD
+// ShiftHSB on four pixels at once: ColorToHSBA, the offsets, HSBAtoColor, with every branch of the
+// scalar code evaluated and the taken one selected lane by lane.
+void ShiftHSB4(simd::F4& r, simd::F4& g, simd::F4& b, simd::F4 hue, simd::F4 saturation,
+               simd::F4 brightness) {
+    using namespace simd;
+    const F4 zero = _mm_setzero_ps(), one = Splat(1.f), sixty = Splat(60.f);
+    const F4 max = Max(r, Max(g, b));
+    const F4 min = Min(r, Min(g, b));
+    const F4 d = _mm_sub_ps(max, min);
+    // Each lane divides only the difference its own branch divides.
+    const F4 isRed = _mm_cmpeq_ps(max, r), isGreen = _mm_cmpeq_ps(max, g);
+    const F4 difference =
+        Select(isRed, _mm_sub_ps(g, b), Select(isGreen, _mm_sub_ps(b, r), _mm_sub_ps(r, g)));
+    const F4 part = _mm_div_ps(_mm_mul_ps(difference, sixty), d);
+    const F4 redUp = Select(_mm_cmpeq_ps(d, zero), zero, part);
+    const F4 degrees =
+        Select(isRed, Select(_mm_cmpge_ps(g, b), redUp, _mm_add_ps(part, Splat(360.f))),
+               Select(isGreen, _mm_add_ps(part, Splat(120.f)), _mm_add_ps(part, Splat(240.f))));
+    const F4 h = _mm_add_ps(_mm_div_ps(degrees, Splat(360.f)), hue);
+    const F4 s =
+        _mm_add_ps(Select(_mm_cmpeq_ps(max, zero), zero, _mm_sub_ps(one, _mm_div_ps(min, max))), saturation);
+    const F4 v = _mm_add_ps(max, brightness);
+
+    const F4 h6 = _mm_div_ps(_mm_mul_ps(h, Splat(360.f)), sixty);
+    const F4 whole = Floor(h6);
+    const I4 inRange =
+        _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(whole, zero), _mm_cmple_ps(whole, Splat(6.f))));
+    const I4 sector = Select(inRange, _mm_cvttps_epi32(whole), _mm_set1_epi32(-1));
+    const F4 f = _mm_sub_ps(h6, whole);
+    const F4 p = _mm_mul_ps(v, _mm_sub_ps(one, s));
+    const F4 q = _mm_mul_ps(v, _mm_sub_ps(one, _mm_mul_ps(s, f)));
+    const F4 t = _mm_mul_ps(v, _mm_sub_ps(one, _mm_mul_ps(s, _mm_sub_ps(one, f))));
+    F4 outR = v, outG = t, outB = p;
+    auto pick = [&](int which, F4 pr, F4 pg, F4 pb) {
+        const F4 m = _mm_castsi128_ps(_mm_cmpeq_epi32(sector, _mm_set1_epi32(which)));
+        outR = Select(m, pr, outR);
+        outG = Select(m, pg, outG);
+        outB = Select(m, pb, outB);
+    };
+    pick(1, q, v, p);
+    pick(2, p, v, t);
+    pick(3, p, q, v);
+    pick(4, t, p, v);
+    pick(5, v, p, q);
+    const F4 grey = _mm_cmple_ps(s, zero);
+    r = Select(grey, v, outR);
+    g = Select(grey, v, outG);
+    b = Select(grey, v, outB);
+}
+#endif
+
+// Grey levels by the sum of three channels are (sum + 1) / 3, which four lanes compute at once
+// as ((sum + 1) * 21846) >> 16; used only when the table from the platform's conversions agrees.
+bool GreyIsThirdOfSum() {
+    static const bool agrees = [] {
+        const auto& table = GreyBySum();
+        for (std::size_t s = 0; s < table.size(); ++s)
+            if (table[s] != (s + 1) / 3 || table[s] != ((s + 1) * 21846) >> 16) return false;
+        return true;
+    }();
+    return agrees;
 }
 
 }  // namespace
@@ -230,32 +312,58 @@ TextureUtility::Pixels TextureUtility::MakeColorTransparent(std::span<const Colo
 std::shared_ptr<Texture> TextureUtility::ChangeHSB(const Source& source, float hue, float saturation,
                                                    float brightness) {
     if (!UsableSource(source, "ChangeHSB")) return nullptr;
+    auto result = NewTexture(source->width(), source->height());
+    const Color32* in = source->data().data();
+    Color32* out = result->mutableData().data();
+    const std::size_t n = source->data().size();
+    std::size_t i = 0;
+#if TESSARO_IMAGING_SIMD
+    using namespace simd;
+    const F4 dh = Splat(hue), ds = Splat(saturation), dv = Splat(brightness);
+    // Two groups of four per step: the conversion is one long chain of divisions, and two
+    // independent chains keep the divider busy.
+    for (; i + 8 <= n; i += 8) {
+        F4 r0, g0, b0, a0, r1, g1, b1, a1;
+        LoadChannels(in + i, r0, g0, b0, a0);
+        LoadChannels(in + i + 4, r1, g1, b1, a1);
+        ShiftHSB4(r0, g0, b0, dh, ds, dv);
+        ShiftHSB4(r1, g1, b1, dh, ds, dv);
+        StoreChannels(out + i, ToLevels(r0), ToLevels(g0), ToLevels(b0), ToLevels(a0));
+        StoreChannels(out + i + 4, ToLevels(r1), ToLevels(g1), ToLevels(b1), ToLevels(a1));
+    }
+#endif
     const auto& level = LevelToFloat();
-    // The result depends on r, g and b alone; photographs repeat colours often, so a small cache
-    // of recent ones skips most of the conversions.
-    constexpr std::size_t kCacheBits = 14;
-    struct Entry {
-        std::uint32_t key = 0xFFFFFFFFu;  // no 24-bit colour has this key
-        Color32 value;
-    };
-    std::vector<Entry> cache(std::size_t{1} << kCacheBits);
-    return MapPixels(*source, [&](Color32 c) {
-        const std::uint32_t key = static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
-                                  static_cast<std::uint32_t>(c.b) << 16;
-        Entry& e = cache[(key * 2654435761u) >> (32 - kCacheBits)];
-        if (e.key != key) {
-            ColorRGBA shifted =
-                ShiftHSB({level[c.r], level[c.g], level[c.b], 1.f}, hue, saturation, brightness);
-            e.key = key;
-            e.value = {ToLevel(shifted.r), ToLevel(shifted.g), ToLevel(shifted.b), 0};
-        }
-        return Color32{e.value.r, e.value.g, e.value.b, c.a};
-    });
+    for (; i < n; ++i) {
+        const ColorRGBA shifted = ShiftHSB(ToFloat(in[i], level), hue, saturation, brightness);
+        out[i] = {ToLevel(shifted.r), ToLevel(shifted.g), ToLevel(shifted.b), in[i].a};
+    }
+    return Uploaded(std::move(result));
 }
 
 TextureUtility::Pixels TextureUtility::ChangeHSB(std::span<const ColorRGBA> source, float hue,
                                                  float saturation, float brightness) {
-    return MapArray(source, [&](const ColorRGBA& c) { return ShiftHSB(c, hue, saturation, brightness); });
+    Pixels out(source.size());
+    std::size_t i = 0;
+#if TESSARO_IMAGING_SIMD
+    using namespace simd;
+    static_assert(sizeof(ColorRGBA) == sizeof(F4));
+    const F4 dh = Splat(hue), ds = Splat(saturation), dv = Splat(brightness);
+    for (; i + 4 <= source.size(); i += 4) {
+        const float* in = &source[i].r;
+        F4 r = _mm_loadu_ps(in), g = _mm_loadu_ps(in + 4), b = _mm_loadu_ps(in + 8),
+           a = _mm_loadu_ps(in + 12);
+        _MM_TRANSPOSE4_PS(r, g, b, a);
+        ShiftHSB4(r, g, b, dh, ds, dv);
+        _MM_TRANSPOSE4_PS(r, g, b, a);
+        float* o = &out[i].r;
+        _mm_storeu_ps(o, r);
+        _mm_storeu_ps(o + 4, g);
+        _mm_storeu_ps(o + 8, b);
+        _mm_storeu_ps(o + 12, a);
+    }
+#endif
+    for (; i < source.size(); ++i) out[i] = ShiftHSB(source[i], hue, saturation, brightness);
+    return out;
 }
 
 std::shared_ptr<Texture> TextureUtility::Contrast(const Source& source, float contrast) {
@@ -317,10 +425,32 @@ TextureUtility::Pixels TextureUtility::Colorize(std::span<const ColorRGBA> sourc
 
 std::shared_ptr<Texture> TextureUtility::Grayscale(const Source& source) {
     if (!UsableSource(source, "Grayscale")) return nullptr;
-    return MapPixels(*source, [](Color32 c) {
-        const std::uint8_t y = Grey(c);
-        return Color32{y, y, y, c.a};
-    });
+    auto result = NewTexture(source->width(), source->height());
+    const Color32* in = source->data().data();
+    Color32* out = result->mutableData().data();
+    const std::size_t n = source->data().size();
+    std::size_t i = 0;
+#if TESSARO_IMAGING_SIMD
+    if (GreyIsThirdOfSum()) {
+        const __m128i low = _mm_set1_epi32(0xFF), third = _mm_set1_epi32(21846), one = _mm_set1_epi32(1);
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i sum = _mm_add_epi32(
+                _mm_add_epi32(_mm_and_si128(px, low), _mm_and_si128(_mm_srli_epi32(px, 8), low)),
+                _mm_and_si128(_mm_srli_epi32(px, 16), low));
+            const __m128i y = _mm_mulhi_epu16(_mm_add_epi32(sum, one), third);
+            const __m128i grey = _mm_or_si128(_mm_or_si128(y, _mm_slli_epi32(y, 8)), _mm_slli_epi32(y, 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(grey, _mm_and_si128(px, alpha)));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint8_t y = Grey(in[i]);
+        out[i] = {y, y, y, in[i].a};
+    }
+    return Uploaded(std::move(result));
 }
 
 TextureUtility::Pixels TextureUtility::Grayscale(std::span<const ColorRGBA> source) {

@@ -141,36 +141,46 @@ std::shared_ptr<Texture> TextureUtility::Stroke(const Source& source, int thickn
 
     // A pixel's test reads the pixels k to its left and k below it after they were stroked, and
     // those k to its right and k above it before. Visiting rows bottom-up, each left to right,
-    // keeps exactly that, so only the last `depth` rows need their stroked float values (pixels
-    // blended more than once, or lowered below the threshold, must not be rounded in between).
+    // keeps exactly that. Other pixels read only a pixel's alpha, so the last `depth` rows keep
+    // their alphas as floats (a stroked alpha must not be rounded before it is read), and a
+    // pixel's colour is worked in floats only while its own tests run.
     const auto& level = LevelToFloat();
     const int ringRows = std::min(depth, h);
-    std::vector<ColorRGBA> ring(Area(w, ringRows));
+    std::vector<float> ring(Area(w, ringRows));
     auto ringRow = [&](int y) { return ring.data() + Area(w, y % ringRows); };
     const Color32* src = source->data().data();
     Color32* out = result->mutableData().data();
     auto sourceAlpha = [&](int x, int y) { return level[src[Area(w, y) + static_cast<std::size_t>(x)].a]; };
 
     for (int y = 0; y < h; ++y) {
-        ColorRGBA* row = ringRow(y);
+        float* alpha = ringRow(y);
         const Color32* in = src + Area(w, y);
-        for (int x = 0; x < w; ++x) row[x] = ToFloat(in[x], level);
+        for (int x = 0; x < w; ++x) alpha[x] = level[in[x].a];
         for (int x = 0; x < w; ++x) {
+            // Only a blend changes a pixel, and a pixel is blended only while it is visible: once
+            // it is not, no further k can touch it.
+            if (!(alpha[x] > kStrokeAlpha)) continue;
+            ColorRGBA pixel;
+            bool blended = false;
             for (int k = 0; k < depth; ++k) {
-                if (!(row[x].a > kStrokeAlpha)) continue;
+                if (blended && !(pixel.a > kStrokeAlpha)) break;
                 bool onStroke = x == k || y == k || x + k == w - 1 || y + k == h - 1;
                 // At k = 0 the neighbours are the pixel itself, which is visible.
                 if (!onStroke && k > 0) {
-                    onStroke = (x + k < w && row[x + k].a < kStrokeAlpha) ||
-                               (x - k >= 0 && row[x - k].a < kStrokeAlpha) ||
-                               (y - k >= 0 && ringRow(y - k)[x].a < kStrokeAlpha) ||
+                    onStroke = (x + k < w && alpha[x + k] < kStrokeAlpha) ||
+                               (x - k >= 0 && alpha[x - k] < kStrokeAlpha) ||
+                               (y - k >= 0 && ringRow(y - k)[x] < kStrokeAlpha) ||
                                (y + k < h && sourceAlpha(x, y + k) < kStrokeAlpha);
                 }
-                if (onStroke) row[x] = BlendColors(row[x], color, blendMode);
+                if (!onStroke) continue;
+                if (!blended) pixel = ToFloat(in[x], level);
+                blended = true;
+                pixel = BlendColors(pixel, color, blendMode);
             }
+            if (!blended) continue;
+            out[Area(w, y) + static_cast<std::size_t>(x)] = ToColor32(pixel);
+            alpha[x] = pixel.a;
         }
-        Color32* o = out + Area(w, y);
-        for (int x = 0; x < w; ++x) o[x] = ToColor32(row[x]);
     }
     return Uploaded(std::move(result));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/PixelAccess.hpp"
+#include "imaging/Simd.hpp"
 #include "imaging/TextureUtility.hpp"
 
 namespace tessaro {
@@ -85,15 +86,53 @@ std::shared_ptr<Texture> TextureUtility::Rotate(const Source& source, float angl
 
     auto result = NewTexture(w, h);
     Color32* out = result->mutableData().data();
-    for (int i = 0; i < h; ++i) {
-        const float rowSin = sinR * static_cast<float>(i - cy);
-        const float rowCos = cosR * static_cast<float>(i - cy);
-        for (int j = 0; j < w; ++j, ++out) {
-            int sx = 0, sy = 0;
-            const auto cj = static_cast<std::size_t>(j);
-            if (CeilInside(colCos[cj] + rowSin + fcx, w, sx) && CeilInside(rowCos - colSin[cj] + fcy, h, sy))
-                *out = src[Area(w, sy) + static_cast<std::size_t>(sx)];
-            // else: stays (0, 0, 0, 0) as the new texture starts
+    // In square tiles: the samples of a tile come from one compact, turned region of the source,
+    // which stays in cache, where whole rows would stride across it.
+    constexpr int kTile = 64;
+    for (int i0 = 0; i0 < h; i0 += kTile) {
+        const int i1 = std::min(h, i0 + kTile);
+        for (int j0 = 0; j0 < w; j0 += kTile) {
+            const int j1 = std::min(w, j0 + kTile);
+            for (int i = i0; i < i1; ++i) {
+                const float rowSin = sinR * static_cast<float>(i - cy);
+                const float rowCos = cosR * static_cast<float>(i - cy);
+                Color32* row = out + Area(w, i);
+                int j = j0;
+#if TESSARO_IMAGING_SIMD
+                // Four samples at a time: the same sums and the same rounding up, lane by lane.
+                using namespace simd;
+                const F4 xBase = Splat(rowSin), yBase = Splat(rowCos), cxv = Splat(fcx), cyv = Splat(fcy);
+                const F4 below = Splat(-1.f), lastX = Splat(static_cast<float>(w - 1)),
+                         lastY = Splat(static_cast<float>(h - 1));
+                for (; j + 4 <= j1; j += 4) {
+                    const auto cj = static_cast<std::size_t>(j);
+                    const F4 x = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(&colCos[cj]), xBase), cxv);
+                    const F4 y = _mm_add_ps(_mm_sub_ps(yBase, _mm_loadu_ps(&colSin[cj])), cyv);
+                    const int inside = _mm_movemask_ps(
+                        _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(x, below), _mm_cmple_ps(x, lastX)),
+                                   _mm_and_ps(_mm_cmpgt_ps(y, below), _mm_cmple_ps(y, lastY))));
+                    if (inside == 0) continue;
+                    auto ceilLanes = [](F4 v) {
+                        const I4 t = _mm_cvttps_epi32(v);
+                        return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(t), v)));
+                    };
+                    alignas(16) std::int32_t sx[4], sy[4];
+                    _mm_store_si128(reinterpret_cast<I4*>(sx), ceilLanes(x));
+                    _mm_store_si128(reinterpret_cast<I4*>(sy), ceilLanes(y));
+                    for (int lane = 0; lane < 4; ++lane)
+                        if (inside & (1 << lane))
+                            row[j + lane] = src[Area(w, sy[lane]) + static_cast<std::size_t>(sx[lane])];
+                }
+#endif
+                for (; j < j1; ++j) {
+                    int sx = 0, sy = 0;
+                    const auto cj = static_cast<std::size_t>(j);
+                    if (CeilInside(colCos[cj] + rowSin + fcx, w, sx) &&
+                        CeilInside(rowCos - colSin[cj] + fcy, h, sy))
+                        row[j] = src[Area(w, sy) + static_cast<std::size_t>(sx)];
+                    // else: stays (0, 0, 0, 0) as the new texture starts
+                }
+            }
         }
     }
     return Uploaded(std::move(result));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/PixelAccess.hpp"
+#include "imaging/Simd.hpp"
 #include "imaging/TextureUtility.hpp"
 
 namespace tessaro {
@@ -51,6 +52,42 @@ inline float Mix(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// The horizontal mixes mix(c0, c1, tx) of one source row at every target column, as the bilinear
+// sample forms them.
+struct HorizontalMixes {
+    explicit HorizontalMixes(const std::vector<Tap>& columns) : taps(&columns), mixes(columns.size()) {}
+    void Fill(const Color32* sourceRow, std::size_t sourceRowIndex) {
+        if (row == sourceRowIndex) return;
+        row = sourceRowIndex;
+        for (std::size_t j = 0; j < taps->size(); ++j) {
+            const Tap& t = (*taps)[j];
+#if TESSARO_IMAGING_SIMD
+            const simd::F4 c0 = simd::LoadPixel(sourceRow[t.first]),
+                           c1 = simd::LoadPixel(sourceRow[t.second]);
+            _mm_storeu_ps(&mixes[j].r, _mm_add_ps(c0, _mm_mul_ps(_mm_sub_ps(c1, c0), simd::Splat(t.weight))));
+#else
+            const ColorRGBA c0(sourceRow[t.first]), c1(sourceRow[t.second]);
+            mixes[j] = {Mix(c0.r, c1.r, t.weight), Mix(c0.g, c1.g, t.weight), Mix(c0.b, c1.b, t.weight),
+                        Mix(c0.a, c1.a, t.weight)};
+#endif
+        }
+    }
+    const std::vector<Tap>* taps;
+    std::size_t row = static_cast<std::size_t>(-1);
+    std::vector<ColorRGBA> mixes;
+};
+
+inline Color32 MixRows(const HorizontalMixes& lower, const HorizontalMixes& upper, std::size_t j, float ty) {
+#if TESSARO_IMAGING_SIMD
+    const simd::F4 m0 = _mm_loadu_ps(&lower.mixes[j].r), m1 = _mm_loadu_ps(&upper.mixes[j].r);
+    return simd::StorePixel(simd::ToLevels(_mm_add_ps(m0, _mm_mul_ps(_mm_sub_ps(m1, m0), simd::Splat(ty)))));
+#else
+    const ColorRGBA& m0 = lower.mixes[j];
+    const ColorRGBA& m1 = upper.mixes[j];
+    return ToColor32({Mix(m0.r, m1.r, ty), Mix(m0.g, m1.g, ty), Mix(m0.b, m1.b, ty), Mix(m0.a, m1.a, ty)});
+#endif
+}
+
 // Row-major quarter turn of a w x h image into an h x w one, in square tiles so that both the
 // reads and the writes stay within a few cache lines.
 template <class T>
@@ -88,26 +125,32 @@ std::shared_ptr<Texture> TextureUtility::Scale(const Source& source, int targetW
 
     const std::vector<Tap> columns = Taps(targetWidth, source->width(), source->wrapMode);
     const std::vector<Tap> rows = Taps(targetHeight, source->height(), source->wrapMode);
-    const auto& level = LevelToFloat();
     const Color32* src = source->data().data();
     const auto sw = static_cast<std::size_t>(source->width());
-
     auto result = NewTexture(targetWidth, targetHeight);
     Color32* out = result->mutableData().data();
+
+    // The sample is mix(mix(c00, c10, tx), mix(c01, c11, tx), ty): the inner mixes depend on one
+    // source row and the column alone, so each source row's are computed once and kept while the
+    // target rows that use it follow one another (all of them when enlarging).
+    HorizontalMixes lower(columns), upper(columns);
     for (const Tap& row : rows) {
-        const Color32* lower = src + row.first * sw;
-        const Color32* upper = src + row.second * sw;
+        // Reuse whichever buffer already holds a needed row.
+        if (upper.row == row.first || lower.row == row.second) std::swap(lower, upper);
+        lower.Fill(src + row.first * sw, row.first);
+        upper.Fill(src + row.second * sw, row.second);
         const float ty = row.weight;
-        for (const Tap& col : columns) {
-            const Color32 c00 = lower[col.first], c10 = lower[col.second];
-            const Color32 c01 = upper[col.first], c11 = upper[col.second];
-            const float tx = col.weight;
-            auto channel = [&](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
-                return ToLevel(Mix(Mix(level[a], level[b], tx), Mix(level[c], level[d], tx), ty));
-            };
-            *out++ = {channel(c00.r, c10.r, c01.r, c11.r), channel(c00.g, c10.g, c01.g, c11.g),
-                      channel(c00.b, c10.b, c01.b, c11.b), channel(c00.a, c10.a, c01.a, c11.a)};
-        }
+        std::size_t j = 0;
+#if TESSARO_IMAGING_SIMD
+        const simd::F4 t = simd::Splat(ty);
+        auto sample = [&](std::size_t c) {
+            const simd::F4 m0 = _mm_loadu_ps(&lower.mixes[c].r), m1 = _mm_loadu_ps(&upper.mixes[c].r);
+            return simd::ToLevels(_mm_add_ps(m0, _mm_mul_ps(_mm_sub_ps(m1, m0), t)));
+        };
+        for (; j + 4 <= columns.size(); j += 4, out += 4)
+            simd::StorePixels(out, sample(j), sample(j + 1), sample(j + 2), sample(j + 3));
+#endif
+        for (; j < columns.size(); ++j) *out++ = MixRows(lower, upper, j, ty);
     }
     return Uploaded(std::move(result));
 }

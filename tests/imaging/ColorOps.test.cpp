@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "ImagingTestSupport.hpp"
@@ -58,6 +60,30 @@ TEST_F(HsbTest, ThereAndBackRestoresTheColour) {
 }
 
 class ColorFunctionTest : public ImagingTest {};
+
+// ChangeHSB is exactly HSBAtoColor of the shifted ColorToHSBA, pixel by pixel, however it is
+// computed: across every sector, hues shifted past a turn or below zero, saturation pushed to
+// zero or below (grey), channels outside 0..1 and signed zeros.
+TEST_F(ColorFunctionTest, ChangeHSBIsTheConversionThereAndBack) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> channel(-0.5f, 1.5f);
+    std::vector<ColorRGBA> source = {{0.f, 0.f, 0.f, 1.f},    {-0.f, 0.f, -0.f, 0.f},
+                                     {1.f, 1.f, 1.f, 1.f},    {0.5f, 0.5f, 0.2f, 1.f},
+                                     {0.2f, 0.5f, 0.5f, 1.f}, {0.5f, 0.2f, 0.5f, 1.f}};
+    for (Color32 c : RandomPixels(300, 23)) source.emplace_back(c);
+    for (int i = 0; i < 300; ++i) source.push_back({channel(rng), channel(rng), channel(rng), channel(rng)});
+    const Vec3 offsets[] = {{0.f, 0.f, 0.f}, {0.95f, 0.3f, -0.05f}, {-0.7f, -0.4f, 0.2f}, {2.5f, -2.f, 0.f}};
+    for (const Vec3& o : offsets) {
+        std::vector<ColorRGBA> shifted = TU::ChangeHSB(source, o.x, o.y, o.z);
+        ASSERT_EQ(shifted.size(), source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            Vec4 hsba = TU::ColorToHSBA(source[i]);
+            ColorRGBA expected = TU::HSBAtoColor({hsba.x + o.x, hsba.y + o.y, hsba.z + o.z, hsba.w});
+            ASSERT_EQ(std::memcmp(&shifted[i], &expected, sizeof(ColorRGBA)), 0)
+                << "pixel " << i << " " << source[i] << " gives " << shifted[i] << ", expected " << expected;
+        }
+    }
+}
 
 TEST_F(ColorFunctionTest, KnownPixels) {
     const std::vector<ColorRGBA> source = {{0.2f, 0.4f, 0.6f, 0.25f}, {0.3f, 0.6f, 0.9f, 1.f}};
