@@ -45,6 +45,26 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
+// Outside text as it goes into a log line: control characters written as escapes, so that a name
+// or an address cannot break the line or fake another one.
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 void LogError(const std::string& text) {
     if (World::Exists()) World::Get().log.Error(text);
 }
@@ -201,7 +221,7 @@ std::shared_ptr<Texture> Download(std::string_view address, std::string& error) 
 bool TextureUtility::SaveAsPNG(const Source& texture, std::string_view fileName) {
     if (!UsableSource(texture, "SaveAsPNG", "_texture")) return false;
     if (!IsPlainFileName(fileName)) {
-        Warn("SaveAsPNG refused the file name \"" + std::string(fileName) +
+        Warn("SaveAsPNG refused the file name \"" + Printable(fileName) +
              "\": it must be a plain file name (no slash, backslash or \"..\") so that the file stays in the "
              "data folder");
         return false;
@@ -248,11 +268,11 @@ std::shared_ptr<Texture> TextureUtility::LoadTexture(std::string_view path) {
 
     if (World::Exists()) {
         Log& log = World::Get().log;
-        log.Warning("Probably this is wrong external source: " + std::string(path));
+        log.Warning("Probably this is wrong external source: " + Printable(path));
         log.Info(
             "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for "
             "local)");
-        log.Info(error);
+        log.Info(Printable(error));
     }
     return nullptr;
 }

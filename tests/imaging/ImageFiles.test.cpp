@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ImagingTestSupport.hpp"
+#include "LocalHttpServer.hpp"
 
 // An independent reader for the written files (stb's header is a system header: no warnings).
 #define STB_IMAGE_IMPLEMENTATION
@@ -95,6 +96,10 @@ TEST_F(ImageFilesTest, FileNamesThatLeaveTheDataFolderAreRefused) {
         EXPECT_FALSE(TU::SaveAsPNG(texture, name)) << name;
         EXPECT_TRUE(Logged(LogLevel::Warning, "SaveAsPNG refused the file name")) << name;
     }
+    // A name with a line break is quoted with the break escaped, not as a second log line.
+    log().ClearCaptured();
+    EXPECT_FALSE(TU::SaveAsPNG(texture, "line\nbreak"));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "SaveAsPNG refused the file name \"line\\nbreak\""));
     EXPECT_TRUE(PngNames().empty());
     EXPECT_FALSE(fs::exists(parent / "shot.png"));
     EXPECT_FALSE(fs::exists("/tmp/tessaro-shot.png"));
@@ -128,6 +133,41 @@ TEST_F(ImageFilesTest, FailedLoadsLogTheThreeLines) {
         ExpectLoadFailure(c.path, c.reason);
     }
 }
+
+#if TESSARO_IMAGING_HAS_WEB
+// http addresses load through the web client before LoadTexture returns.
+TEST_F(ImageFilesTest, DownloadsLoadAndFailuresLogTheThreeLines) {
+    auto source = MakeTexture(4, 3, RandomPixels(12, 13));
+    ASSERT_TRUE(TU::SaveAsPNG(source, "remote"));
+    const std::string pngPath = folder() + "/remote.png";
+    std::string png(fs::file_size(pngPath), '\0');
+    std::ifstream(pngPath, std::ios::binary).read(png.data(), static_cast<std::streamsize>(png.size()));
+    int closedPort = 0;
+    {
+        LocalHttpServer server({{"/pics/remote.png", {200, png}}, {"/broken.png", {200, "not an image"}}});
+        ASSERT_NE(server.port(), 0);
+        closedPort = server.port();
+
+        auto loaded = TU::LoadTexture(server.Address("/pics/remote.png"));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->data(), source->data());
+        EXPECT_EQ(loaded->name, "remote");
+
+        const std::string missing = server.Address("/nothing.png");
+        EXPECT_EQ(TU::LoadTexture(missing), nullptr);
+        ExpectLoadFailure(missing, "404");
+
+        const std::string broken = server.Address("/broken.png");
+        EXPECT_EQ(TU::LoadTexture(broken), nullptr);
+        ExpectLoadFailure(broken, "");
+    }
+    // Nothing listens there any more: a network error.
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort) + "/remote.png";
+    EXPECT_EQ(TU::LoadTexture(refused), nullptr);
+    ExpectLoadFailure(refused, "");
+    EXPECT_FALSE(headless.logEntries().back().text.empty());
+}
+#endif
 
 }  // namespace
 }  // namespace tessaro::test
