@@ -24,11 +24,11 @@ public:
     // Called by the frame loop at the start of each frame with the real time that passed.
     void Advance(float realDelta) {
         if (realDelta < 0.f) realDelta = 0.f;
-        realtime_ += realDelta;
+        realtime_ += static_cast<double>(realDelta);
         float clamped = realDelta > kMaxDeltaTime ? kMaxDeltaTime : realDelta;
         unscaledDeltaTime_ = clamped;
         deltaTime_ = clamped * timeScale_;
-        time_ += deltaTime_;
+        time_ += static_cast<double>(deltaTime_);
         ++frameCount_;
     }
 
