@@ -132,6 +132,15 @@ TEST_F(GraphicsTest, LabelLinesAreAlignedAndStayInsideTheirRectangle) {
     }
     EXPECT_TRUE(label.layout().truncated);
     EXPECT_EQ(label.layout().lines.size(), 4u);
+
+    // Allowed to overflow its rectangle, it still wraps and cuts at the 800 × 600 screen.
+    label.horizontalOverflow = HorizontalWrapMode::Overflow;
+    label.verticalOverflow = VerticalWrapMode::Overflow;
+    label.text = std::string(20000, 'x');
+    Draw();
+    EXPECT_LE(label.layout().width, 800.f);
+    EXPECT_LE(label.layout().height(), 600.f);
+    EXPECT_TRUE(label.layout().truncated);
 }
 
 TEST_F(GraphicsTest, LabelsFallBackToTheBuiltInFontOnce) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/World.hpp"
+
 namespace tessaro {
 
 namespace {
@@ -18,23 +20,23 @@ int Row(TextAnchor a) {
 void Label::DrawGraphic(DrawList& out, const UiDrawContext& context) {
     if (!context.fonts) return;
     const RectF& rect = context.rect;
+    // Overflowing labels may leave their rectangle, but never the screen: they wrap and cut there.
+    const Screen& screen = World::Get().screen;
+    TextBox box;
+    box.width =
+        horizontalOverflow == HorizontalWrapMode::Wrap ? rect.width : static_cast<float>(screen.width);
+    box.height =
+        verticalOverflow == VerticalWrapMode::Truncate ? rect.height : static_cast<float>(screen.height);
     CacheKey key;
     key.text = text;
     key.pixelSize =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * context.pixelsPerUnit)));
     key.bold = bold;
-    key.width = rect.width;
-    key.height = rect.height;
-    key.wrap = horizontalOverflow;
-    key.truncate = verticalOverflow;
+    key.width = box.width;
+    key.height = box.height;
     key.fonts = context.fonts;
     if (!cached_ || !(key == cacheKey_)) {
         TextStyle style{key.pixelSize, bold};
-        TextBox box;
-        box.width = rect.width;
-        box.height = rect.height;
-        box.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-        box.truncate = verticalOverflow == VerticalWrapMode::Truncate;
         layout_ = LayoutText(*context.fonts, text, style, box);
         lineTextures_.clear();
         for (const std::string& line : layout_.lines)

@@ -2,7 +2,9 @@
 // Label: a text drawn in the element's rectangle with the world's FontRenderer (the built-in
 // bitmap font when none is registered). The text is laid out at the screen's pixel size, so it
 // stays sharp at every canvas scale; by default it wraps at the rectangle's width and lines that
-// do not fit its height are cut with an ellipsis. Each line is aligned on its own.
+// do not fit its height are cut with an ellipsis. With Overflow it may pass its rectangle but
+// wraps and cuts at the screen's size, so no text runs off the screen. Each line is aligned on its
+// own.
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +50,7 @@ class Label : public Cloneable<Label, Graphic> {
         std::string text;
         int pixelSize = 0;
         bool bold = false;
-        float width = 0.f, height = 0.f;
-        HorizontalWrapMode wrap{};
-        VerticalWrapMode truncate{};
+        float width = 0.f, height = 0.f;  // the layout box
         FontRenderer* fonts = nullptr;
         bool operator==(const CacheKey&) const = default;
     };
