@@ -319,5 +319,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, Catalogue,
                                            SelectionCase{"Negative", -1, 0, true}),
                          CaseName());
 
+TEST_F(GameTest, APuzzleHandedOverAtRunTimeWinsOverTheCataloguesChoiceUntilTheSceneSwitches) {
+    PuzzleController& listed = MakePuzzle(world, {.name = "Puzzle_Listed", .active = false});
+    SceneObject& handlerObject = world.CreateObject("PuzzleHandler");
+    handlerObject.SetActive(false);
+    PuzzleHandler& handler = handlerObject.AddComponent<PuzzleHandler>();
+    handler.puzzlesObj = {&listed};
+    handler.puzzleTimer = {0.f};
+    GameController& gc = MakeGame([&](GameController& g) {
+        g.handler = &handler;
+        g.findByTag = true;
+    });
+    handler.gc = &gc;
+    handlerObject.SetActive(true);
+    ASSERT_EQ(gc.puzzle.get(), &listed);
+
+    // What runtime generation does: switch off, hand over, switch on.
+    PuzzleController& generated = MakePuzzle(world, {.name = "Puzzle_Generated", .cols = 3, .rows = 1});
+    PuzzleHost& host = gc;
+    gc.SetEnabled(false);
+    host.SetHostedPuzzle(&generated);
+    gc.SetEnabled(true);
+    EXPECT_EQ(gc.puzzle.get(), &generated);
+    EXPECT_EQ(host.HostedPuzzle(), &generated);
+    EXPECT_EQ(generated.GetMovedPieces().size(), 3u);
+    gc.SetEnabled(false);
+    gc.SetEnabled(true);
+    EXPECT_EQ(gc.puzzle.get(), &generated) << "every later set-up keeps it";
+
+    gc.SwitchPuzzle(&listed);
+    gc.SetEnabled(false);
+    gc.SetEnabled(true);
+    EXPECT_EQ(gc.puzzle.get(), &listed);
+}
+
 }  // namespace
 }  // namespace tessaro::test
