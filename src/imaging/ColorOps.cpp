@@ -183,7 +183,6 @@ void ShiftHSB4(simd::F4& r, simd::F4& g, simd::F4& b, simd::F4 hue, simd::F4 sat
     g = Select(grey, v, outG);
     b = Select(grey, v, outB);
 }
-#endif
 
 // Grey levels by the sum of three channels are (sum + 1) / 3, which four lanes compute at once
 // as ((sum + 1) * 21846) >> 16; used only when the table from the platform's conversions agrees.
@@ -196,6 +195,7 @@ bool GreyIsThirdOfSum() {
     }();
     return agrees;
 }
+#endif
 
 }  // namespace
 

@@ -48,9 +48,11 @@ std::vector<Tap> Taps(int targetSize, int sourceSize, WrapMode mode) {
     return taps;
 }
 
+#if !TESSARO_IMAGING_SIMD
 inline float Mix(float a, float b, float t) {
     return a + (b - a) * t;
 }
+#endif
 
 // The horizontal mixes mix(c0, c1, tx) of one source row at every target column, as the bilinear
 // sample forms them.

@@ -2,8 +2,8 @@
 // Four-lane float helpers for the hottest loops (SSE2, which every x86-64 processor has). Every
 // helper performs, lane by lane, exactly the single-precision operations of the scalar code it
 // stands for, so vector and scalar loops give identical results; elsewhere the scalar loops run
-// alone (TESSARO_IMAGING_SIMD is 0).
-#if defined(__SSE2__)
+// alone (TESSARO_IMAGING_SIMD is 0), as they do when TESSARO_IMAGING_NO_SIMD is defined.
+#if defined(__SSE2__) && !defined(TESSARO_IMAGING_NO_SIMD)
 #define TESSARO_IMAGING_SIMD 1
 #include <emmintrin.h>
 
