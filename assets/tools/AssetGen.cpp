@@ -1,0 +1,157 @@
+#include "AssetGen.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "ImageFiles.hpp"
+#include "Logo.hpp"
+#include "Pictures.hpp"
+#include "Sounds.hpp"
+#include "Wav.hpp"
+
+namespace tessaro::assetgen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: tessaro_assetgen --out DIR [--png-previews] [all|pictures|picture:NAME|logo|sounds|music]...\n"
+    "       tessaro_assetgen --list\n";
+
+struct Job {
+    enum class Kind { Picture, Logo, Sounds, Music } kind;
+    const PictureRecipe* picture = nullptr;
+};
+
+class Writer {
+public:
+    Writer(fs::path root, bool pngPreviews, std::ostream& out, std::ostream& err)
+        : root_(std::move(root)), pngPreviews_(pngPreviews), out_(out), err_(err) {}
+
+    bool Run(const Job& job) {
+        const auto started = std::chrono::steady_clock::now();
+        std::string what;
+        bool ok = true;
+        switch (job.kind) {
+            case Job::Kind::Picture: {
+                what = "picture " + std::string(job.picture->name);
+                const Image picture = job.picture->paint();
+                const Image preview = Downscale(picture, kPreviewFactor);
+                const std::string file = std::string(job.picture->name);
+                ok = Write("pictures/" + file + ".jpg", EncodeJpeg(picture, kJpegQuality)) &&
+                     Write("previews/" + file + ".jpg", EncodeJpeg(preview, kJpegQuality));
+                if (ok && pngPreviews_) ok = Write("previews/" + file + ".png", EncodePng(preview));
+                break;
+            }
+            case Job::Kind::Logo:
+                what = "logo";
+                ok = Write("logo.png", EncodePng(PaintLogo()));
+                break;
+            case Job::Kind::Sounds:
+                what = "sounds";
+                for (const SoundRecipe& sound : Sounds()) {
+                    const Clip clip = sound.make();
+                    ok = ok && Write("sounds/" + std::string(sound.name) + ".wav", EncodeWav(clip.samples, clip.sampleRate));
+                }
+                break;
+            case Job::Kind::Music:
+                what = "music";
+                for (const SoundRecipe& track : MusicTracks()) {
+                    const Clip clip = track.make();
+                    ok = ok && Write("music/" + std::string(track.name) + ".wav", EncodeWav(clip.samples, clip.sampleRate));
+                }
+                break;
+        }
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        if (ok) out_ << "tessaro_assetgen: " << what << " in " << ms.count() << " ms\n";
+        return ok;
+    }
+
+private:
+    bool Write(const std::string& relative, const std::vector<unsigned char>& bytes) {
+        std::string error;
+        if (bytes.empty()) {
+            err_ << "tessaro_assetgen: could not encode " << relative << "\n";
+            return false;
+        }
+        if (!WriteFileAtomically(root_ / relative, bytes, error)) {
+            err_ << "tessaro_assetgen: " << error << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    fs::path root_;
+    bool pngPreviews_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+void AddAllPictures(std::vector<Job>& jobs) {
+    for (const PictureRecipe& recipe : Pictures()) jobs.push_back({Job::Kind::Picture, &recipe});
+}
+
+void AddEverything(std::vector<Job>& jobs) {
+    AddAllPictures(jobs);
+    jobs.push_back({Job::Kind::Logo});
+    jobs.push_back({Job::Kind::Sounds});
+    jobs.push_back({Job::Kind::Music});
+}
+
+}  // namespace
+
+int RunAssetGen(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    std::string outDir;
+    bool pngPreviews = false;
+    std::vector<Job> jobs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--list") {
+            for (const PictureRecipe& recipe : Pictures()) out << recipe.name << "\n";
+            return 0;
+        }
+        if (arg == "--out") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                err << "tessaro_assetgen: --out needs a folder\n" << kUsage;
+                return 2;
+            }
+            outDir = args[++i];
+        } else if (arg == "--png-previews") {
+            pngPreviews = true;
+        } else if (arg == "all") {
+            AddEverything(jobs);
+        } else if (arg == "pictures") {
+            AddAllPictures(jobs);
+        } else if (arg.starts_with("picture:")) {
+            const PictureRecipe* recipe = FindPicture(std::string_view(arg).substr(8));
+            if (recipe == nullptr) {
+                err << "tessaro_assetgen: no picture named \"" << arg.substr(8) << "\" (--list shows them)\n";
+                return 2;
+            }
+            jobs.push_back({Job::Kind::Picture, recipe});
+        } else if (arg == "logo") {
+            jobs.push_back({Job::Kind::Logo});
+        } else if (arg == "sounds") {
+            jobs.push_back({Job::Kind::Sounds});
+        } else if (arg == "music") {
+            jobs.push_back({Job::Kind::Music});
+        } else {
+            err << "tessaro_assetgen: unknown item \"" << arg << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (outDir.empty()) {
+        err << "tessaro_assetgen: --out is required\n" << kUsage;
+        return 2;
+    }
+    if (jobs.empty()) AddEverything(jobs);
+    Writer writer(outDir, pngPreviews, out, err);
+    for (const Job& job : jobs) {
+        if (!writer.Run(job)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace tessaro::assetgen
