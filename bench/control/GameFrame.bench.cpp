@@ -43,7 +43,8 @@ struct Game {
         for (int r = 0; r < kSide; ++r)
             for (int c = 0; c < kSide; ++c) {
                 SceneObject& piece = world.CreateObject("piece", &root.transform());
-                piece.transform().SetLocalPosition({static_cast<float>(c) + 0.5f, -static_cast<float>(r) - 0.5f, 0.f});
+                piece.transform().SetLocalPosition(
+                    {static_cast<float>(c) + 0.5f, -static_cast<float>(r) - 0.5f, 0.f});
                 SpriteDrawable& d = piece.AddComponent<SpriteDrawable>();
                 d.sprite = Sprite::Create(texture, {0, 0, 100, 100}, {0.5f, 0.5f});
                 d.SetSharedMaterial(material);
@@ -127,7 +128,8 @@ void BM_PickAndDrop(benchmark::State& state) {
         g.world.input.MouseButton(0, false, at);
         g.Frames(1);
     }
-    if (g.puzzle->GetMovedPieces().size() != static_cast<size_t>(kPieces)) state.SkipWithError("a piece went home");
+    if (g.puzzle->GetMovedPieces().size() != static_cast<size_t>(kPieces))
+        state.SkipWithError("a piece went home");
     state.SetLabel("two frames per iteration");
 }
 

@@ -19,15 +19,18 @@ float ClampBetween(float v, float lower, float upper) {
 
 }  // namespace
 
-void CameraController::Start() { ReInit(); }
+void CameraController::Start() {
+    ReInit();
+}
 
 void CameraController::ReInit() {
     if (!controlledCamera_) controlledCamera_ = sceneObject().GetComponent<Camera>();
     if (!controlledCamera_) {
         controlledCamera_ = Camera::Main();
-        world().log.Warning("There's no <i>camera</i> attached/assigned for <b>CameraController<b> component of " +
-                                sceneObject().name() + ". We'll use first found Main Camera.",
-                            &sceneObject());
+        world().log.Warning(
+            "There's no <i>camera</i> attached/assigned for <b>CameraController<b> component of " +
+                sceneObject().name() + ". We'll use first found Main Camera.",
+            &sceneObject());
     }
     Camera* camera = controlledCamera_.get();
     if (!camera) {
@@ -90,7 +93,8 @@ void CameraController::Zoom(Camera& camera) {
         oldPointerPosition_ = kNoPointHeld;
         const Touch& t0 = in.GetTouch(0);
         const Touch& t1 = in.GetTouch(1);
-        const float previous = glm::length((t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition));
+        const float previous =
+            glm::length((t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition));
         const float current = glm::length(t0.position - t1.position);
         camera.orthographicSize += (previous - current) * zoomSpeed / 100.f;
     }

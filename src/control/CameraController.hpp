@@ -15,7 +15,7 @@
 namespace tessaro {
 
 class CameraController : public Component {
-public:
+  public:
     float zoomSpeed = 1.f;
     // Limits of the orthographic size relative to the initial one: x the largest increase (zoomed
     // out furthest), y the largest decrease as a negative number (zoomed in furthest).
@@ -46,11 +46,11 @@ public:
     float initialZoom() const { return initialZoom_; }
     Vec3 initialPosition() const { return initialPosition_; }
 
-protected:
+  protected:
     void Start() override;
     void LateUpdate() override;
 
-private:
+  private:
     Vec3 PointerWorldPoint(const Camera& camera) const;
     void Pan(Camera& camera);
     void Zoom(Camera& camera);

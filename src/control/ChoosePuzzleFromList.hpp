@@ -22,7 +22,7 @@ class GameController;
 class PuzzleController;
 
 class ChoosePuzzleFromList : public Component {
-public:
+  public:
     // One entry of the list: a puzzle template and its background template (may be unset).
     struct Puzzles {
         Ref<PuzzleController> puzzle;
@@ -39,7 +39,7 @@ public:
     // For the scene's buttons. An index outside the list keeps the previous entry (with a warning).
     void SwitchPuzzle(int _id);
 
-protected:
+  protected:
     void OnEnable() override;
 };
 

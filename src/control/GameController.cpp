@@ -103,7 +103,8 @@ void GameController::OnEnable() {
     if (!p) return;
 
     // 12-13. Placement on the screen.
-    if (alignWithCamera) p->AlignWithCameraCenter(gameCamera.get(), p->anchoring == PuzzleAnchor::Center, true, 0.f);
+    if (alignWithCamera)
+        p->AlignWithCameraCenter(gameCamera.get(), p->anchoring == PuzzleAnchor::Center, true, 0.f);
     if (fitToScreenAnchor != ScreenAnchor::None) {
         p->FitToScreen(gameCamera.get(), fitToScreenAnchor);
         // The fitted view becomes the camera controller's initial one.
@@ -117,9 +118,9 @@ void GameController::ResolveSelection() {
     const int stored = world().prefs().GetInt("SelectedLevel", 0);
     selectedPuzzle = h->ValidIndex(stored) ? stored : 0;
     if (selectedPuzzle != stored) {
-        world().log.Warning("<b>Tessaro::GameController:</b> the stored puzzle number " + std::to_string(stored) +
-                                " is outside the puzzle list (" + std::to_string(h->puzzleCount()) +
-                                " puzzles) - playing puzzle 0",
+        world().log.Warning("<b>Tessaro::GameController:</b> the stored puzzle number " +
+                                std::to_string(stored) + " is outside the puzzle list (" +
+                                std::to_string(h->puzzleCount()) + " puzzles) - playing puzzle 0",
                             &sceneObject());
     }
     if (!h->ValidIndex(selectedPuzzle)) {
@@ -179,7 +180,8 @@ void GameController::Update() {
                 break;
         }
         ProcessTimer();
-    } else if (const SceneObject* lose = loseUI.get(); gameFinished_ && !(lose && lose->activeSelf()) && !invertRules) {
+    } else if (const SceneObject* lose = loseUI.get();
+               gameFinished_ && !(lose && lose->activeSelf()) && !invertRules) {
         ShowBackground();
     }
 
@@ -217,7 +219,8 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     if (!_puzzle) _puzzle = sceneObject().GetComponent<PuzzleController>();
     if (!_puzzle) {
         world().log.Warning(
-            "<b>Tessaro::GameController:</b> <i>PuzzleController</i> should be assigned to <i>puzzle</i> property - "
+            "<b>Tessaro::GameController:</b> <i>PuzzleController</i> should be assigned to <i>puzzle</i> "
+            "property - "
             "please check " +
                 sceneObject().name(),
             &sceneObject());
@@ -293,6 +296,8 @@ void GameController::PlayMusic(const std::shared_ptr<const AudioClip>& _music) {
     player->Play();
 }
 
-void GameController::OnDestroy() { RemoveRewardListener(); }
+void GameController::OnDestroy() {
+    RemoveRewardListener();
+}
 
 }  // namespace tessaro

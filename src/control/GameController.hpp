@@ -24,13 +24,13 @@
 
 #include "engine/PuzzleController.hpp"
 #include "generation/PuzzleHost.hpp"
-#include "platform/ads/AdSdkTypes.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Component.hpp"
 #include "platform/Drawable.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ads/AdSdkTypes.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioPlayer.hpp"
 #include "platform/ui/Label.hpp"
@@ -42,7 +42,7 @@ class CameraController;
 class PuzzleHandler;
 
 class GameController : public Component, public PuzzleHost {
-public:
+  public:
     GameController();
     ~GameController() override;
 
@@ -73,13 +73,13 @@ public:
     Ref<Label> timerCounterUI;  // the time left, M:SS
     Ref<Toggle> musicToggleUI;
     Ref<Toggle> soundToggleUI;
-    Ref<AudioPlayer> musicPlayer;  // created on this object when unset and a music clip is set
+    Ref<AudioPlayer> musicPlayer;                // created on this object when unset and a music clip is set
     std::shared_ptr<const AudioClip> musicMain;  // looped during play
     std::shared_ptr<const AudioClip> musicWin;   // once, when the puzzle is assembled
     std::shared_ptr<const AudioClip> musicLose;  // once, when the time runs out
-    Ref<AudioPlayer> soundPlayer;  // created on this object when unset and a sound clip is set
-    std::shared_ptr<const AudioClip> soundGrab;      // a piece is picked up
-    std::shared_ptr<const AudioClip> soundDrop;      // a piece is dropped where it does not fit
+    Ref<AudioPlayer> soundPlayer;                // created on this object when unset and a sound clip is set
+    std::shared_ptr<const AudioClip> soundGrab;  // a piece is picked up
+    std::shared_ptr<const AudioClip> soundDrop;  // a piece is dropped where it does not fit
     std::shared_ptr<const AudioClip> soundAssemble;  // a piece snaps into place; a hint is used
     // Time limit in seconds; 0 or less: none.
     float timer = 0.f;
@@ -154,13 +154,13 @@ public:
     // Whether this controller waits for the reward of a rewarded video.
     bool waitingForReward() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     void WinReaction();
     void ResolveSelection();
     std::string SaveKey() const;
@@ -170,7 +170,7 @@ private:
     Ref<CameraController> cameraScript_;
     Ref<PuzzleController> handedOverPuzzle_;  // from runtime generation; wins over the catalogue
     Ref<Drawable> handedOverBackground_;
-    float timerTime_ = 20.f;    // game-clock moment at which the time runs out
+    float timerTime_ = 20.f;     // game-clock moment at which the time runs out
     float remainingTime_ = 0.f;  // time left as loaded
     bool gameFinished_ = false;
     int remainingHints_ = 0;

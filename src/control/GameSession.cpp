@@ -40,7 +40,9 @@ std::string GameController::SaveKey() const {
     return p ? p->sceneObject().name() : std::string();
 }
 
-float GameController::timeLeft() const { return timerTime_ - world().time.time(); }
+float GameController::timeLeft() const {
+    return timerTime_ - world().time.time();
+}
 
 // ---- countdown -------------------------------------------------------------------------------
 
@@ -90,8 +92,9 @@ void GameController::CheckHint() {
         // One listener at a time: a video that ended without its reward must not make the next
         // reward pay out twice.
         if (!ads->onRewardedVideoCallBack.Contains(*this))
-            ads->onRewardedVideoCallBack.Add(
-                *this, [this](const AdSdkPlacement& placement) { Instance_onRewardedVideoCallBack(placement); });
+            ads->onRewardedVideoCallBack.Add(*this, [this](const AdSdkPlacement& placement) {
+                Instance_onRewardedVideoCallBack(placement);
+            });
         ads->ShowRewardedAd();
         return;
     }

@@ -20,14 +20,14 @@ class GameController;
 class PuzzleController;
 
 class PuzzleHandler : public Component {
-public:
+  public:
     Ref<GameController> gc;
     // The chosen puzzle's index; read from "SelectedLevel" when the handler is created.
     int selectedPuzzle = 0;
     std::vector<Ref<PuzzleController>> puzzlesObj;
-    std::vector<float> puzzleTimer;           // seconds, 0 for none
+    std::vector<float> puzzleTimer;              // seconds, 0 for none
     std::vector<Ref<Drawable>> puzzleRenderers;  // background pictures
-    std::vector<float> puzzleTransparencies;  // background alpha, below 1 to make it translucent
+    std::vector<float> puzzleTransparencies;     // background alpha, below 1 to make it translucent
 
     // Hands the game controller the time limit, background and transparency of `selectedPuzzle`.
     void SetLevel();
@@ -35,7 +35,7 @@ public:
     int puzzleCount() const { return static_cast<int>(puzzlesObj.size()); }
     bool ValidIndex(int index) const { return index >= 0 && index < puzzleCount(); }
 
-protected:
+  protected:
     void Awake() override;
 };
 

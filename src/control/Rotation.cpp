@@ -4,11 +4,17 @@
 
 namespace tessaro {
 
-void Rotation::Start() { thisTransform_ = &transform(); }
+void Rotation::Start() {
+    thisTransform_ = &transform();
+}
 
-void Rotation::RotateLeft() { Turn(rotationSpeed); }
+void Rotation::RotateLeft() {
+    Turn(rotationSpeed);
+}
 
-void Rotation::RotateRight() { Turn(-rotationSpeed); }
+void Rotation::RotateRight() {
+    Turn(-rotationSpeed);
+}
 
 void Rotation::Turn(float degrees) {
     // A press before the first frame turns the object all the same.

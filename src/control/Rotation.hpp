@@ -6,7 +6,7 @@
 namespace tessaro {
 
 class Rotation : public Component {
-public:
+  public:
     float rotationSpeed = 10.f;  // degrees per press
     Vec3 rotationAxis{0.f, 0.f, 1.f};
 
@@ -15,10 +15,10 @@ public:
     // The same turn the other way.
     void RotateRight();
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     void Turn(float degrees);
     Transform* thisTransform_ = nullptr;
 };

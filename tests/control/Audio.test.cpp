@@ -9,7 +9,7 @@ namespace tessaro::test {
 namespace {
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessWorld hw;
     RecordingAudioDevice& device = hw.world().AddService(std::make_unique<RecordingAudioDevice>());
     SceneObject& object = hw.world().CreateObject("Speaker");
@@ -92,11 +92,11 @@ TEST(AudioClipWav, HoldsTheSamplesBehindAPcmHeader) {
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), 44u);
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(wav[22], 2);          // channels
-    EXPECT_EQ(u32(24), 22050u);     // rate
+    EXPECT_EQ(wav[22], 2);           // channels
+    EXPECT_EQ(u32(24), 22050u);      // rate
     EXPECT_EQ(u32(28), 22050u * 4);  // bytes per second
-    EXPECT_EQ(u32(40), 8u);         // data bytes
-    EXPECT_EQ(wav[46], 0xFE);       // -2, little-endian
+    EXPECT_EQ(u32(40), 8u);          // data bytes
+    EXPECT_EQ(wav[46], 0xFE);        // -2, little-endian
     EXPECT_EQ(wav[47], 0xFF);
     EXPECT_TRUE(AudioClip::FromFile("f", "sound.wav")->EncodeWav().empty());
 }

@@ -8,7 +8,7 @@ namespace tessaro::test {
 namespace {
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessWorld hw{{.screenWidth = 800, .screenHeight = 600}};  // 60 pixels per unit at size 5
     World& world = hw.world();
     Camera& camera = hw.MakeCamera(5.f);
@@ -160,9 +160,10 @@ TEST(CameraControllerSetUp, TakesTheMainCameraWithAWarningOrReportsThereIsNone) 
     SceneObject& other = hw.world().CreateObject("Other");
     CameraController& cc = other.AddComponent<CameraController>();
     hw.Step();
-    EXPECT_TRUE(hw.LogContains(LogLevel::Warning,
-                               "There's no <i>camera</i> attached/assigned for <b>CameraController<b> component of "
-                               "Other. We'll use first found Main Camera."));
+    EXPECT_TRUE(
+        hw.LogContains(LogLevel::Warning,
+                       "There's no <i>camera</i> attached/assigned for <b>CameraController<b> component of "
+                       "Other. We'll use first found Main Camera."));
     EXPECT_EQ(cc.controlledCamera(), &main);
     EXPECT_FLOAT_EQ(cc.initialZoom(), 4.f);
     hw.Step(3);  // the rig without a camera keeps running quietly

@@ -10,7 +10,7 @@ namespace tessaro::test {
 namespace {
 
 class FrameLoop : public GameTest {
-protected:
+  protected:
     PuzzleController& puzzle = MakePuzzle(world, {.cols = 3, .rows = 2});
 
     GameController& Start(const std::function<void(GameController&)>& configure = {}) {
@@ -84,8 +84,8 @@ TEST_F(FrameLoop, APressThatStartsOnAButtonNeverPicksButAHeldPieceCrossesButtons
     Canvas& canvas = MakeCanvas(world, {800.f, 600.f});
     const Vec3 covered = LooseCentre(0);
     const Vec2 button = Screen(covered);
-    SceneObject& buttonObject = MakeElement(world, "Button", canvas.transform(), button - Vec2(400.f, 300.f),
-                                            {80.f, 80.f});
+    SceneObject& buttonObject =
+        MakeElement(world, "Button", canvas.transform(), button - Vec2(400.f, 300.f), {80.f, 80.f});
     buttonObject.AddComponent<Image>();
     int clicks = 0;
     buttonObject.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
@@ -98,7 +98,8 @@ TEST_F(FrameLoop, APressThatStartsOnAButtonNeverPicksButAHeldPieceCrossesButtons
     int other = -1;
     for (int id : puzzle.GetMovedPieces()) {
         const Vec2 s = Screen(CentreOf(puzzle.pieces[static_cast<size_t>(id)]));
-        if (glm::length(s - button) > 120.f && s.x > 0.f && s.x < 800.f && s.y > 0.f && s.y < 600.f) other = id;
+        if (glm::length(s - button) > 120.f && s.x > 0.f && s.x < 800.f && s.y > 0.f && s.y < 600.f)
+            other = id;
     }
     ASSERT_GE(other, 0);
     const Vec3 start = CentreOf(puzzle.pieces[static_cast<size_t>(other)]);
@@ -233,9 +234,10 @@ TEST_F(FrameLoop, NoPuzzleAnywhereWarnsAndSwitchesTheControllerOff) {
     GameController& gc = MakeGame();
     EXPECT_FALSE(gc.enabled());
     EXPECT_FALSE(gc.StartPuzzle(nullptr));
-    EXPECT_TRUE(hw.LogContains(LogLevel::Warning,
-                               "<b>Tessaro::GameController:</b> <i>PuzzleController</i> should be assigned to "
-                               "<i>puzzle</i> property - please check GameController"));
+    EXPECT_TRUE(
+        hw.LogContains(LogLevel::Warning,
+                       "<b>Tessaro::GameController:</b> <i>PuzzleController</i> should be assigned to "
+                       "<i>puzzle</i> property - please check GameController"));
 }
 
 TEST_F(FrameLoop, StoredPositionsAreRestoredInsteadOfAFreshScatter) {

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "HeadlessWorld.hpp"
+#include "ads/AdsManager.hpp"
+#include "ads/AdsSetup.hpp"
 #include "control/CameraController.hpp"
 #include "control/GameController.hpp"
 #include "control/PuzzleHandler.hpp"
 #include "engine/PuzzleController.hpp"
 #include "platform/Drawable.hpp"
 #include "platform/World.hpp"
-#include "platform/audio/RecordingAudioDevice.hpp"
-#include "ads/AdsManager.hpp"
-#include "ads/AdsSetup.hpp"
 #include "platform/ads/TestAdSdk.hpp"
+#include "platform/audio/RecordingAudioDevice.hpp"
 
 namespace tessaro::test {
 
@@ -36,7 +36,7 @@ struct PuzzleSpec {
     int cols = 2;
     int rows = 2;
     Vec3 origin{-1.f, 1.f, 0.f};  // the top-left corner of the picture
-    bool background = false;     // a "Puzzle_Background" first child covering the picture
+    bool background = false;      // a "Puzzle_Background" first child covering the picture
     bool active = true;
 };
 
@@ -52,7 +52,8 @@ inline PuzzleController& MakePuzzle(World& world, const PuzzleSpec& spec = {}) {
         bg.SetTag("Puzzle_Background");
         auto& sprite = bg.AddComponent<SpriteDrawable>();
         const float w = 100.f * static_cast<float>(spec.cols), h = 100.f * static_cast<float>(spec.rows);
-        sprite.sprite = Sprite::Create(PlainTexture(100 * spec.cols, 100 * spec.rows), {0.f, 0.f, w, h}, {0.f, 1.f});
+        sprite.sprite =
+            Sprite::Create(PlainTexture(100 * spec.cols, 100 * spec.rows), {0.f, 0.f, w, h}, {0.f, 1.f});
         bg.transform().SetLocalPosition({0.f, 0.f, 0.2f});
     }
     for (int r = 0; r < spec.rows; ++r) {
@@ -61,7 +62,8 @@ inline PuzzleController& MakePuzzle(World& world, const PuzzleSpec& spec = {}) {
                 world.CreateObject("piece_" + std::to_string(r) + "x" + std::to_string(c), &root.transform());
             auto& sprite = piece.AddComponent<SpriteDrawable>();
             sprite.sprite = Sprite::Create(pieceTexture, {0.f, 0.f, 100.f, 100.f}, {0.5f, 0.5f});
-            piece.transform().SetLocalPosition({static_cast<float>(c) + 0.5f, -static_cast<float>(r) - 0.5f, 0.f});
+            piece.transform().SetLocalPosition(
+                {static_cast<float>(c) + 0.5f, -static_cast<float>(r) - 0.5f, 0.f});
         }
     }
     auto& puzzle = root.AddComponent<PuzzleController>();
@@ -90,7 +92,9 @@ struct CaseName {
     }
 };
 
-inline std::shared_ptr<const AudioClip> Clip(const char* name) { return AudioClip::Tone(name, 440.f, 0.25f); }
+inline std::shared_ptr<const AudioClip> Clip(const char* name) {
+    return AudioClip::Tone(name, 440.f, 0.25f);
+}
 
 // The clips and panels of a gameplay scene.
 struct GameScene {
@@ -102,7 +106,7 @@ struct GameScene {
 };
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessWorld hw{{.screenWidth = 800, .screenHeight = 600}};
     World& world = hw.world();
     RecordingAudioDevice& audio = world.AddService(std::make_unique<RecordingAudioDevice>());

@@ -13,11 +13,12 @@ TEST(CountdownLabel, ShowsMinutesAndTwoDigitSeconds) {
     const std::pair<float, const char*> cases[] = {
         {125.7f, "2:05"}, {59.99f, "0:59"}, {600.f, "10:00"}, {5.5f, "0:05"}, {60.f, "1:00"}, {0.f, "0:00"},
     };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(GameController::FormatTimeLeft(seconds), text) << seconds;
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(GameController::FormatTimeLeft(seconds), text) << seconds;
 }
 
 class Session : public GameTest {
-protected:
+  protected:
     PuzzleController& puzzle = MakePuzzle(world, {.cols = 3, .rows = 2, .background = true});
     SceneObject& hintControl = world.CreateObject("HintButton");
     Label& hintLabel = MakeLabel(hintControl, "HintCounter");
@@ -205,41 +206,43 @@ TEST_P(BadStoredValues, CountAsMissingWithTheInformationMessage) {
     EXPECT_FALSE(gc.gameFinished());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadStoredValues,
-    ::testing::Values(
-        BadValueCase{"Valid",
-                     [](PrefStore& p) {
-                         p.SetInt("Puzzle_Test_hints", -7);
-                         p.SetFloat("Puzzle_Test_timer", 12.5f);
-                     },
-                     false, false},
-        BadValueCase{"Nothing", [](PrefStore&) {}, true, true},
-        BadValueCase{"Strings",
-                     [](PrefStore& p) {
-                         p.SetString("Puzzle_Test_hints", "3");
-                         p.SetString("Puzzle_Test_timer", "12.5");
-                     },
-                     true, true},
-        BadValueCase{"FloatHintsIntTimer",
-                     [](PrefStore& p) {
-                         p.SetFloat("Puzzle_Test_hints", 2.f);
-                         p.SetInt("Puzzle_Test_timer", 12);
-                     },
-                     true, true},
-        BadValueCase{"NaNTimer",
-                     [](PrefStore& p) {
-                         p.SetInt("Puzzle_Test_hints", -7);
-                         p.SetFloat("Puzzle_Test_timer", std::numeric_limits<float>::quiet_NaN());
-                     },
-                     false, true},
-        BadValueCase{"InfiniteTimer",
-                     [](PrefStore& p) {
-                         p.SetInt("Puzzle_Test_hints", -7);
-                         p.SetFloat("Puzzle_Test_timer", -std::numeric_limits<float>::infinity());
-                     },
-                     false, true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, BadStoredValues,
+                         ::testing::Values(BadValueCase{"Valid",
+                                                        [](PrefStore& p) {
+                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetFloat("Puzzle_Test_timer", 12.5f);
+                                                        },
+                                                        false, false},
+                                           BadValueCase{"Nothing", [](PrefStore&) {}, true, true},
+                                           BadValueCase{"Strings",
+                                                        [](PrefStore& p) {
+                                                            p.SetString("Puzzle_Test_hints", "3");
+                                                            p.SetString("Puzzle_Test_timer", "12.5");
+                                                        },
+                                                        true, true},
+                                           BadValueCase{"FloatHintsIntTimer",
+                                                        [](PrefStore& p) {
+                                                            p.SetFloat("Puzzle_Test_hints", 2.f);
+                                                            p.SetInt("Puzzle_Test_timer", 12);
+                                                        },
+                                                        true, true},
+                                           BadValueCase{"NaNTimer",
+                                                        [](PrefStore& p) {
+                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetFloat(
+                                                                "Puzzle_Test_timer",
+                                                                std::numeric_limits<float>::quiet_NaN());
+                                                        },
+                                                        false, true},
+                                           BadValueCase{"InfiniteTimer",
+                                                        [](PrefStore& p) {
+                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetFloat(
+                                                                "Puzzle_Test_timer",
+                                                                -std::numeric_limits<float>::infinity());
+                                                        },
+                                                        false, true}),
+                         CaseName());
 
 TEST_F(Session, ResetPuzzleScattersAnewRefillsAndRunsEvenWhenPaused) {
     GameController& gc = Start([](GameController& g) {
@@ -272,7 +275,7 @@ TEST_F(Session, ResetPuzzleScattersAnewRefillsAndRunsEvenWhenPaused) {
 
 // One run of the game on a data folder that outlives it.
 class GameRun {
-public:
+  public:
     explicit GameRun(const std::string& folder)
         : world_(WorldOptions{.applicationId = "tessaro-test", .dataFolder = folder}) {
         world_.screen = {800, 600, 96.f};
@@ -313,7 +316,7 @@ public:
     PuzzleController& puzzle() { return *puzzle_; }
     GameController& gc() { return *gc_; }
 
-private:
+  private:
     World world_;
     Camera* camera_ = nullptr;
     PuzzleController* puzzle_ = nullptr;
@@ -330,7 +333,8 @@ TEST(QuitAndReturn, RestoresThePiecesTheHintsAndTheTimeLeft) {
         PuzzleController& p = run.puzzle();
         // One piece home by hand, one by a hint, some time spent, one piece moved elsewhere.
         const Vec3 at = p.pieces[static_cast<size_t>(p.GetMovedPieces().front())].Bounds().center;
-        const PuzzlePiece& piece = p.pieces[static_cast<size_t>(p.GetPointedPieceId(at, true))];  // the one on top
+        const PuzzlePiece& piece =
+            p.pieces[static_cast<size_t>(p.GetPointedPieceId(at, true))];  // the one on top
         run.Drag(at, p.RootTransform().TransformPoint(piece.startPosition));
         run.gc().ShowHint();
         run.Step(30);
@@ -358,7 +362,7 @@ TEST(QuitAndReturn, RestoresThePiecesTheHintsAndTheTimeLeft) {
 // ---- leaving and restarting the scene --------------------------------------------------------
 
 class Scenes : public GameTest {
-protected:
+  protected:
     GameController* gameplay = nullptr;
     PuzzleController* gameplayPuzzle = nullptr;
     int builds = 0;

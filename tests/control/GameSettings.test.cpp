@@ -9,7 +9,7 @@ namespace tessaro::test {
 namespace {
 
 class Switches : public GameTest {
-protected:
+  protected:
     PuzzleController& puzzle = MakePuzzle(world);
     Toggle& musicToggle = world.CreateObject("MusicToggle").AddComponent<Toggle>();
     Toggle& soundToggle = world.CreateObject("SoundToggle").AddComponent<Toggle>();
@@ -76,9 +76,10 @@ TEST_F(Switches, WithoutStoredSwitchesThePlayersKeepTheScenesSettings) {
 // ---- the puzzle list -------------------------------------------------------------------------
 
 class PuzzleList : public GameTest {
-protected:
+  protected:
     PuzzleController& first = MakePuzzle(world, {.name = "Puzzle_First", .active = false});
-    PuzzleController& second = MakePuzzle(world, {.name = "Puzzle_Second", .cols = 3, .rows = 1, .active = false});
+    PuzzleController& second =
+        MakePuzzle(world, {.name = "Puzzle_Second", .cols = 3, .rows = 1, .active = false});
     GameController* gc = nullptr;
     ChoosePuzzleFromList* list = nullptr;
 
@@ -118,8 +119,9 @@ TEST_F(PuzzleList, AnIndexOutsideTheListWarnsAndKeepsTheActiveEntry) {
     Settle();
     ASSERT_EQ(gc->puzzle.get(), &first);
     list->SwitchPuzzle(-1);
-    EXPECT_TRUE(hw.LogContains(LogLevel::Warning,
-                               "Saved puzzle number is out of <i>Puzzles list</i> in <b>ChoosePuzzle</b> component"));
+    EXPECT_TRUE(
+        hw.LogContains(LogLevel::Warning,
+                       "Saved puzzle number is out of <i>Puzzles list</i> in <b>ChoosePuzzle</b> component"));
     EXPECT_EQ(list->activePuzzle, 0);
     EXPECT_EQ(gc->puzzle.get(), &first);
     EXPECT_TRUE(gc->enabled());

@@ -1,20 +1,20 @@
 // The SDL_mixer device on SDL's dummy driver (no sound card needed; it plays in real time).
-#include <gtest/gtest.h>
+#include "platform/sdl/SdlAudioDevice.hpp"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "HeadlessWorld.hpp"
-#include "platform/sdl/SdlAudioDevice.hpp"
 
 namespace tessaro::test {
 namespace {
 
 class SdlAudio : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     HeadlessWorld hw;
     SdlAudioDevice device{hw.world().log};
@@ -40,7 +40,8 @@ TEST_F(SdlAudio, PlaysStopsAndNeverConfusesAnEndedVoiceWithANewOne) {
 
     const VoiceId shot = device.Play(once, false, 1.f);
     EXPECT_TRUE(device.IsPlaying(shot));
-    for (int i = 0; i < 100 && device.IsPlaying(shot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100 && device.IsPlaying(shot); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(device.IsPlaying(shot)) << "a clip that does not loop ends by itself";
     EXPECT_TRUE(device.IsPlaying(second));
     device.Stop(second);
@@ -65,7 +66,8 @@ TEST_F(SdlAudio, TheDecodedFormOfAClipGoesOnceTheClipIsGoneAndSilent) {
     clip.reset();
     device.BeginFrame();
     EXPECT_EQ(device.decodedClipCount(), 1) << "still playing";
-    for (int i = 0; i < 100 && device.IsPlaying(voice); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100 && device.IsPlaying(voice); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     device.BeginFrame();
     EXPECT_EQ(device.decodedClipCount(), 0);
 }

@@ -40,20 +40,23 @@ AudioClip::AudioClip(std::string name, std::string path, std::vector<std::int16_
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(std::string name, std::string path) {
-    return std::make_shared<AudioClip>(std::move(name), std::move(path), std::vector<std::int16_t>{}, 1, 44100);
+    return std::make_shared<AudioClip>(std::move(name), std::move(path), std::vector<std::int16_t>{}, 1,
+                                       44100);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<std::int16_t> samples, int channels,
-                                                  int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<std::int16_t> samples,
+                                                  int channels, int sampleRate) {
     // An odd sample in a stereo clip would be half a frame: drop it.
     if (channels == 2 && samples.size() % 2 != 0) samples.pop_back();
-    return std::make_shared<AudioClip>(std::move(name), std::string{}, std::move(samples), channels, sampleRate);
+    return std::make_shared<AudioClip>(std::move(name), std::string{}, std::move(samples), channels,
+                                       sampleRate);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequencyHz, float seconds, float amplitude,
-                                           int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float frequencyHz, float seconds,
+                                           float amplitude, int sampleRate) {
     sampleRate = std::max(sampleRate, 8000);
-    const auto count = static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(seconds) * sampleRate)));
+    const auto count =
+        static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(seconds) * sampleRate)));
     const double amp = std::clamp(static_cast<double>(amplitude), 0.0, 1.0) * 32767.0;
     // 5 ms fades keep the start and the end from clicking.
     const double fade = 0.005 * sampleRate;

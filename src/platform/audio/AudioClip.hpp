@@ -11,7 +11,7 @@
 namespace tessaro {
 
 class AudioClip {
-public:
+  public:
     // A clip read from a sound file when a device first plays it. Its length is unknown (0) until
     // a device has decoded it.
     static std::shared_ptr<AudioClip> FromFile(std::string name, std::string path);
@@ -43,7 +43,7 @@ public:
     AudioClip(std::string name, std::string path, std::vector<std::int16_t> samples, int channels,
               int sampleRate);
 
-private:
+  private:
     std::string name_;
     std::string path_;
     std::vector<std::int16_t> samples_;

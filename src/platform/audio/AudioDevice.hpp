@@ -14,7 +14,7 @@ namespace tessaro {
 using VoiceId = std::uint64_t;
 
 class AudioDevice : public EngineService {
-public:
+  public:
     // Starts the clip from its beginning, alongside whatever plays. Volume is 0..1. Returns 0 when
     // nothing could be played (no voice free, the clip could not be decoded).
     virtual VoiceId Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) = 0;
@@ -25,9 +25,7 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
 
     // The world's device, or nullptr when the world has none (or there is no world).
-    static AudioDevice* Find() {
-        return World::Exists() ? World::Get().FindService<AudioDevice>() : nullptr;
-    }
+    static AudioDevice* Find() { return World::Exists() ? World::Get().FindService<AudioDevice>() : nullptr; }
 };
 
 }  // namespace tessaro

@@ -72,8 +72,12 @@ void AudioPlayer::Start() {
     if (playOnAwake) Play();
 }
 
-void AudioPlayer::OnDisable() { Stop(); }
+void AudioPlayer::OnDisable() {
+    Stop();
+}
 
-void AudioPlayer::OnDestroy() { Stop(); }
+void AudioPlayer::OnDestroy() {
+    Stop();
+}
 
 }  // namespace tessaro

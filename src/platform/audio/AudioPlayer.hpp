@@ -13,7 +13,7 @@
 namespace tessaro {
 
 class AudioPlayer : public Cloneable<AudioPlayer> {
-public:
+  public:
     AudioPlayer() = default;
     // A copy takes the settings, not the voices of the original.
     AudioPlayer(const AudioPlayer& other);
@@ -38,12 +38,12 @@ public:
     // Number of voices of this player that still play (main and one-shots).
     int playingVoiceCount() const;
 
-protected:
+  protected:
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void ForgetEndedOneShots();
 
     float volume_ = 1.f;

@@ -4,7 +4,9 @@
 
 namespace tessaro {
 
-double RecordingAudioDevice::Now() { return World::Exists() ? World::Get().time.realtimeAsDouble() : 0.0; }
+double RecordingAudioDevice::Now() {
+    return World::Exists() ? World::Get().time.realtimeAsDouble() : 0.0;
+}
 
 VoiceId RecordingAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
     if (!clip) return 0;
@@ -52,7 +54,8 @@ int RecordingAudioDevice::PlayCount(const std::string& clipName) const {
 }
 
 bool RecordingAudioDevice::IsClipPlaying(const std::string& clipName) const {
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.clip->name() == clipName; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.clip->name() == clipName; });
 }
 
 }  // namespace tessaro

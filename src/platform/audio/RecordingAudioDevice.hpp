@@ -10,7 +10,7 @@
 namespace tessaro {
 
 class RecordingAudioDevice : public AudioDevice {
-public:
+  public:
     enum class EventKind { Play, Stop };
     struct Event {
         EventKind kind = EventKind::Play;
@@ -44,7 +44,7 @@ public:
     const std::vector<Voice>& voices() const { return voices_; }
     bool IsClipPlaying(const std::string& clipName) const;
 
-private:
+  private:
     static double Now();
     std::vector<Event> events_;
     std::vector<Voice> voices_;

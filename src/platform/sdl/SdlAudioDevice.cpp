@@ -67,7 +67,8 @@ bool SdlAudioDevice::TryOpen() {
         }
         if (started) {
             if (OpenMixer()) {
-                log_.Info("Audio: no sound device could be opened (" + reason + "); playing through the dummy driver.");
+                log_.Info("Audio: no sound device could be opened (" + reason +
+                          "); playing through the dummy driver.");
                 return true;
             }
         }

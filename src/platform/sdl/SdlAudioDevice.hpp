@@ -16,12 +16,12 @@ namespace tessaro {
 class Log;
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     struct Options {
         int frequency = 44100;
-        int channels = 2;     // output channels (stereo)
+        int channels = 2;      // output channels (stereo)
         int chunkSize = 1024;  // samples per mixing buffer
-        int voices = 32;      // mixer channels: sounds that can play at once
+        int voices = 32;       // mixer channels: sounds that can play at once
     };
 
     explicit SdlAudioDevice(Log& log) : SdlAudioDevice(log, Options{}) {}
@@ -43,7 +43,7 @@ public:
     const char* driverName() const;
     int decodedClipCount() const { return static_cast<int>(chunks_.size()); }
 
-private:
+  private:
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const;
     };
