@@ -269,6 +269,11 @@ void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePa
     // A download still under way would bring a second puzzle nobody plays.
     if (loadRoutine_) StopRoutine(loadRoutine_);
     loadRoutine_ = StartRoutine(LoadTextureFromWeb());
+    // Routines run only on active objects; say so rather than wait for nothing.
+    if (loadRoutine_ == 0 && !isActiveAndEnabled())
+        world().log.Warning("The picture at " + imagePath + " cannot be loaded: " + sceneObject().name() +
+                                " is inactive",
+                            &sceneObject());
 }
 
 }  // namespace tessaro

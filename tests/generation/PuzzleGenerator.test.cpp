@@ -372,6 +372,11 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
               std::string::npos)
         << hw.logEntries()[0].text;
     EXPECT_FALSE(gen.puzzle);
+
+    // An inactive generator runs no routine: it says so instead of waiting for nothing.
+    owner.SetActive(false);
+    gen.CreateFromExternalImage(server.Url("/lake.png"));
+    EXPECT_TRUE(hw.LogContains(LogLevel::Warning, "cannot be loaded: Generator is inactive"));
 }
 
 TEST_F(GeneratorTest, ANewAddressAbandonsTheDownloadUnderWay) {
