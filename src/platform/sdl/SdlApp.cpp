@@ -77,6 +77,9 @@ bool SdlApp::Init(std::string& error) {
     state_->sdlStarted = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool headless = IsHeadlessDriver(driver);
+    // Headless, the window's pixels stay in memory: no GL context to emulate a framebuffer with
+    // (loading one only costs start-up time and leaves the GL driver's allocations behind).
+    if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
