@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,20 +150,62 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// The whole file, up to what the decoder takes (its lengths are ints). False with `error` set
+// when it cannot be read.
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::error_code ec;
+    if (!file) {
+        error = "Couldn't open " + path + ": " + ErrnoText();
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "Couldn't read " + path + ": " + ec.message();
+        return false;
+    }
+    if (size > static_cast<std::uintmax_t>(std::numeric_limits<int>::max())) {
+        error = "The file " + path + " is too large to be an image this game loads";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        error = "Couldn't read " + path + ": " + ErrnoText();
+        return false;
+    }
+    return true;
+}
+
+// A PNG's chunks must each fit in the bytes present: the decoder reserves a chunk's stated length
+// before it reads it, so a damaged length would have it take gigabytes for a tiny file.
+bool PngChunksFit(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;  // not a PNG
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24 |
+                                     static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+                                     static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+        at += 12 + length;
+        if (end) return true;
+    }
+    return at == bytes.size();
+}
+
 std::shared_ptr<Texture> LoadFile(std::string_view rest, std::string& error) {
     const std::string path = LocalPath(rest);
     if (path.empty()) {
         error = "The file address holds no usable path";
         return nullptr;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "Couldn't open " + path + ": " + ErrnoText();
-        return nullptr;
-    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(path, bytes, error)) return nullptr;
+    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0;
     // The header first: a huge image is refused before any memory is taken for its pixels.
-    if (!stb::Info(file.get(), w, h)) {
+    if (!stb::Info(bytes.data(), length, w, h)) {
         error = "Not a PNG or JPEG image: " + path + " (" + stb::FailureReason() + ")";
         return nullptr;
     }
@@ -171,7 +214,11 @@ std::shared_ptr<Texture> LoadFile(std::string_view rest, std::string& error) {
                 " pixels; the largest side loaded is " + std::to_string(Texture::kMaxSide);
         return nullptr;
     }
-    std::uint8_t* rgba = stb::LoadRgba(file.get(), w, h);
+    if (!PngChunksFit(bytes)) {
+        error = "Damaged PNG " + path + ": a chunk runs past the end of the file";
+        return nullptr;
+    }
+    std::uint8_t* rgba = stb::LoadRgba(bytes.data(), length, w, h);
     if (!rgba) {
         error = "Couldn't decode " + path + ": " + stb::FailureReason();
         return nullptr;

@@ -4,6 +4,7 @@
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
@@ -16,14 +17,14 @@
 
 namespace tessaro::imaging::stb {
 
-bool Info(std::FILE* file, int& width, int& height) {
+bool Info(const std::uint8_t* bytes, int length, int& width, int& height) {
     int channels = 0;
-    return stbi_info_from_file(file, &width, &height, &channels) != 0;
+    return stbi_info_from_memory(bytes, length, &width, &height, &channels) != 0;
 }
 
-std::uint8_t* LoadRgba(std::FILE* file, int& width, int& height) {
+std::uint8_t* LoadRgba(const std::uint8_t* bytes, int length, int& width, int& height) {
     int channels = 0;
-    return stbi_load_from_file(file, &width, &height, &channels, 4);
+    return stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
 }
 
 void Free(std::uint8_t* pixels) {

@@ -117,6 +117,17 @@ TEST_F(ImageFilesTest, EscapedAddressesAndLocalhostLoad) {
 TEST_F(ImageFilesTest, FailedLoadsLogTheThreeLines) {
     std::ofstream(folder() + "/notes.png") << "not an image";
     ASSERT_TRUE(TU::SaveAsPNG(Texture::Create(Texture::kMaxSide + 1, 1), "wide"));
+    // A PNG whose image data chunk claims 2 GB in a file of a few dozen bytes.
+    ASSERT_TRUE(TU::SaveAsPNG(NumberedTexture(2, 2), "damaged"));
+    {
+        const std::string path = folder() + "/damaged.png";
+        std::string png(fs::file_size(path), '\0');
+        std::ifstream(path, std::ios::binary).read(png.data(), static_cast<std::streamsize>(png.size()));
+        const std::size_t idat = png.find("IDAT");
+        ASSERT_NE(idat, std::string::npos);
+        png.replace(idat - 4, 4, "\x7f\xff\xff\xf0");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << png;
+    }
     struct Case {
         std::string path, reason;
     };
@@ -124,6 +135,8 @@ TEST_F(ImageFilesTest, FailedLoadsLogTheThreeLines) {
         {FileAddress("missing.png"), "No such file or directory"},
         {FileAddress("notes.png"), "Not a PNG or JPEG image"},
         {FileAddress("wide.png"), "is 16385x1 pixels; the largest side loaded is 16384"},
+        {FileAddress("damaged.png"), "a chunk runs past the end of the file"},
+        {"file://" + folder(), "Couldn't read"},
         {"ftp://example.com/a.png", "neither an http:// nor a file:// beginning"},
         {"pictures/a.png", "neither an http:// nor a file:// beginning"},
     };
