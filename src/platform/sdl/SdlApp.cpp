@@ -116,6 +116,9 @@ bool SdlApp::Init(std::string& error) {
         world_.screen.height = outH;
     }
     SDL_Window* win = state_->window.get();
+    float dpi = 0.f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(win), &dpi, nullptr, nullptr) == 0 && dpi > 0.f)
+        world_.screen.dpi = dpi;  // headless drivers know none: the default stays
     world_.app.SetCursorHandler(
         [win](bool confined) { SDL_SetWindowGrab(win, confined ? SDL_TRUE : SDL_FALSE); });
     if (world_.app.cursorConfined()) SDL_SetWindowGrab(win, SDL_TRUE);
