@@ -22,7 +22,7 @@ struct QuitCounter : Component {
 }  // namespace
 
 TEST(SdlApp, OpensTheWindowAppliesTheCursorSwitchAndEndsOnQuitWithOneNotice) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // software drawing, whatever display there is
     test::HeadlessWorld hw;
     auto& counter = hw.world().CreateObject("counter").AddComponent<QuitCounter>();
     std::string error;
