@@ -165,15 +165,16 @@ int SdlApp::Run() {
     Uint64 previous = SDL_GetPerformanceCounter();
     // The software renderer reports vsync without waiting for the display on every driver, so it
     // is paced by the clock as well.
-    const bool paced = options_.fixedStep <= 0.f && options_.maxFramesPerSecond > 0 &&
-                       (!state_->vsyncActive || state_->software);
-    const double period = paced ? 1.0 / options_.maxFramesPerSecond : 0.0;
+    const bool realTime = options_.fixedStep <= 0.f && options_.maxFramesPerSecond > 0;
+    const bool paced = realTime && (!state_->vsyncActive || state_->software);
+    const double period = realTime ? 1.0 / options_.maxFramesPerSecond : 0.0;
     while (options_.frameLimit <= 0 || state_->frames < options_.frameLimit) {
         const Uint64 start = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(start - previous) / frequency);
         previous = start;
         if (!RunOneFrame(options_.fixedStep > 0.f ? options_.fixedStep : measured)) break;
-        if (paced) {
+        // A minimised window has no display to wait for either.
+        if (paced || (realTime && state_->translator.minimized())) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
             if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
         }
