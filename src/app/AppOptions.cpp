@@ -97,6 +97,38 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
         } else if (name == "--debug") {
             if (!flag()) return false;
             out.debug = true;
+        } else if (name == "--image" || name == "--catalogue") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = std::string(name) + " needs a path";
+                return false;
+            }
+            (name == "--image" ? out.imagePath : out.cataloguePath) = v;
+        } else if (name == "--cols" || name == "--rows") {
+            if (!value(v)) return false;
+            int& target = name == "--cols" ? out.cols : out.rows;
+            if (!ParseNumber(v, target) || target < 2 || target > 35) {
+                error = std::string(name) + " takes a whole number from 2 to 35";
+                return false;
+            }
+        } else if (name == "--scene") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.startScene) || out.startScene < 0) {
+                error = "--scene takes a build index, 0 or more";
+                return false;
+            }
+        } else if (name == "--rotation" || name == "--autoplay" || name == "--autoplay-loop" || name == "--no-ads" ||
+                   name == "--ads-no-fill" || name == "--reset-progress" || name == "--test-scene") {
+            if (!flag()) return false;
+            bool& target = name == "--rotation"         ? out.rotation
+                           : name == "--autoplay"       ? out.autoplay
+                           : name == "--autoplay-loop"  ? out.autoplayLoop
+                           : name == "--no-ads"         ? out.noAds
+                           : name == "--ads-no-fill"    ? out.adsNoFill
+                           : name == "--reset-progress" ? out.resetProgress
+                                                        : out.testScene;
+            target = true;
+            if (name == "--autoplay-loop") out.autoplay = true;
         } else {
             error = "unknown option " + std::string(arg);
             return false;
@@ -119,7 +151,19 @@ std::string UsageText(std::string_view program) {
         "  --script PATH         play the input events in PATH (one '<frame> <event> ...' a line)\n"
         "  --data-dir PATH       keep preferences and saved games in PATH\n"
         "  --assets-dir PATH     read pictures and sounds from PATH\n"
-        "  --debug               draw debugging outlines and log more\n"
+        "  --debug               draw debugging outlines (F3 switches them at run time)\n"
+        "  --image PATH          play a picture of your own: a file path or an http(s) address\n"
+        "  --cols N, --rows M    cut it into N columns and M rows, 2 to 35 (default 6 and 4)\n"
+        "  --rotation            its pieces are turned and must be turned back\n"
+        "  --autoplay            solve the current puzzle by itself, piece by piece\n"
+        "  --autoplay-loop       solve puzzle after puzzle through the catalogue\n"
+        "  --scene N             start at scene N of the build list (0 splash, 1 loading, 2 game,\n"
+        "                        3 menu, 4 selection, 5 create your own)\n"
+        "  --catalogue PATH      read the puzzles from PATH instead of the built-in catalogue\n"
+        "  --no-ads              no house adverts at all\n"
+        "  --ads-no-fill         house adverts never load (no videos, so no hints)\n"
+        "  --reset-progress      forget all saved games and settings before starting\n"
+        "  --test-scene          a few sprites to drag instead of the game\n"
         "  --help, -h            print this text and exit\n\n"
         "Without a display, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy) or use xvfb-run.\n";
     return text;

@@ -1,20 +1,56 @@
 // The program: command line → world → services → build list → the loop.
+#include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/AppOptions.hpp"
+#include "app/GameKeys.hpp"
 #include "app/TestScene.hpp"
 #include "platform/World.hpp"
+#include "platform/ads/HouseAdSdk.hpp"
 #include "platform/sdl/SdlApp.hpp"
 #include "platform/sdl/SdlAudioDevice.hpp"
 #include "platform/sdl/SdlFontRenderer.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
 
 using namespace tessaro;
 
+namespace {
+
+// A picture named on the command line: web and file addresses as they are, paths as files.
+std::string PictureAddress(const std::string& arg) {
+    if (arg.rfind("http://", 0) == 0 || arg.rfind("https://", 0) == 0 || arg.rfind("file://", 0) == 0) return arg;
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(arg, ec);
+    return "file://" + (ec ? arg : p.string());
+}
+
+void InstallAds(World& world, const app::AppOptions& options) {
+    if (options.noAds) return;
+    HouseAdSettings settings;
+    settings.noFill = options.adsNoFill;
+    // The interstitial advertises the catalogue's own puzzles.
+    scenes::GameAssets& assets = scenes::GameAssets::Of(world);
+    for (int i = 0; i < assets.puzzleCount(); ++i) {
+        HouseAdCreative creative;
+        creative.title = assets.entry(i)->title;
+        if (auto preview = assets.Preview(i)) creative.picture = preview->texture;
+        settings.catalogue.push_back(std::move(creative));
+    }
+    InstallHouseAds(world, std::move(settings));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Numbers stored as text follow the player's locale.
+    std::setlocale(LC_ALL, "");
+
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     app::AppOptions options;
     std::string error;
@@ -45,10 +81,15 @@ int main(int argc, char** argv) {
 
     sdl::SdlLibrary sdlLibrary;
     WorldOptions worldOptions;
+    worldOptions.applicationId = "com.tessaro.jigsaw";
     worldOptions.dataFolder = options.dataDir;
     World world(worldOptions);
     world.app.SetAssetsFolder(options.assetsDir.empty() ? TESSARO_BUILD_ASSETS_DIR : options.assetsDir);
     world.debug.enabled = options.debug;
+    if (options.resetProgress) {
+        world.prefs().DeleteAll();
+        world.prefs().Flush();
+    }
 
     sdl::SdlApp loopDriver(world, std::move(loop));
     if (!loopDriver.Init(error)) {
@@ -58,8 +99,30 @@ int main(int argc, char** argv) {
     world.AddService(std::make_unique<sdl::SdlFontRenderer>(&world.log));
     world.AddService(std::make_unique<SdlAudioDevice>(world.log));
 
-    world.scenes().AddScene(app::kTestSceneName, app::BuildTestScene);
-    world.scenes().LoadSceneNow(0);
+    if (options.testScene) {
+        world.scenes().AddScene(app::kTestSceneName, app::BuildTestScene);
+        world.scenes().LoadSceneNow(0);
+    } else {
+        scenes::GameAssets& assets = scenes::GameAssets::Of(world);
+        if (!options.cataloguePath.empty()) assets.SetCatalogueFile(options.cataloguePath);
+        assets.autoplay = options.autoplay;
+        assets.autoplayLoop = options.autoplayLoop;
+        InstallAds(world, options);
+        scenes::RegisterScenes(world);
+        app::InstallGameKeys(world, options.debug);
+        int start = options.startScene >= 0 ? options.startScene : scenes::kSplashScene;
+        if (!options.imagePath.empty()) {
+            assets.customPuzzle = scenes::CustomPuzzleRequest{PictureAddress(options.imagePath), options.cols,
+                                                              options.rows, options.rotation};
+            start = scenes::kCreateScene;
+        }
+        if (start >= world.scenes().sceneCount()) {
+            std::fprintf(stderr, "tessaro: there is no scene %d (the build list has %d)\n", start,
+                         world.scenes().sceneCount());
+            return 2;
+        }
+        world.scenes().LoadSceneNow(start);
+    }
 
     const int code = loopDriver.Run();
     world.prefs().Flush();

@@ -84,24 +84,27 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     Button& pause = MakeIconButton(c, "Pause", Icon::Pause, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}});
     pause.onClick.AddListener(game, &GameController::Pause);
 
-    Image& timerBack = MakePanel(c, "Timer", {{0.5f, 1.f}, {0.f, -64.f}, {200.f, 80.f}}, palette::kPanel, 30);
-    Label& timerLabel = MakeLabel(timerBack.sceneObject().transform(), "Text", "0:00",
-                                  {{0.5f, 0.5f}, {0.f, 0.f}, {190.f, 76.f}}, 40, TextAnchor::MiddleCenter,
-                                  palette::kText, true);
+    // The countdown; the game controller hides it for puzzles without a time limit.
+    Label& timerLabel = MakeLabel(c, "Timer", "", {{0.5f, 1.f}, {0.f, -64.f}, {220.f, 80.f}}, 48,
+                                  TextAnchor::MiddleCenter, palette::kText, true);
     game.timerCounterUI = &timerLabel;
 
     if (!options.puzzleTitle.empty())
         MakeLabel(c, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
                   TextAnchor::MiddleCenter, palette::kMuted);
 
-    if (options.hints) {
+    if (options.hints && options.hintLimit != 0) {
+        // The count sits directly on the hint button: the game controller hides the button with it
+        // when the hints run out.
         Button& hint = MakeIconButton(c, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}}, palette::kAccent);
         hint.onClick.AddListener(game, &GameController::CheckHint);
+        const bool counted = options.hintLimit > 0;
         Image& badge = MakePanel(hint.sceneObject().transform(), "Badge", {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}},
                                  palette::kDanger, 20);
         badge.raycastTarget = false;
-        Label& count = MakeLabel(badge.sceneObject().transform(), "Count", "", {{0.5f, 0.5f}, {0.f, 0.f}, {54.f, 40.f}},
-                                 24, TextAnchor::MiddleCenter, palette::kText, true);
+        badge.sceneObject().SetActive(counted);
+        Label& count = MakeLabel(hint.sceneObject().transform(), "Count", counted ? std::to_string(options.hintLimit) : "",
+                                 {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}}, 24, TextAnchor::MiddleCenter, palette::kText, true);
         game.hintCounterUI = &count;
     }
 

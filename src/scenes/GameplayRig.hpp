@@ -22,6 +22,7 @@ struct GameplayRig {
 struct RigOptions {
     bool rotation = false;  // the puzzle's pieces turn: show the rotate buttons
     bool hints = true;
+    int hintLimit = -1;  // shown on the hint button's badge; negative: no count shown; 0: no hint button
     std::string puzzleTitle;
 };
 

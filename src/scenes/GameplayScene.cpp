@@ -51,6 +51,7 @@ SceneBuildRoutine BuildGameplay(World& world) {
     RigOptions options;
     options.rotation = entry && entry->rotation;
     options.puzzleTitle = entry ? entry->title : std::string();
+    options.hintLimit = entry ? entry->hintLimit : -1;
     GameplayRig rig = BuildGameplayRig(world, options);
     GameController& game = *rig.game;
     game.handler = &handler;

@@ -149,30 +149,27 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     menu.musicMain = assets.Music("menu");
     menu.soundClick = assets.Sound("click");
 
-    Image& logo = MakeIcon(c, "Logo", Icon::Picture, {{0.5f, 1.f}, {0.f, -150.f}, {520.f, 260.f}});
+    Image& logo = MakeIcon(c, "Logo", Icon::Picture, {{0.5f, 1.f}, {0.f, -135.f}, {460.f, 230.f}});
     if (auto sprite = assets.Logo()) logo.sprite = sprite;
 
-    const float bw = 420.f, bh = 84.f;
-    MakeButton(c, "Play", "Play", {{0.5f, 0.5f}, {0.f, 80.f}, {bw, bh}}, palette::kGood, 34)
-        .onClick.AddListener(menu, &MainMenu::LoadLevel, kSelectionScene);
-    MakeButton(c, "Create", "Create your own", {{0.5f, 0.5f}, {0.f, -20.f}, {bw, bh}})
-        .onClick.AddListener(menu, &MainMenu::LoadLevel, kCreateScene);
-    MakeButton(c, "Missions", "Missions", {{0.5f, 0.5f}, {0.f, -120.f}, {bw, bh}})
-        .onClick.AddListener(menu, &MainMenu::SetMissions);
-    MakeButton(c, "Settings", "Settings", {{0.5f, 0.5f}, {0.f, -220.f}, {bw, bh}})
-        .onClick.AddListener(menu, &MainMenu::ShowSettingPanel);
-    MakeButton(c, "Exit", "Exit", {{0.5f, 0.5f}, {0.f, -320.f}, {bw, bh}}, palette::kPanelLight)
-        .onClick.AddListener(menu, &MainMenu::ShowExitPanel);
+    const float bw = 400.f, bh = 74.f;
+    const char* names[] = {"Play", "Create", "Missions", "Settings", "Exit"};
+    const char* texts[] = {"Play", "Create your own", "Missions", "Settings", "Exit"};
+    Button* buttons[5];
+    for (int i = 0; i < 5; ++i)
+        buttons[i] = &MakeButton(c, names[i], texts[i], {{0.5f, 0.5f}, {0.f, 40.f - 88.f * static_cast<float>(i)}, {bw, bh}},
+                                 i == 0 ? palette::kGood : i == 4 ? palette::kPanelLight : palette::kButton, i == 0 ? 34 : 28);
+    buttons[0]->onClick.AddListener(menu, &MainMenu::LoadLevel, kSelectionScene);
+    buttons[1]->onClick.AddListener(menu, &MainMenu::LoadLevel, kCreateScene);
+    buttons[2]->onClick.AddListener(menu, &MainMenu::SetMissions);
+    buttons[3]->onClick.AddListener(menu, &MainMenu::ShowSettingPanel);
+    buttons[4]->onClick.AddListener(menu, &MainMenu::ShowExitPanel);
 
-    // Links and the rewarded video along the bottom (above the banner).
-    MakeButton(c, "RateUs", "Rate us", {{0.5f, 0.f}, {-300.f, 150.f}, {180.f, 64.f}}, palette::kAccent, 24)
-        .onClick.AddListener(menu, &MainMenu::RateUs);
-    MakeButton(c, "MoreGames", "More games", {{0.5f, 0.f}, {-100.f, 150.f}, {180.f, 64.f}}, palette::kButton, 24)
-        .onClick.AddListener(menu, &MainMenu::MoreGames);
-    MakeButton(c, "Privacy", "Privacy", {{0.5f, 0.f}, {100.f, 150.f}, {180.f, 64.f}}, palette::kButton, 24)
-        .onClick.AddListener(menu, &MainMenu::PrivacyPolicy);
-    MakeButton(c, "Video", "Watch video", {{0.5f, 0.f}, {300.f, 150.f}, {180.f, 64.f}}, palette::kButton, 24)
+    // The rewarded video and the rating link at the top left; more links in the settings.
+    MakeIconButton(c, "Video", Icon::Play, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}}, palette::kAccent)
         .onClick.AddListener(menu, &MainMenu::WatchVideo);
+    MakeIconButton(c, "RateUs", Icon::Star, {{0.f, 1.f}, {170.f, -64.f}, {88.f, 88.f}}, palette::kAccent)
+        .onClick.AddListener(menu, &MainMenu::RateUs);
 
     Toggle& music = MakeIconToggle(c, "Music", Icon::Music, {{1.f, 1.f}, {-170.f, -64.f}, {88.f, 88.f}});
     Toggle& sound = MakeIconToggle(c, "Sound", Icon::Sound, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}});
@@ -201,8 +198,10 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     sound.onValueChanged.AddListener([&sound2](bool on) { sound2.SetIsOnWithoutNotify(on); });
     MakeButton(sp, "Tutorial", "Show the tutorial", {{0.5f, 1.f}, {0.f, -330.f}, {380.f, 76.f}})
         .onClick.AddListener(tutorialControl, &TutorialControl::Replay);
-    MakeButton(sp, "Privacy", "Privacy policy", {{0.5f, 1.f}, {0.f, -420.f}, {380.f, 76.f}})
+    MakeButton(sp, "Privacy", "Privacy policy", {{0.5f, 1.f}, {-100.f, -420.f}, {190.f, 76.f}}, palette::kButton, 24)
         .onClick.AddListener(menu, &MainMenu::PrivacyPolicy);
+    MakeButton(sp, "MoreGames", "More games", {{0.5f, 1.f}, {100.f, -420.f}, {190.f, 76.f}}, palette::kButton, 24)
+        .onClick.AddListener(menu, &MainMenu::MoreGames);
     menu.SettingPanel = settingsRoot;
     tutorialControl.settingsPanel = settingsRoot;
 
