@@ -67,7 +67,9 @@ class SdlRenderer {
         std::uint64_t version = 0;
         FilterMode filter = FilterMode::Bilinear;
         std::uint64_t lastUsedFrame = 0;
+        int factor = 1;  // the source is kept at 1/factor of its size (see TextureFor)
     };
+    int DownscaleFactor(const Texture& texture) const;
 
     SDL_Texture* TextureFor(const Texture& texture);
     void DrawTriangles(const DrawBatch& batch, int outputHeight);
