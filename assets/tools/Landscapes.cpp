@@ -110,7 +110,8 @@ Image PaintMountains() {
     Glow(img, sun, 520.0f, Rgb(0xFFB070), 0.55f);
     FillCircle(img, sun, 62.0f, Rgb(0xFFF3C4));
     FillCircle(img, sun, 52.0f, Rgb(0xFFFBE8), 0.8f, 6.0f);
-    AddClouds(img, {0.0f, 20.0f, Fx(W), 330.0f}, 21u, Rgb(0xFFD1B8), Rgb(0x6F4E8E), 0.47f, vec2(260.0f, 70.0f));
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 330.0f}, 21u, Rgb(0xFFD1B8), Rgb(0x6F4E8E), 0.43f, vec2(260.0f, 70.0f));
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 300.0f}, 29u, Rgb(0xC9A8D8), Rgb(0x3A3A7A), 0.45f, vec2(420.0f, 22.0f), 0.6f);
     AddClouds(img, {0.0f, 300.0f, Fx(W), 470.0f}, 22u, Rgb(0xFFE0A8), Rgb(0xC26A7A), 0.56f, vec2(180.0f, 40.0f));
 
     const std::array<Range, 4> ranges = {
@@ -219,7 +220,7 @@ Image PaintMountains() {
                    rng.Range(0.0f, 6.3f));
     }
     for (int i = 0; i < 12; ++i) DrawBird(img, vec2(rng.Range(200.0f, 1000.0f), rng.Range(150.0f, 400.0f)), rng.Range(10.0f, 22.0f), Rgb(0x2A2238));
-    AddGrain(img, 61u, 0.035f, 0.06f);
+    AddGrain(img, 61u, 0.035f, 0.08f);
     return img;
 }
 
@@ -269,7 +270,8 @@ Image PaintMeadow() {
             [=](vec2 p) { return std::abs(glm::length(p - c) - 760.0f) - 40.0f; },
             [=](vec2 p) { return Hsv((glm::length(p - c) - 720.0f) / 80.0f * 0.8f, 0.7f, 1.0f); }, 0.3f, 8.0f);
     }
-    AddClouds(img, {0.0f, 0.0f, Fx(W), 470.0f}, 23u, Rgb(0xFFFFFF), Rgb(0x8DA2C4), 0.43f, vec2(200.0f, 110.0f), 0.95f);
+    AddClouds(img, {0.0f, -160.0f, Fx(W), 260.0f}, 30u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.42f, vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 470.0f}, 23u, Rgb(0xFFFFFF), Rgb(0x8DA2C4), 0.38f, vec2(200.0f, 110.0f), 0.95f);
     AddClouds(img, {0.0f, 330.0f, Fx(W), 500.0f}, 24u, Rgb(0xF8FBFF), Rgb(0xA9BBD6), 0.5f, vec2(120.0f, 40.0f), 0.9f);
     // Far hills in blue-green haze, then nearer ones in fresher colours.
     PaintHill(img, 470.0f, 60.0f, 300.0f, 71u, [](vec2 p) {
@@ -344,7 +346,7 @@ Image PaintMeadow() {
                       Hsv(rng.Range(0.0f, 1.0f), 0.75f, 0.95f), rng.Range(0.0f, 6.3f));
     }
     for (int i = 0; i < 9; ++i) DrawBird(img, vec2(rng.Range(100.0f, 900.0f), rng.Range(80.0f, 300.0f)), rng.Range(10.0f, 20.0f), Rgb(0x33404F));
-    AddGrain(img, 62u, 0.03f, 0.06f);
+    AddGrain(img, 62u, 0.03f, 0.08f);
     return img;
 }
 
@@ -359,7 +361,8 @@ Image PaintGarden() {
         const float drift = Fbm(Fx(x) / 500.0f, static_cast<float>(y) / 300.0f, 13u, 3);
         return Gradient({{0.0f, Rgb(0x3C7DD9)}, {0.6f, Rgb(0x8EC3EE)}, {1.0f, Rgb(0xF6E3B4)}}, t + 0.2f * (drift - 0.5f));
     });
-    AddClouds(img, {0.0f, 0.0f, Fx(W), 330.0f}, 25u, Rgb(0xFFFFFF), Rgb(0xB4BFD6), 0.45f, vec2(170.0f, 90.0f));
+    AddClouds(img, {0.0f, -60.0f, Fx(W), 300.0f}, 31u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f, vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 380.0f}, 25u, Rgb(0xFFFFFF), Rgb(0xB4BFD6), 0.42f, vec2(170.0f, 90.0f));
     // A far wood closes the view behind the garden.
     PaintShape(img, {0.0f, 380.0f, Fx(W), 640.0f}, [](vec2 p) { return 430.0f + 40.0f * Fbm1(p.x / 50.0f, 87u, 4) - p.y; },
                [](vec2 p) {
@@ -519,7 +522,7 @@ Image PaintGarden() {
         DrawButterfly(img, vec2(rng.Range(60.0f, 1540.0f), rng.Range(600.0f, 1150.0f)), rng.Range(8.0f, 14.0f),
                       Hsv(rng.Range(0.0f, 1.0f), 0.75f, 0.95f), rng.Range(0.0f, 6.3f));
     }
-    AddGrain(img, 63u, 0.03f, 0.05f);
+    AddGrain(img, 63u, 0.03f, 0.08f);
     return img;
 }
 
@@ -533,8 +536,10 @@ Image PaintBalloons() {
         return Gradient({{0.0f, Rgb(0x4A90D9)}, {0.55f, Rgb(0x9CC7EC)}, {0.85f, Rgb(0xF7D9C4)}, {1.0f, Rgb(0xFFE8C8)}},
                         t + 0.18f * (drift - 0.5f));
     });
-    AddClouds(img, {0.0f, 0.0f, Fx(W), 420.0f}, 26u, Rgb(0xFFFFFF), Rgb(0xA8B8D8), 0.44f, vec2(210.0f, 90.0f));
-    AddClouds(img, {0.0f, 420.0f, Fx(W), 740.0f}, 27u, Rgb(0xFFF3E6), Rgb(0xD0B0B8), 0.5f, vec2(150.0f, 35.0f));
+    AddClouds(img, {0.0f, -60.0f, Fx(W), 300.0f}, 32u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f, vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 420.0f}, 26u, Rgb(0xFFFFFF), Rgb(0xA8B8D8), 0.41f, vec2(210.0f, 90.0f));
+    AddClouds(img, {0.0f, 380.0f, Fx(W), 780.0f}, 27u, Rgb(0xFFFBF4), Rgb(0xC294A8), 0.4f, vec2(150.0f, 35.0f));
+    AddClouds(img, {0.0f, 520.0f, Fx(W), 790.0f}, 34u, Rgb(0xFFFFFF), Rgb(0xB98AA0), 0.36f, vec2(110.0f, 22.0f), 0.8f);
     PaintHill(img, Fx(horizon) - 20.0f, 40.0f, 250.0f, 91u, [](vec2 p) {
         return glm::mix(Rgb(0x8DA6B8), Rgb(0xA9BCC4), Fbm(p.x / 50.0f, p.y / 20.0f, 92u, 3));
     });
@@ -593,7 +598,7 @@ Image PaintBalloons() {
         float r;
     };
     std::vector<Balloon> balloons;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 26; ++i) {
         for (int attempt = 0; attempt < 40; ++attempt) {
             const float r = 30.0f + 130.0f * std::pow(rng.Unit(), 1.6f);
             const vec2 c(rng.Range(r, Fx(W) - r), rng.Range(r + 20.0f, 900.0f - 2.0f * r));
@@ -604,6 +609,14 @@ Image PaintBalloons() {
                 break;
             }
         }
+    }
+    // Far ones low over the horizon.
+    for (int i = 0; i < 18; ++i) {
+        const float r = rng.Range(7.0f, 16.0f);
+        const vec2 c(rng.Range(r, Fx(W) - r), rng.Range(560.0f, 700.0f));
+        bool clear = true;
+        for (const Balloon& b : balloons) clear = clear && glm::length(b.c - c) > (b.r + r) * 1.6f;
+        if (clear) balloons.push_back({c, r});
     }
     std::sort(balloons.begin(), balloons.end(), [](const Balloon& a, const Balloon& b) { return a.r < b.r; });
     for (const Balloon& b : balloons) {
@@ -634,10 +647,15 @@ Image PaintBalloons() {
             vec3 col = colours[static_cast<size_t>(g % 2)];
             if (style == 1 && std::abs(q.y + 0.1f) < 0.16f) col = colours[2];
             if (style == 2 && std::abs(q.y - 0.2f - 0.1f * std::sin(gore * 3.14159f)) < 0.1f) col = colours[2];
-            // Seams between gores, and round shading lit from the upper right.
+            // Seams between gores and the load tapes around, and round shading lit from the upper right.
+            const float tape = std::abs(std::fmod(q.y + 2.0f, 0.22f) - 0.11f);
+            if (tape > 0.1f) col *= 0.82f;
+            if (style == 0 && std::abs(std::fmod(gore + q.y * 3.0f + 10.0f, 1.0f) - 0.5f) < 0.08f) col = glm::mix(col, colours[2], 0.7f);
             const float seam = std::abs(gore - std::round(gore));
             const float light = std::clamp(0.75f + 0.35f * across - 0.15f * q.y, 0.45f, 1.15f);
-            return col * light * (seam < 0.04f ? 0.7f : 1.0f);
+            // Wrinkles in the fabric.
+            const float wrinkle = 0.9f + 0.2f * Fbm(p.x / 7.0f, p.y / 11.0f, 99u, 3);
+            return col * light * wrinkle * (seam < 0.04f ? 0.7f : 1.0f);
         });
         // Ropes and the basket.
         const vec2 mouth = c + vec2(0.0f, neck);
@@ -648,7 +666,7 @@ Image PaintBalloons() {
         FillBox(img, mouth + vec2(0.0f, r * 0.33f), vec2(bw * 1.05f, r * 0.02f), Rgb(0x6B4A2A));
     }
     for (int i = 0; i < 10; ++i) DrawBird(img, vec2(rng.Range(100.0f, 1500.0f), rng.Range(60.0f, 500.0f)), rng.Range(8.0f, 16.0f), Rgb(0x3A4050));
-    AddGrain(img, 64u, 0.03f, 0.05f);
+    AddGrain(img, 64u, 0.03f, 0.08f);
     return img;
 }
 

@@ -157,9 +157,12 @@ void ReflectBelow(Image& img, int waterLine, int x0, int x1, std::uint32_t seed,
 
 void AddGrain(Image& img, std::uint32_t seed, float fine, float mottle) {
     ShadeAll(img, [&](int x, int y, vec3 c) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        // A painterly unevenness a few pieces' width across, light and dark alike, then grain.
+        const float broad = Fbm(fx / 38.0f, fy / 30.0f, seed + 3u, 3) - 0.5f;
+        const float near = Fbm(fx / 17.0f, fy / 14.0f, seed + 5u, 2) - 0.5f;
         const float g = (HashUnit(x, y, seed) - 0.5f) * fine;
-        const float m = (ValueNoise(static_cast<float>(x) / 23.0f, static_cast<float>(y) / 23.0f, seed + 3u) - 0.5f) * mottle;
-        return c * (1.0f + m) + vec3(g);
+        return c * (1.0f + 2.0f * mottle * broad) + vec3(0.5f * mottle * near + g);
     });
 }
 

@@ -81,7 +81,8 @@ Image PaintHarbour() {
         const float drift = Fbm(Fx(x) / 500.0f, static_cast<float>(y) / 300.0f, 15u, 3);
         return Gradient({{0.0f, Rgb(0x2C6CC8)}, {0.6f, Rgb(0x7FB4E6)}, {1.0f, Rgb(0xF3DEC0)}}, t + 0.2f * (drift - 0.5f));
     });
-    AddClouds(img, {0.0f, 0.0f, Fx(W), 380.0f}, 28u, Rgb(0xFFFFFF), Rgb(0x98A8C8), 0.45f, vec2(200.0f, 80.0f));
+    AddClouds(img, {0.0f, -60.0f, Fx(W), 260.0f}, 33u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f, vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 380.0f}, 28u, Rgb(0xFFFFFF), Rgb(0x98A8C8), 0.42f, vec2(200.0f, 80.0f));
     // A green headland behind the town.
     PaintShape(img, {0.0f, 180.0f, Fx(W), Fx(waterLine)},
                [](vec2 p) { return 330.0f - 120.0f * std::exp(-std::pow((p.x - 500.0f) / 420.0f, 2.0f)) + 60.0f * Fbm1(p.x / 160.0f, 111u, 4) - p.y; },
@@ -138,7 +139,19 @@ Image PaintHarbour() {
         }
     }
     // A church tower with its bell.
-    FillBox(img, vec2(620.0f, 330.0f), vec2(26.0f, 110.0f), Rgb(0xE9DCC5));
+    PaintShape(img, {594.0f, 220.0f, 646.0f, 440.0f}, [](vec2 p) { return sdf::Box(p, vec2(620.0f, 330.0f), vec2(26.0f, 110.0f)); },
+               [](vec2 p) {
+                   const float row = std::floor(p.y / 9.0f);
+                   const float col = std::floor((p.x + std::fmod(row, 2.0f) * 6.0f) / 12.0f);
+                   const bool mortar = std::fmod(p.y, 9.0f) < 1.2f;
+                   const vec3 stone = glm::mix(Rgb(0xD9C9AE), Rgb(0xF4EAD6), HashUnit(int(col), int(row), 116u));
+                   return (mortar ? stone * 0.8f : stone) * (p.x < 612.0f ? 0.85f : 1.0f);
+               });
+    for (int k = 0; k < 3; ++k) {
+        const vec2 c(620.0f, 300.0f + 45.0f * static_cast<float>(k));
+        FillBox(img, c, vec2(6.0f, 11.0f), Rgb(0x3A3A48));
+        FillCircle(img, c - vec2(0.0f, 11.0f), 6.0f, Rgb(0x3A3A48));
+    }
     const std::array<vec2, 3> spire = {vec2(590.0f, 222.0f), vec2(620.0f, 150.0f), vec2(650.0f, 222.0f)};
     FillPolygon(img, spire, Rgb(0xB5452F));
     FillCircle(img, vec2(620.0f, 260.0f), 12.0f, Rgb(0xF4F0E6));
@@ -158,7 +171,10 @@ Image PaintHarbour() {
                    },
                    [=](vec2 p) {
                        const int band = static_cast<int>((foot.y - p.y) / 55.0f);
-                       const vec3 c = band % 2 ? Rgb(0xF7F3EA) : Rgb(0xD62828);
+                       const float row = std::floor(p.y / 8.0f);
+                       const float brick = HashUnit(int(std::floor((p.x + std::fmod(row, 2.0f) * 5.0f) / 10.0f)), int(row), 117u);
+                       const vec3 c = (band % 2 ? Rgb(0xF7F3EA) : Rgb(0xD62828)) * (0.9f + 0.12f * brick) *
+                                      (std::fmod(p.y, 8.0f) < 1.0f ? 0.85f : 1.0f);
                        return c * (0.75f + 0.35f * std::clamp((p.x - foot.x + 30.0f) / 60.0f, 0.0f, 1.0f));
                    });
         FillBox(img, foot - vec2(0.0f, tall + 25.0f), vec2(24.0f, 25.0f), Rgb(0xFFF2B0));
@@ -241,7 +257,7 @@ Image PaintHarbour() {
         DrawBird(img, c, rng.Range(14.0f, 30.0f), Rgb(0xF4F4F4));
         DrawBird(img, c + vec2(0.0f, 1.5f), rng.Range(14.0f, 30.0f) * 0.9f, Rgb(0x555555));
     }
-    AddGrain(img, 65u, 0.03f, 0.05f);
+    AddGrain(img, 65u, 0.03f, 0.08f);
     return img;
 }
 
@@ -275,8 +291,15 @@ Image PaintSkyline() {
         return Gradient({{0.0f, Rgb(0x070B24)}, {0.45f, Rgb(0x1A1F5C)}, {0.8f, Rgb(0x5B2C7A)}, {1.0f, Rgb(0xC0577A)}},
                         t + 0.15f * (drift - 0.5f));
     });
-    for (int i = 0; i < 900; ++i) {
-        const vec2 c(rng.Range(0.0f, Fx(W)), rng.Range(0.0f, 600.0f));
+    // A faint band of the galaxy across the sky.
+    ShadeAll(img, [](int x, int y, vec3 c) {
+        const float fx = Fx(x), fy = static_cast<float>(y);
+        const float band = std::exp(-std::pow((fy - 140.0f - fx * 0.25f) / 110.0f, 2.0f));
+        const float dust = Fbm(fx / 60.0f, fy / 40.0f, 123u, 4);
+        return c + Rgb(0x6A5AA8) * (0.15f + band) * SmoothStep(0.35f, 0.75f, dust) * 0.45f;
+    });
+    for (int i = 0; i < 4000; ++i) {
+        const vec2 c(rng.Range(0.0f, Fx(W)), rng.Range(0.0f, 700.0f));
         const float r = rng.Chance(0.05f) ? rng.Range(1.5f, 2.4f) : rng.Range(0.5f, 1.3f);
         FillCircle(img, c, r, Hsv(rng.Range(0.55f, 0.7f), rng.Range(0.0f, 0.3f), 1.0f), rng.Range(0.4f, 1.0f));
     }
@@ -325,8 +348,14 @@ Image PaintSkyline() {
                 Stroke(img, vec2(x + w * 0.7f, foot - h), vec2(x + w * 0.7f, foot - h - 60.0f * (0.5f + near)), 1.5f, body);
                 FillCircle(img, vec2(x + w * 0.7f, foot - h - 60.0f * (0.5f + near)), 2.5f, Rgb(0xFF3B3B));
             }
-            FillBox(img, c, vec2(w * 0.5f, h * 0.5f), body);
-            FillBox(img, c + vec2(w * 0.3f, 0.0f), vec2(w * 0.2f, h * 0.5f), body * 1.25f, 0.0f, 0.5f);
+            // The facade: panels between the floors, lighter on the side that faces the moon.
+            PaintShape(img, {x, foot - h, x + w, foot}, [=](vec2 p) { return sdf::Box(p, c, vec2(w * 0.5f, h * 0.5f)); },
+                       [=](vec2 p) {
+                           const float lit = p.x > x + w * 0.6f ? 1.3f : 1.0f;
+                           const float panel = HashUnit(int((p.x - x) / 9.0f), int((p.y - foot) / 7.0f), 124u);
+                           const float haze = 1.0f + 0.6f * (1.0f - near) * (p.y - (foot - h)) / std::max(h, 1.0f);
+                           return body * lit * (0.8f + 0.4f * panel) * haze;
+                       });
             // Windows: a grid in the tower's own light colour, some floors dark.
             const vec3 light = Rgb(warm[static_cast<size_t>(rng.Below(6))]);
             const float cell = rng.Range(9.0f, 14.0f) * (0.7f + 0.4f * near);
@@ -401,7 +430,7 @@ Image PaintSkyline() {
             Glow(img, l, 20.0f, col, 0.35f);
         }
     }
-    AddGrain(img, 66u, 0.025f, 0.05f);
+    AddGrain(img, 66u, 0.025f, 0.07f);
     return img;
 }
 
@@ -457,7 +486,7 @@ Image PaintReef() {
         vec3 c = Gradient({{0.0f, Rgb(0x5FD3E8)}, {0.35f, Rgb(0x1E8FC0)}, {0.75f, Rgb(0x0E4C8A)}, {1.0f, Rgb(0x0A3466)}},
                           t + 0.08f * (Fbm(fx / 300.0f, fy / 300.0f, 17u, 3) - 0.5f));
         const float shaft = Fbm((fx + fy * 0.35f) / 60.0f, 0.3f, 131u, 3);
-        c += vec3(0.5f, 0.6f, 0.5f) * SmoothStep(0.55f, 0.75f, shaft) * (1.0f - t) * 0.35f;
+        c += vec3(0.5f, 0.6f, 0.5f) * SmoothStep(0.5f, 0.72f, shaft) * (1.0f - t) * 0.45f;
         // Caustic ripples under the surface.
         if (fy < 120.0f) {
             const float ripple = std::abs(Fbm(fx / 35.0f, fy / 12.0f, 132u, 3) - 0.5f);
@@ -559,7 +588,7 @@ Image PaintReef() {
     // Fish: schools of small ones and single big ones.
     const std::array<int, 10> fishColours = {0xFF8C00, 0xFFD500, 0x00B4D8, 0xF15BB5, 0x9B5DE5, 0x00F5D4,
                                              0xFF595E, 0x8AC926, 0xFFFFFF, 0x1982C4};
-    for (int s = 0; s < 9; ++s) {
+    for (int s = 0; s < 12; ++s) {
         const vec2 centre(rng.Range(100.0f, 1500.0f), rng.Range(120.0f, 800.0f));
         const vec3 body = Rgb(fishColours[static_cast<size_t>(rng.Below(10))]);
         const vec3 pattern = Rgb(fishColours[static_cast<size_t>(rng.Below(10))]);
@@ -592,14 +621,35 @@ Image PaintReef() {
                        return glm::mix(Rgb(0x4E3A1E), Rgb(0xA88A3A), SmoothStep(0.1f, 0.5f, cell));
                    });
     }
+    // Jellyfish drifting in the open water.
+    for (int i = 0; i < 5; ++i) {
+        const vec2 c(rng.Range(80.0f, 1520.0f), rng.Range(120.0f, 650.0f));
+        const float r = rng.Range(25.0f, 45.0f);
+        const vec3 colour = Hsv(rng.Range(0.75f, 0.95f), 0.45f, 1.0f);
+        for (int k = 0; k < 7; ++k) {
+            vec2 p = c + vec2(-r * 0.8f + r * 1.6f * static_cast<float>(k) / 6.0f, 0.0f);
+            for (int j = 0; j < 12; ++j) {
+                const vec2 next = p + vec2(3.0f * std::sin(static_cast<float>(j) * 0.8f + static_cast<float>(k)), r * 0.22f);
+                Stroke(img, p, next, 1.4f, colour, 0.6f);
+                p = next;
+            }
+        }
+        PaintShape(img, {c.x - r, c.y - r, c.x + r, c.y + 2.0f}, [=](vec2 p) { return std::max(sdf::Circle(p, c, r), p.y - c.y); },
+                   [=](vec2 p) { return glm::mix(colour, vec3(1.0f), 0.5f * (c.y - p.y) / r); }, 0.75f);
+    }
+    // Drifting specks in the water.
+    for (int i = 0; i < 4000; ++i) {
+        const vec2 c(rng.Range(0.0f, Fx(W)), rng.Range(0.0f, 950.0f));
+        FillCircle(img, c, rng.Range(0.8f, 2.2f), Rgb(0xCFF4FF), rng.Range(0.2f, 0.6f));
+    }
     // Bubbles rising.
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 320; ++i) {
         const vec2 c(rng.Range(0.0f, Fx(W)), rng.Range(0.0f, 1000.0f));
         const float r = rng.Range(2.0f, 9.0f);
         PaintSolid(img, Around(c, r + 2.0f), [=](vec2 p) { return std::abs(sdf::Circle(p, c, r)) - 0.8f; }, Rgb(0xE0F8FF), 0.8f);
         FillCircle(img, c + vec2(-r * 0.35f, -r * 0.35f), r * 0.25f, vec3(1.0f), 0.8f);
     }
-    AddGrain(img, 67u, 0.03f, 0.05f);
+    AddGrain(img, 67u, 0.03f, 0.08f);
     return img;
 }
 
@@ -617,7 +667,7 @@ void DrawPlanet(Image& img, vec2 c, float r, vec3 light, Surface&& surface) {
         const float diffuse = std::max(0.0f, glm::dot(vec3(q.x, q.y, z), l));
         const vec3 col = surface(q.x, q.y, z);
         const float rim = std::pow(1.0f - z, 3.0f);
-        return col * (0.08f + 0.95f * diffuse) + vec3(0.15f, 0.2f, 0.35f) * rim * 0.6f;
+        return col * (0.2f + 0.85f * diffuse) + vec3(0.15f, 0.2f, 0.35f) * rim * 0.6f;
     });
 }
 
@@ -638,7 +688,7 @@ Image PaintPlanets() {
         c = glm::mix(c, Rgb(0xD9467A), SmoothStep(0.6f, 0.85f, n * 0.6f + m * 0.5f) * 0.7f);
         return c;
     });
-    for (int i = 0; i < 3500; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         const vec2 c(rng.Range(0.0f, Fx(W)), rng.Range(0.0f, Fx(H)));
         const float r = rng.Chance(0.03f) ? rng.Range(1.6f, 2.6f) : rng.Range(0.4f, 1.2f);
         const vec3 col = Hsv(rng.Chance(0.5f) ? rng.Range(0.55f, 0.65f) : rng.Range(0.05f, 0.15f), rng.Range(0.0f, 0.4f), 1.0f);
@@ -765,7 +815,7 @@ Image PaintPlanets() {
         FillCircle(img, c + d * 5.0f, 7.0f, Rgb(0x2A6FD6));
         FillCircle(img, c + d * 5.0f, 4.0f, Rgb(0x9AD0FF));
     }
-    AddGrain(img, 68u, 0.03f, 0.04f);
+    AddGrain(img, 68u, 0.03f, 0.07f);
     return img;
 }
 

@@ -113,27 +113,44 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
             break;
         }
         case Voice::Pluck: {
-            // A delay line filled with softened noise, averaged round and round.
-            const int period = std::max(2, static_cast<int>(std::lround(rate / f)));
-            std::vector<float> line(static_cast<size_t>(period));
-            for (float& s : line) s = rng.Range(-1.0f, 1.0f);
-            for (int pass = 0; pass < 2; ++pass) {
-                for (size_t i = 1; i < line.size(); ++i) line[i] = 0.5f * (line[i] + line[i - 1]);
-            }
-            float mean = 0.0f;
-            for (float s : line) mean += s;
-            mean /= static_cast<float>(line.size());
-            for (float& s : line) s -= mean;
+            // Karplus-Strong: softened noise fed round a delay line through an averaging filter.
+            // The delay is read between samples so that high notes stay in tune.
+            const double period = rate / f - 0.5;  // the averaging adds half a sample
+            const int excite = std::max(2, static_cast<int>(std::ceil(period)) + 1);
             const double release = 0.12;
             const auto n = static_cast<std::int64_t>((std::min(note.length, 2.5) + release) * rate);
+            std::vector<float> y(static_cast<size_t>(std::max<std::int64_t>(n, excite + 2)), 0.0f);
+            for (int i = 0; i < excite; ++i) y[static_cast<size_t>(i)] = rng.Range(-1.0f, 1.0f);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 1; i < excite; ++i) y[static_cast<size_t>(i)] = 0.5f * (y[static_cast<size_t>(i)] + y[static_cast<size_t>(i - 1)]);
+            }
+            float mean = 0.0f;
+            for (int i = 0; i < excite; ++i) mean += y[static_cast<size_t>(i)];
+            mean /= static_cast<float>(excite);
+            for (int i = 0; i < excite; ++i) y[static_cast<size_t>(i)] -= mean;
+            auto delayed = [&](double at) {
+                const auto i0 = static_cast<size_t>(std::floor(at));
+                const float frac = static_cast<float>(at - std::floor(at));
+                return y[i0] + (y[i0 + 1] - y[i0]) * frac;
+            };
             const float damping = 0.996f;
-            size_t pos = 0;
+            // The string keeps whatever offset its first cycle had, fading far slower than a high
+            // note; two gentle high-passes in a row remove it.
+            const float blocker = static_cast<float>(1.0 - kTau * 30.0 / rate);
+            float lastIn = 0.0f, lastOut = 0.0f, lastIn2 = 0.0f, lastOut2 = 0.0f;
             for (std::int64_t i = 0; i < n; ++i) {
+                const auto ui = static_cast<size_t>(i);
+                if (i >= excite) {
+                    const double back = static_cast<double>(i) - period;
+                    y[ui] = 0.5f * (delayed(back) + delayed(back - 1.0)) * damping;
+                }
+                const float once = y[ui] - lastIn + blocker * lastOut;
+                lastIn = y[ui];
+                lastOut = once;
+                const float out = once - lastIn2 + blocker * lastOut2;
+                lastIn2 = once;
+                lastOut2 = out;
                 const double t = static_cast<double>(i) / rate;
-                const size_t next = (pos + 1) % line.size();
-                const float out = line[pos];
-                line[pos] = 0.5f * (line[pos] + line[next]) * damping;
-                pos = next;
                 const float attack = static_cast<float>(std::min(1.0, t / 0.002));
                 Add(first + i, out * note.gain * attack * Envelope(t, 1e-4, note.length, release));
             }
