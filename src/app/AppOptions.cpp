@@ -111,6 +111,13 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
                 error = std::string(name) + " takes a whole number from 2 to 35";
                 return false;
             }
+        } else if (name == "--autoplay-pieces") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.autoplayPieces) || out.autoplayPieces < 1) {
+                error = "--autoplay-pieces takes a whole number, at least 1";
+                return false;
+            }
+            out.autoplay = true;
         } else if (name == "--scene") {
             if (!value(v)) return false;
             if (!ParseNumber(v, out.startScene) || out.startScene < 0) {
@@ -157,6 +164,7 @@ std::string UsageText(std::string_view program) {
         "  --rotation            its pieces are turned and must be turned back\n"
         "  --autoplay            solve the current puzzle by itself, piece by piece\n"
         "  --autoplay-loop       solve puzzle after puzzle through the catalogue\n"
+        "  --autoplay-pieces N   autoplay only N drags, then leave the rest to you\n"
         "  --scene N             start at scene N of the build list (0 splash, 1 loading, 2 game,\n"
         "                        3 menu, 4 selection, 5 create your own)\n"
         "  --catalogue PATH      read the puzzles from PATH instead of the built-in catalogue\n"

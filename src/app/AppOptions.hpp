@@ -26,6 +26,7 @@ struct AppOptions {
     bool rotation = false;     // its pieces turn
     bool autoplay = false;     // solve the current puzzle visibly
     bool autoplayLoop = false; // and go on through the catalogue
+    int autoplayPieces = 0;    // stop after this many drags (0: all)
     int startScene = -1;       // build index to start at; -1: the first scene
     std::string cataloguePath; // empty: catalogue.json in the assets folder
     bool noAds = false;

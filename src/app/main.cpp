@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlApp.hpp"
 #include "platform/sdl/SdlAudioDevice.hpp"
 #include "platform/sdl/SdlFontRenderer.hpp"
+#include "platform/sdl/SdlInputInjector.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     }
     world.AddService(std::make_unique<sdl::SdlFontRenderer>(&world.log));
     world.AddService(std::make_unique<SdlAudioDevice>(world.log));
+    world.AddService(std::make_unique<sdl::SdlInputInjector>(world, loopDriver.window()));
 
     if (options.testScene) {
         world.scenes().AddScene(app::kTestSceneName, app::BuildTestScene);
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
         if (!options.cataloguePath.empty()) assets.SetCatalogueFile(options.cataloguePath);
         assets.autoplay = options.autoplay;
         assets.autoplayLoop = options.autoplayLoop;
+        assets.autoplayPieces = options.autoplayPieces;
         InstallAds(world, options);
         scenes::RegisterScenes(world);
         app::InstallGameKeys(world, options.debug);

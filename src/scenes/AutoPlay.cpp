@@ -6,6 +6,7 @@
 #include "control/CameraController.hpp"
 #include "engine/PuzzlePieceGroup.hpp"
 #include "platform/Camera.hpp"
+#include "platform/InputInjector.hpp"
 #include "platform/World.hpp"
 #include "scenes/PlayComponents.hpp"
 
@@ -23,6 +24,11 @@ void TableFitter::LateUpdate() {
         if (++settleFrames_ < 20) return;
         Refit();
     }
+}
+
+bool TableFitter::fitted() const {
+    GameController* g = game.get();
+    return g && g->puzzle && fitted_.get() == g->puzzle.get();
 }
 
 void TableFitter::Refit() {
@@ -93,7 +99,7 @@ bool AutoPlayer::Choose(GameController& g, PuzzleController& p) {
             if (std::fabs(delta) > 0.5f && t->lastPiece() == piece_) t->Turn(delta);
         }
     }
-    from_ = ScreenOf(piece.renderer->bounds().center);
+    fromWorld_ = piece.renderer->bounds().center;
     (void)g;
     return true;
 }
@@ -104,7 +110,7 @@ void AutoPlayer::LateUpdate() {
     Input& in = world().input;
     if (!g || !p) return;
     if (g->gameFinished()) {
-        if (in.GetMouseButton(0)) in.MouseButton(0, false, in.mousePosition());
+        if (in.GetMouseButton(0)) InputInjector::Button(world(), 0, false, in.mousePosition());
         if (loopCatalogue && p->IsAssembled()) {
             if (wonAt_ < 0.f) wonAt_ = world().time.realtimeSinceStartup();
             if (world().time.realtimeSinceStartup() - wonAt_ > 2.5f) {
@@ -115,16 +121,18 @@ void AutoPlayer::LateUpdate() {
         return;
     }
     if (world().time.timeScale() <= 0.f) return;
+    if (auto* fitter = sceneObject().GetComponent<TableFitter>(); fitter && !fitter->fitted()) return;
+    if (maxPieces > 0 && placed_ >= maxPieces && phase_ == Phase::Choose) return;
 
     switch (phase_) {
         case Phase::Choose:
             if (!Choose(*g, *p)) return;
-            in.MouseMoved(from_);
+            InputInjector::Move(world(), ScreenOf(fromWorld_));
             phase_ = Phase::Press;
             frame_ = 0;
             break;
         case Phase::Press:
-            in.MouseButton(0, true, from_);
+            InputInjector::Button(world(), 0, true, ScreenOf(fromWorld_));
             phase_ = Phase::Drag;
             frame_ = 0;
             break;
@@ -132,7 +140,7 @@ void AutoPlayer::LateUpdate() {
             const PuzzlePiece* held = p->GetCurrentPiece();
             if (!held) {
                 if (++frame_ > 3) {  // nothing picked (covered by a widget, or a pan began)
-                    in.MouseButton(0, false, from_);
+                    InputInjector::Button(world(), 0, false, ScreenOf(fromWorld_));
                     ++skip_;
                     phase_ = Phase::Wait;
                     frame_ = 0;
@@ -140,16 +148,17 @@ void AutoPlayer::LateUpdate() {
                 return;
             }
             piece_ = p->GetPieceId(held);
-            if (frame_ == 0 || frame_ == 1) to_ = ScreenOf(TargetPointer(*p, piece_));
+            if (frame_ == 0) toWorld_ = TargetPointer(*p, piece_);
             ++frame_;
             float t = std::min(1.f, static_cast<float>(frame_) / static_cast<float>(dragFrames));
             float eased = t * t * (3.f - 2.f * t);
-            in.MouseMoved(from_ + (to_ - from_) * eased);
+            Vec3 at = fromWorld_ + (toWorld_ - fromWorld_) * eased;
+            InputInjector::Move(world(), ScreenOf(at));
             if (frame_ >= dragFrames + 1) phase_ = Phase::Release;
             break;
         }
         case Phase::Release:
-            in.MouseButton(0, false, to_);
+            InputInjector::Button(world(), 0, false, ScreenOf(toWorld_));
             ++placed_;
             skip_ = 0;
             phase_ = Phase::Wait;

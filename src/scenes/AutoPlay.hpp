@@ -21,6 +21,8 @@ public:
     Ref<GameController> game;
     float margin = 1.06f;
     void Refit();
+    // True once the current puzzle's table is on screen.
+    bool fitted() const;
 
 protected:
     void LateUpdate() override;
@@ -38,6 +40,7 @@ public:
     int dragFrames = 18;  // frames of one drag
     int pauseFrames = 4;  // frames between drags
     bool loopCatalogue = false;
+    int maxPieces = 0;  // stop after this many drags; 0: go on until the puzzle is solved
 
     int piecesPlaced() const { return placed_; }
 
@@ -53,7 +56,7 @@ private:
     Phase phase_ = Phase::Choose;
     int frame_ = 0;
     int piece_ = -1;
-    Vec2 from_{0.f}, to_{0.f};
+    Vec3 fromWorld_{0.f}, toWorld_{0.f};  // the drag, in world space: the camera may move under it
     int placed_ = 0;
     int skip_ = 0;  // candidates tried without a pick since the last success
     float wonAt_ = -1.f;

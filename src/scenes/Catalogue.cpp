@@ -242,10 +242,10 @@ Catalogue ParseCatalogue(std::string_view text, const std::string& fileName) {
         if (c.title.empty()) c.title = c.name;
         getString("picture", c.picture, true);
         if (problem.empty() && !ValidRelativePath(c.picture))
-            fail("picture", "must be a path below the catalogue's folder (no '..', no leading '/')");
+            fail("picture", "must be a path below the asset folder (no '..', no leading '/')");
         getString("preview", c.preview, false);
         if (problem.empty() && !c.preview.empty() && !ValidRelativePath(c.preview))
-            fail("preview", "must be a path below the catalogue's folder (no '..', no leading '/')");
+            fail("preview", "must be a path below the asset folder (no '..', no leading '/')");
         if (c.preview.empty()) c.preview = c.picture;
         getInt("cols", c.cols, 2, 35);
         getInt("rows", c.rows, 2, 35);

@@ -7,7 +7,7 @@
 //                    "invertedRules": false, "seed": 101 } ] }
 //
 // A malformed entry is left out with one message naming the file, the line and the field; the game
-// starts with the entries it could read. Pictures are paths below the catalogue's folder.
+// starts with the entries it could read. Pictures are paths below the asset folder.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 // The game's shared read-only data, loaded once per run and kept across scenes: the catalogue,
 // sounds and music, the logo, the knob template, the previews and the pictures.
 //
-// Files come from the asset folder (Application::assetsFolder); a missing or damaged file gives one
+// Files come from the asset folder (the catalogue's picture paths are relative to it too) (Application::assetsFolder); a missing or damaged file gives one
 // warning and an empty result, and the game goes on without it.
 #include <map>
 #include <memory>
@@ -56,6 +56,7 @@ public:
     // Every play scene solves its puzzle by itself (a demo, and the soak run).
     bool autoplay = false;
     bool autoplayLoop = false;  // and goes on to the next catalogue puzzle after each win
+    int autoplayPieces = 0;     // stops after this many drags (0: solves the whole puzzle)
 
 private:
     std::shared_ptr<const AudioClip> Clip(const std::string& folder, const std::string& name);

@@ -19,10 +19,11 @@ namespace {
 
 // A centred dialog panel on a shade, hidden at first; returns the panel's transform.
 Transform& MakeDialog(Transform& canvas, const char* name, const char* title, Vec2 size, SceneObject*& root,
-                      ColorRGBA titleColor = palette::kText) {
-    Image& shade = MakeShade(canvas, name);
+                      ColorRGBA titleColor = palette::kText, ColorRGBA shadeColor = palette::kShade,
+                      Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0.f, 0.f}) {
+    Image& shade = MakeShade(canvas, name, shadeColor);
     root = &shade.sceneObject();
-    Image& panel = MakePanel(root->transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, size}, palette::kPanel, 28);
+    Image& panel = MakePanel(root->transform(), "Panel", {anchor, position, size}, palette::kPanel, 28);
     MakeLabel(panel.sceneObject().transform(), "Title", title, {{0.5f, 1.f}, {0.f, -56.f}, {size.x - 40.f, 70.f}}, 40,
               TextAnchor::MiddleCenter, titleColor, true);
     root->SetActive(false);
@@ -128,6 +129,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         player.game = &game;
         player.turner = &turner;
         player.loopCatalogue = assets.autoplayLoop;
+        player.maxPieces = assets.autoplayPieces;
     }
 
     // Pause panel.
@@ -156,9 +158,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     records.game = &game;
     rig.records = &records;
     SceneObject* winRoot = nullptr;
-    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 460.f}, winRoot, palette::kAccent);
-    MakeIcon(wp, "Star", Icon::Star, {{0.5f, 1.f}, {0.f, -150.f}, {110.f, 110.f}}, palette::kAccent);
-    records.resultText = &MakeLabel(wp, "Result", "", {{0.5f, 1.f}, {0.f, -240.f}, {540.f, 50.f}}, 28);
+    // Low on the screen and over a light shade, so that the finished picture shows above it.
+    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 300.f}, winRoot, palette::kAccent,
+                               {0.f, 0.f, 0.f, 0.1f}, {0.5f, 0.f}, {0.f, 190.f});
+    MakeIcon(wp, "Star", Icon::Star, {{0.f, 1.f}, {60.f, -56.f}, {70.f, 70.f}}, palette::kAccent);
+    records.resultText = &MakeLabel(wp, "Result", "", {{0.5f, 1.f}, {0.f, -130.f}, {540.f, 50.f}}, 28);
     MakeButton(wp, "Menu", "Menu", {{0.5f, 0.f}, {-190.f, 70.f}, {170.f, bh}})
         .onClick.AddListener(game, &GameController::LoadLevel, kMainMenuScene);
     MakeButton(wp, "Again", "Again", {{0.5f, 0.f}, {0.f, 70.f}, {170.f, bh}})
