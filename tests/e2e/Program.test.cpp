@@ -142,7 +142,8 @@ class ProgramTest : public ::testing::Test {
         std::vector<std::string> args{"--windowed",   std::to_string(kW) + "x" + std::to_string(kH),
                                       "--fixed-step", "0.016",
                                       "--data-dir",   Path("data"),
-                                      "--script",     WriteScript(script)};
+                                      "--script",     WriteScript(script),
+                                      "--test-scene"};
         if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
         args.insert(args.end(), extra.begin(), extra.end());
         return RunProgram(args, dir_.path());
