@@ -17,94 +17,16 @@
 #include <vector>
 
 #include "HeadlessWorld.hpp"
+#include "ProgramRunner.hpp"
 #include "app/TestScene.hpp"
 
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
-extern char** environ;
 
 using namespace tessaro;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-// Starts the program without a shell and waits for it, at most `timeout`.
-RunResult RunProgram(const std::vector<std::string>& args, const std::string& workDir,
-                     std::chrono::seconds timeout = std::chrono::seconds(60)) {
-    std::vector<std::string> argvStore{TESSARO_PROGRAM};
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
-            envStore.emplace_back(*e);
-    envStore.emplace_back("SDL_VIDEODRIVER=offscreen");
-    envStore.emplace_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string logPath = workDir + "/output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    RunResult result;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        result.output = "could not start " + argvStore[0] + ": " + std::strerror(rc);
-        return result;
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.output = "timed out\n";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    std::ifstream log(logPath);
-    std::stringstream text;
-    text << log.rdbuf();
-    result.output += text.str();
-    return result;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    bool Load(const std::string& path) {
-        int n = 0;
-        stbi_uc* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        stbi_image_free(data);
-        return true;
-    }
-    // SDL's window coordinates: origin at the top-left.
-    Color32 At(int x, int y) const {
-        const std::uint8_t* p =
-            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+using e2e::Picture;
+using e2e::RunResult;
 
 bool Near(Color32 a, Color32 b) {
     auto d = [](std::uint8_t x, std::uint8_t y) { return std::abs(int(x) - int(y)); };
@@ -146,7 +68,7 @@ class ProgramTest : public ::testing::Test {
                                       "--test-scene"};
         if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
         args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(args, dir_.path());
+        return e2e::RunProgram(TESSARO_PROGRAM, args, dir_.path());
     }
     Picture Shot(const std::string& name) {
         Picture p;
@@ -237,13 +159,13 @@ TEST_F(ProgramTest, EscapeEndsTheProgramAndItsLastFrameIsKept) {
 }
 
 TEST_F(ProgramTest, CommandLineMistakesAreReportedAndHelpListsTheOptions) {
-    RunResult help = RunProgram({"--help"}, dir_.path());
+    RunResult help = e2e::RunProgram(TESSARO_PROGRAM, {"--help"}, dir_.path());
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
          {"--fullscreen", "--windowed", "--frames", "--screenshot", "--script", "--data-dir", "--debug"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
 
-    RunResult bad = RunProgram({"--frames", "none"}, dir_.path());
+    RunResult bad = e2e::RunProgram(TESSARO_PROGRAM, {"--frames", "none"}, dir_.path());
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--frames takes a whole number"), std::string::npos) << bad.output;
 

@@ -1,0 +1,195 @@
+// The game as a player meets it: the real program under the offscreen driver, driven by scripted
+// SDL events (and, for solving, by its autoplayer, which sends real SDL pointer events), checked
+// through screenshots and through the preference store it leaves behind.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HeadlessWorld.hpp"
+#include "ProgramRunner.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+// The screens' layout is made for 800 × 800 units, fitted into the window: 0.9 pixels a unit here.
+constexpr float kScale = 0.9f;
+constexpr float kSurfaceWidth = kW / kScale;  // 1422.2 units
+constexpr float kSurfaceHeight = kH / kScale;  // 800 units
+
+// A point given in canvas units (origin bottom-left) as SDL window pixels (origin top-left).
+struct At {
+    int x, y;
+};
+At Units(float ux, float uy) {
+    return {static_cast<int>(std::lround(ux * kScale)), static_cast<int>(std::lround(kH - uy * kScale))};
+}
+
+// Buttons of the screens, from their layout.
+const At kSkipTutorial = Units(kSurfaceWidth / 2 - 360 + 110, 180 - 130 + 46);
+const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 40);
+const At kFirstCard = Units(kSurfaceWidth / 2 - 256, kSurfaceHeight - 170 - 105);
+const At kHint = Units(kSurfaceWidth - 64, kSurfaceHeight - 64);
+
+std::string Click(int frame, At p) {
+    return std::to_string(frame) + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
+           std::to_string(frame + 1) + " mousedown left " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
+           std::to_string(frame + 3) + " mouseup left " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+}
+
+bool Near(Color32 a, Color32 b, int tolerance) {
+    auto d = [](std::uint8_t x, std::uint8_t y) { return std::abs(int(x) - int(y)); };
+    return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance;
+}
+
+// Share of the pixels of a window rectangle that are near `colour`.
+float Share(const e2e::Picture& p, int x0, int y0, int x1, int y1, Color32 colour, int tolerance = 24) {
+    int hits = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            if (Near(p.At(x, y), colour, tolerance)) ++hits;
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.f;
+}
+
+// Mean absolute difference of two screenshots, 0..255.
+float Difference(const e2e::Picture& a, const e2e::Picture& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 255.f;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return static_cast<float>(sum / static_cast<double>(a.rgba.size()));
+}
+
+constexpr Color32 kAccent{250, 158, 51, 255};  // titles of the win panel
+constexpr Color32 kDanger{214, 77, 71, 255};   // title of the lose panel
+
+// A value of the program's preference store, read after it ended.
+struct StoredValue {
+    bool present = false;
+    double number = 0;
+    std::string text;
+};
+StoredValue ReadStore(const std::string& dataDir, const std::string& key) {
+    StoredValue v;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) == SQLITE_ROW) {
+                v.present = true;
+                v.number = sqlite3_column_double(q, 0);
+                const unsigned char* t = sqlite3_column_text(q, 0);
+                v.text = t ? reinterpret_cast<const char*>(t) : "";
+            }
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+
+    std::string WriteFile(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name)) << text;
+        return Path(name);
+    }
+
+    e2e::RunResult Run(const std::string& dataDir, int frames, std::vector<std::string> extra,
+                       const std::string& script = {}) {
+        std::vector<std::string> args{"--windowed", std::to_string(kW) + "x" + std::to_string(kH), "--fixed-step",
+                                      "0.016",      "--data-dir", dataDir, "--frames", std::to_string(frames)};
+        if (!script.empty()) args.insert(args.end(), {"--script", WriteFile("script" + std::to_string(runs_++), script)});
+        args.insert(args.end(), extra.begin(), extra.end());
+        return e2e::RunProgram(TESSARO_PROGRAM, args, dir_.path(), std::chrono::seconds(240));
+    }
+
+    e2e::Picture Shot(const std::string& name) const {
+        e2e::Picture p;
+        EXPECT_TRUE(p.Load(Path(name))) << "no screenshot " << name;
+        return p;
+    }
+
+    test::TempDir dir_;
+    int runs_ = 0;
+};
+
+TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
+    // The splash and the loading screen pass by themselves; the tutorial of the first run is
+    // skipped, Play opens the selection, the first card starts the 2 × 2 meadow, and the
+    // autoplayer drags every piece from where it is drawn to its place.
+    std::string script = "200 screenshot " + Path("splash.png") + "\n" + Click(300, kSkipTutorial) +
+                         "330 screenshot " + Path("menu.png") + "\n" + Click(340, kPlay) +
+                         "400 screenshot " + Path("selection.png") + "\n" + Click(410, kFirstCard) +
+                         "1100 screenshot " + Path("won.png") + "\n";
+    e2e::RunResult r = Run(Path("data"), 1110, {"--autoplay", "--no-ads"}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+
+    e2e::Picture splash = Shot("splash.png"), menu = Shot("menu.png"), selection = Shot("selection.png"),
+                 won = Shot("won.png");
+    EXPECT_GT(Difference(splash, menu), 4.f) << "the menu replaced the splash";
+    EXPECT_GT(Difference(menu, selection), 4.f) << "Play opened the selection";
+    // The win panel's title, orange, low in the middle of the screen.
+    const At title = Units(kSurfaceWidth / 2, 190 + 150 - 56);
+    EXPECT_GT(Share(won, title.x - 150, title.y - 20, title.x + 150, title.y + 20, kAccent), 0.08f)
+        << "no win panel title in the last screenshot";
+    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0);
+    EXPECT_EQ(ReadStore(Path("data"), "SelectedLevel").number, 0.0);
+}
+
+TEST_F(GameTest, AGameLeftMidwayComesBackWithThePiecesWhereTheyWere) {
+    // Two pieces go home, then the program quits (the end of its frames); started again on the
+    // same data folder the table looks the same, and unlike a fresh game.
+    const std::vector<std::string> play{"--scene", "2", "--no-ads", "--screenshot"};
+    e2e::RunResult first = Run(Path("data"), 400, {"--scene", "2", "--no-ads", "--autoplay-pieces", "2",
+                                                   "--screenshot", Path("left.png")});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(ReadStore(Path("data"), "Puzzle_meadow_2x2").present) << "nothing was saved on quit";
+
+    e2e::RunResult second = Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    e2e::RunResult fresh = Run(Path("fresh"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("fresh.png")});
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
+
+    e2e::Picture left = Shot("left.png"), back = Shot("back.png"), newGame = Shot("fresh.png");
+    EXPECT_LT(Difference(left, back), 2.f) << "the pieces came back elsewhere";
+    EXPECT_GT(Difference(newGame, back), 2.f) << "a fresh game looks like the saved one";
+}
+
+TEST_F(GameTest, ATimedPuzzleIsLostByWaiting) {
+    std::string catalogue = R"({"puzzles": [{"name": "quick", "title": "Quick", "picture": "pictures/meadow.jpg",
+        "cols": 2, "rows": 2, "timeLimit": 2, "seed": 5}]})";
+    e2e::RunResult r = Run(Path("data"), 260, {"--scene", "2", "--no-ads", "--catalogue", WriteFile("quick.json", catalogue),
+                                               "--screenshot", Path("lost.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    e2e::Picture lost = Shot("lost.png");
+    // "Time is up" in red, in the middle of the lose panel's top.
+    const At title = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 190 - 56);
+    EXPECT_GT(Share(lost, title.x - 130, title.y - 20, title.x + 130, title.y + 20, kDanger), 0.08f)
+        << "no lose panel in the screenshot";
+}
+
+TEST_F(GameTest, AHintIsBoughtWithTheHouseRewardedVideo) {
+    // The hint button plays the house video (5 s); once it has run to its end it is closed, and a
+    // second later one piece glides home and the hints left go from 3 to 2.
+    const At close{kW - 16 - 22, 16 + 22};
+    std::string script = Click(90, kHint) + "200 screenshot " + Path("video.png") + "\n" + Click(500, close) +
+                         "620 screenshot " + Path("after.png") + "\n";
+    e2e::RunResult r = Run(Path("data"), 640, {"--scene", "2"}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2_hints").number, 2.0) << r.output;
+    // One of the four pieces is home.
+    StoredValue home = ReadStore(Path("data"), "Puzzle_meadow_2x2");
+    EXPECT_TRUE(home.present);
+    EXPECT_FALSE(home.text.empty());
+}
+
+}  // namespace
