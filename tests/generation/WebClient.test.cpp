@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "HeadlessWorld.hpp"
 #include "TestHttpServer.hpp"
@@ -219,6 +221,37 @@ TEST(ImageDecoder, RefusesOversizedAndBrokenFilesBeforeDecoding) {
     png[19] = static_cast<std::uint8_t>(w);
     EXPECT_FALSE(DecodeImage(png, &error));
     EXPECT_EQ(error, "The image is 20000x10 pixels; sides over 16384 are refused");
+}
+
+// A PNG's chunks must fit in the file: a length field past the end would make the decoder reserve
+// that much memory before it reads anything.
+TEST(ImageDecoder, RefusesAPngWhoseChunksRunPastTheEnd) {
+    // The fuzzer's find (tests/fuzz/regressions/fuzz_image/png-idat-length-past-end.png): an IDAT
+    // chunk that says it holds 1.6 GB in a file of 84 bytes.
+    const std::vector<std::uint8_t> fuzzed = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x5e, 0x1a, 0x00,
+        0x00, 0x00, 0x1b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+        0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x08, 0x06, 0x00, 0x00,
+        0x2f, 0x2d, 0x00, 0x00, 0x60, 0x60, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x82,
+    };
+    const std::vector<std::uint8_t> good = test::EncodePng(*test::PatternTexture(3, 2));
+    ASSERT_TRUE(DecodeImage(good));
+    // The first chunk after the signature is IHDR; the next one (at 33) is the first IDAT: it is
+    // made to claim 64 KiB more than it has.
+    std::vector<std::uint8_t> longIdat = good;
+    longIdat[33 + 1] = static_cast<std::uint8_t>(longIdat[33 + 1] + 1);
+    std::vector<std::uint8_t> cutInHeader(good.begin(), good.begin() + 20);
+    std::vector<std::uint8_t> lengthWithoutChunk(good.begin(), good.begin() + 8);
+    lengthWithoutChunk.insert(lengthWithoutChunk.end(), {0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 0, 0, 0, 0});
+
+    for (const auto& [name, bytes] :
+         {std::pair{"fuzzed", fuzzed}, std::pair{"longIdat", longIdat}, std::pair{"cutInHeader", cutInHeader},
+          std::pair{"lengthWithoutChunk", lengthWithoutChunk}}) {
+        std::string error;
+        EXPECT_FALSE(DecodeImage(bytes, &error)) << name;
+        EXPECT_EQ(error, "The image file is a damaged PNG: a chunk runs past the end of the file") << name;
+    }
 }
 
 TEST(ImageDecoder, NamesComeFromTheAddressFileName) {

@@ -14,6 +14,29 @@ std::shared_ptr<Texture> Fail(std::string* error, std::string why) {
     return nullptr;
 }
 
+// A PNG whose chunks do not each fit in the bytes present is damaged. It is refused before the
+// decoder sees it: the decoder reserves a chunk's stated length before reading it, so a broken
+// length field would have it take gigabytes for a file of a few bytes. Files that are not PNGs
+// pass; chunks after IEND are not looked at.
+bool PngChunksFit(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+        return true;
+    // Each chunk: a 4-byte big-endian length, a 4-byte type, the data, a 4-byte CRC.
+    size_t at = sizeof kSignature;
+    while (at < bytes.size()) {
+        const size_t left = bytes.size() - at;
+        if (left < 12) return false;
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+            static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
+        if (length > left - 12) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return true;  // no IEND: the decoder says what is missing
+}
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -28,6 +51,8 @@ std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes, std::s
     if (bytes.empty()) return Fail(error, "The image file is empty");
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return Fail(error, "The image file is too large to decode");
     const int length = static_cast<int>(bytes.size());
+    if (!PngChunksFit(bytes))
+        return Fail(error, "The image file is a damaged PNG: a chunk runs past the end of the file");
 
     int width = 0, height = 0;
     if (!stb::Info(bytes.data(), length, width, height))
