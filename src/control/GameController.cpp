@@ -73,6 +73,7 @@ void GameController::OnEnable() {
 
     // 7. The stored game, the audio switches, the music.
     Load();
+    unsavedChanges_ = false;
     LoadAudioActivity();
     PlayMusic(musicMain, true);
 
@@ -168,12 +169,15 @@ void GameController::Update() {
                 break;
             case PuzzleState::ReturnPiece:
                 PlaySound(soundAssemble);
+                unsavedChanges_ = true;
                 break;
-            case PuzzleState::DropPiece:
+            case PuzzleState::DropPiece:  // left where it was dropped, or joined to others
                 PlaySound(soundDrop);
+                unsavedChanges_ = true;
                 break;
             case PuzzleState::PuzzleAssembled:
                 WinReaction();
+                unsavedChanges_ = true;
                 break;
             case PuzzleState::None:
             case PuzzleState::RotatePiece:
@@ -188,6 +192,8 @@ void GameController::Update() {
     // The camera pans only while no piece is held.
     if (CameraController* cc = cameraScript_.get())
         if (PuzzleController* held = puzzle.get()) cc->SetEnabled(held->GetCurrentPiece() == nullptr);
+
+    SaveChangesWhenDue();
 }
 
 void GameController::WinReaction() {

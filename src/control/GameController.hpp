@@ -9,7 +9,11 @@
 // sounds, the countdown and the win; after a win it fades the background in. It keeps the camera
 // controller switched off while a piece is held.
 //
-// The game is saved only when the application quits (Save, then a flush of the store).
+// The game is saved, and the store flushed, when the application quits, goes to the background or
+// loses focus, and while playing at most every kSaveInterval seconds of real time after a change of
+// the puzzle (a drop, a join, a piece sent home, a hint), so that a crash or a system that ends a
+// backgrounded game loses little. Restart and ResetPuzzle clear the stored progress; no pending
+// save writes the old game back after them.
 //
 // As a PuzzleHost it takes a puzzle (and background) generated at run time: a puzzle handed over
 // with SetHostedPuzzle is played by every later set-up in place of the catalogue's choice, until
@@ -121,6 +125,8 @@ class GameController : public Component, public PuzzleHost {
     void Restart();
     // Time left as the countdown label shows it: minutes, ":", seconds with two digits.
     static std::string FormatTimeLeft(float seconds);
+    // Shortest real time between two saves that follow changes of the puzzle.
+    static constexpr double kSaveInterval = 2.0;
 
     // ---- background and camera -------------------------------------------------------------------
     void PrepareBackground(Drawable* _background = nullptr);
@@ -153,12 +159,16 @@ class GameController : public Component, public PuzzleHost {
     ColorRGBA backgroundColor() const { return backgroundColor_; }
     // Whether this controller waits for the reward of a rewarded video.
     bool waitingForReward() const;
+    // Whether the puzzle changed since the game was last saved.
+    bool hasUnsavedChanges() const { return unsavedChanges_; }
 
   protected:
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
 
   private:
     void WinReaction();
@@ -166,6 +176,11 @@ class GameController : public Component, public PuzzleHost {
     std::string SaveKey() const;
     void RemoveRewardListener();
     void ShowTimeLeft();
+    // Save, then flush the store to disk; while a restart is under way only the flush.
+    void SaveAndFlush();
+    // The periodic save: when the puzzle changed, no piece is held and the last save is at least
+    // kSaveInterval seconds of real time ago.
+    void SaveChangesWhenDue();
 
     Ref<CameraController> cameraScript_;
     Ref<PuzzleController> handedOverPuzzle_;  // from runtime generation; wins over the catalogue
@@ -176,6 +191,10 @@ class GameController : public Component, public PuzzleHost {
     int remainingHints_ = 0;
     ColorRGBA backgroundColor_{0.f, 0.f, 0.f, 0.f};
     long long shownSeconds_ = -1;  // whole seconds the countdown label shows (-1: not written yet)
+    bool unsavedChanges_ = false;  // the puzzle changed after the last save
+    double lastSaveRealTime_ = -kSaveInterval;
+    // Restart cleared the stored game and the scene is about to reload: nothing may save over it.
+    bool restartPending_ = false;
 };
 
 }  // namespace tessaro

@@ -2,6 +2,10 @@
 //
 // Keys, with K the name of the puzzle's object: K and K + "_Positions" (the puzzle's progress,
 // written by the puzzle itself), K + "_hints" (int, hints left), K + "_timer" (float, seconds left).
+//
+// Saves go to disk (Save, then a flush) on quit, on going to the background, on losing focus, and
+// after a change of the puzzle at most every kSaveInterval seconds of real time. Real time, so
+// that a paused game still saves its last move.
 #include <cmath>
 #include <limits>
 
@@ -123,6 +127,7 @@ void GameController::ShowHint() {
     }
     if (AudioPlayer* player = soundPlayer.get(); player && player->enabled() && soundAssemble)
         player->PlayOneShot(soundAssemble);
+    unsavedChanges_ = true;
 }
 
 void GameController::HideVideoObj() {
@@ -166,9 +171,33 @@ void GameController::Save() {
     prefs.SetFloat(key + "_timer", timerTime_ - world().time.time());
 }
 
+void GameController::SaveAndFlush() {
+    World& w = world();
+    if (!restartPending_) Save();
+    w.prefs().Flush();
+    unsavedChanges_ = false;
+    lastSaveRealTime_ = w.time.realtimeAsDouble();
+}
+
+void GameController::SaveChangesWhenDue() {
+    if (!unsavedChanges_ || restartPending_) return;
+    PuzzleController* p = puzzle.get();
+    // A held piece is saved where it is put down.
+    if (p && p->GetCurrentPiece() != nullptr) return;
+    if (world().time.realtimeAsDouble() - lastSaveRealTime_ < kSaveInterval) return;
+    SaveAndFlush();
+}
+
 void GameController::OnApplicationQuit() {
-    Save();
-    world().prefs().Flush();
+    SaveAndFlush();
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (paused) SaveAndFlush();
+}
+
+void GameController::OnApplicationFocus(bool focused) {
+    if (!focused) SaveAndFlush();
 }
 
 void GameController::ResetPuzzle() {
@@ -190,6 +219,9 @@ void GameController::ResetPuzzle() {
     }
     p->DecomposePuzzle(false, nullptr);
     w.time.SetTimeScale(1.f);
+    // The cleared game goes to disk, and the moves before the reset are no longer waiting to be saved.
+    unsavedChanges_ = false;
+    prefs.Flush();
 }
 
 void GameController::Restart() {
@@ -204,6 +236,10 @@ void GameController::Restart() {
         prefs.DeleteKey(key + "_Positions");
         prefs.SetInt(key + "_hints", hintLimit);
         prefs.SetFloat(key + "_timer", timer);
+        // Until the reload the old game is still on the table: no save may write it back.
+        restartPending_ = true;
+        unsavedChanges_ = false;
+        prefs.Flush();
     }
     Invoke("LoadGameplay", 2.f);
 }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "GameFixture.hpp"
 
@@ -304,14 +308,33 @@ class GameRun {
         }
     }
     Vec2 Screen(Vec3 w) const { return Vec2(camera_->WorldToScreenPoint(w)); }
-    void Drag(Vec3 from, Vec3 to) {
+    // Press, move, release (one frame each), then `settle` frames more.
+    void Drag(Vec3 from, Vec3 to, int settle = 20) {
         world_.input.MouseButton(0, true, Screen(from));
         Step();
         world_.input.MouseMoved(Screen(to));
         Step();
         world_.input.MouseButton(0, false, Screen(to));
-        Step(20);
+        Step();
+        if (settle > 1) Step(settle - 1);
     }
+    // Drags the loose piece on top of the last loose one to `to`; returns its id.
+    int DragLoose(Vec3 to, int settle = 20) {
+        const PuzzleController& p = *puzzle_;
+        const Vec3 at = p.pieces[static_cast<size_t>(p.GetMovedPieces().back())].Bounds().center;
+        const int id = p.GetPointedPieceId(at, true);
+        Drag(at, to, settle);
+        return id;
+    }
+    // Drags the loose piece on top of the last loose one to its place.
+    void SendLooseHome(int settle = 20) {
+        const PuzzleController& p = *puzzle_;
+        const Vec3 at = p.pieces[static_cast<size_t>(p.GetMovedPieces().back())].Bounds().center;
+        const PuzzlePiece& piece = p.pieces[static_cast<size_t>(p.GetPointedPieceId(at, true))];
+        Drag(at, p.RootTransform().TransformPoint(piece.startPosition), settle);
+    }
+    // Seconds of real time since the world started.
+    double now() const { return world_.time.realtimeAsDouble(); }
     World& world() { return world_; }
     PuzzleController& puzzle() { return *puzzle_; }
     GameController& gc() { return *gc_; }
@@ -358,6 +381,152 @@ TEST(QuitAndReturn, RestoresThePiecesTheHintsAndTheTimeLeft) {
     EXPECT_EQ(again.gc().remainingHints(), 2);
     EXPECT_NEAR(again.gc().timeLeft(), timeLeft - 20.f / 60.f, 0.02f);
 }
+
+// ---- saves that survive a crash ---------------------------------------------------------------
+
+// The store as the next run would find it on disk now, opened beside the running game's.
+class OnDisk {
+  public:
+    explicit OnDisk(const std::string& folder) {
+        log_.SetConsoleEnabled(false);
+        store_ = PrefStore::Open(folder, log_);
+    }
+    std::string Get(const std::string& key) const { return store_->GetString(key, "<none>"); }
+    bool Has(const std::string& key) const { return store_->HasKey(key); }
+
+  private:
+    Log log_;
+    std::unique_ptr<PrefStore> store_;
+};
+
+// What the next run restores: the loose pieces in order and every piece's position.
+struct Snapshot {
+    std::vector<int> loose;
+    std::vector<Vec3> positions;
+    int hints = 0;
+
+    static Snapshot Of(GameRun& run) {
+        Snapshot s{run.puzzle().GetMovedPieces(), {}, run.gc().remainingHints()};
+        for (const PuzzlePiece& each : run.puzzle().pieces)
+            s.positions.push_back(Live(each.transform).position());
+        return s;
+    }
+    void ExpectRestoredIn(GameRun& run) const {
+        const PuzzleController& p = run.puzzle();
+        EXPECT_EQ(p.GetMovedPieces(), loose);
+        for (size_t i = 0; i < p.pieces.size(); ++i) {
+            const Vec3 at = Live(p.pieces[i].transform).position();
+            EXPECT_NEAR(at.x, positions[i].x, 1e-4f) << i;
+            EXPECT_NEAR(at.y, positions[i].y, 1e-4f) << i;
+        }
+        EXPECT_EQ(run.gc().remainingHints(), hints);
+    }
+};
+
+TEST(CrashAndReturn, MovesReachTheDiskAtMostEveryTwoSecondsOfRealTime) {
+    TempDir folder;
+    Snapshot saved;
+    {
+        GameRun run(folder.path());
+        EXPECT_FALSE(OnDisk(folder.path()).Has("Puzzle_Test")) << "an untouched game is not saved";
+
+        // The first change goes to disk in the frame it is made.
+        run.DragLoose({4.f, 3.f, 0.f}, 0);
+        const double firstSave = run.now();
+        const std::string first = OnDisk(folder.path()).Get("Puzzle_Test_Positions");
+        EXPECT_NE(first, "<none>");
+        EXPECT_FALSE(run.gc().hasUnsavedChanges());
+
+        // The next one waits until two seconds after it, frame by frame, and a held piece waits too.
+        run.Step(10);
+        run.DragLoose({-4.f, 3.f, 0.f}, 0);
+        EXPECT_TRUE(run.gc().hasUnsavedChanges());
+        EXPECT_EQ(OnDisk(folder.path()).Get("Puzzle_Test_Positions"), first);
+        for (int guard = 0; guard < 300 && run.gc().hasUnsavedChanges(); ++guard) run.Step();
+        const double secondSave = run.now();
+        EXPECT_GE(secondSave - firstSave, GameController::kSaveInterval - 1e-6);
+        EXPECT_LT(secondSave - firstSave, GameController::kSaveInterval + 1.5 / 60.0);
+        EXPECT_NE(OnDisk(folder.path()).Get("Puzzle_Test_Positions"), first);
+        saved = Snapshot::Of(run);
+
+        // The game ends here without a quit; nothing changed since the last save.
+        run.Step(30);
+    }
+    GameRun again(folder.path());
+    saved.ExpectRestoredIn(again);
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(GameRun&)> change;
+};
+
+class ChangesSurviveACrash : public ::testing::TestWithParam<ChangeCase> {};
+
+// Each kind of change is on disk one frame later, with no quit.
+TEST_P(ChangesSurviveACrash, OneFrameAfterTheChange) {
+    TempDir folder;
+    Snapshot saved;
+    {
+        GameRun run(folder.path());
+        run.Step(150);  // long past any earlier save
+        GetParam().change(run);
+        run.Step();
+        EXPECT_FALSE(run.gc().hasUnsavedChanges());
+        const std::string home = OnDisk(folder.path()).Get("Puzzle_Test");
+        const std::string loose = OnDisk(folder.path()).Get("Puzzle_Test_Positions");
+        // Glides home end; no later save is needed for what the next run shows.
+        run.Step(60);
+        EXPECT_EQ(OnDisk(folder.path()).Get("Puzzle_Test"), home);
+        EXPECT_EQ(OnDisk(folder.path()).Get("Puzzle_Test_Positions"), loose);
+        saved = Snapshot::Of(run);
+    }
+    GameRun again(folder.path());
+    saved.ExpectRestoredIn(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangesSurviveACrash,
+                         ::testing::Values(ChangeCase{"Drop",
+                                                      [](GameRun& run) {
+                                                          run.DragLoose({4.5f, -2.f, 0.f}, 0);
+                                                      }},
+                                           ChangeCase{"SentHome",
+                                                      [](GameRun& run) {
+                                                          run.SendLooseHome(0);
+                                                          ASSERT_EQ(run.puzzle().GetMovedPieces().size(),
+                                                                    run.puzzle().pieces.size() - 1);
+                                                      }},
+                                           ChangeCase{"Hint", [](GameRun& run) { run.gc().ShowHint(); }}),
+                         CaseName());
+
+struct AwayCase {
+    const char* name;
+    std::function<void(World&)> event;
+};
+
+class GoingAwaySaves : public ::testing::TestWithParam<AwayCase> {};
+
+// Going to the background or losing focus saves at once, even right after another save.
+TEST_P(GoingAwaySaves, AtOnceAndToDisk) {
+    TempDir folder;
+    Snapshot saved;
+    {
+        GameRun run(folder.path());
+        run.DragLoose({4.f, 3.f, 0.f});
+        run.DragLoose({-4.f, 3.f, 0.f}, 0);
+        ASSERT_TRUE(run.gc().hasUnsavedChanges()) << "the periodic save is not due yet";
+        GetParam().event(run.world());
+        EXPECT_FALSE(run.gc().hasUnsavedChanges());
+        saved = Snapshot::Of(run);
+    }
+    GameRun again(folder.path());
+    saved.ExpectRestoredIn(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoingAwaySaves,
+                         ::testing::Values(AwayCase{"Background", [](World& w) { w.NotifyPause(true); }},
+                                           AwayCase{"FocusLost", [](World& w) { w.NotifyFocus(false); }}),
+                         CaseName());
 
 // ---- leaving and restarting the scene --------------------------------------------------------
 
@@ -409,6 +578,59 @@ TEST_F(Scenes, RestartClearsTheStoredGameAndReloadsTwoSecondsLater) {
     Settle();
     EXPECT_EQ(gameplayPuzzle->GetMovedPieces().size(), 4u) << "a fresh scattered game";
     EXPECT_EQ(gameplay->remainingHints(), 4);
+}
+
+// A change waiting for its periodic save when the game is started over: the save must not write
+// the old game back, neither by itself nor when the window loses focus before the reload.
+class StartingOver : public Scenes {
+  protected:
+    void MovePiecesAndKeepOneUnsaved() {
+        // The first move is saved at once, the second one waits for its turn.
+        for (int move = 0; move < 2; ++move) {
+            const Vec3 at = CentreOf(
+                gameplayPuzzle->pieces[static_cast<size_t>(gameplayPuzzle->GetMovedPieces().back())]);
+            Drag(at, {3.5f, 1.5f * static_cast<float>(move), 0.f});
+        }
+        ASSERT_TRUE(gameplay->hasUnsavedChanges());
+        ASSERT_TRUE(OnDisk(hw.dataFolder()).Has("Puzzle_Test_Positions"));
+    }
+    void ExpectClearedOnDisk() {
+        OnDisk disk(hw.dataFolder());
+        EXPECT_EQ(disk.Get("Puzzle_Test"), "");
+        EXPECT_FALSE(disk.Has("Puzzle_Test_Positions"));
+    }
+};
+
+TEST_F(StartingOver, RestartKeepsTheStoredGameClearedUntilTheReload) {
+    MovePiecesAndKeepOneUnsaved();
+    gameplay->Restart();
+    ExpectClearedOnDisk();
+    hw.StepSeconds(1.f);
+    world.NotifyFocus(false);
+    world.NotifyPause(true);
+    world.NotifyPause(false);
+    hw.StepSeconds(0.9f);
+    ExpectClearedOnDisk();
+    ASSERT_EQ(builds, 1);
+    hw.StepSeconds(0.2f);
+    ASSERT_EQ(builds, 2);
+    Settle();
+    EXPECT_EQ(gameplayPuzzle->GetMovedPieces().size(), 4u) << "a fresh scattered game";
+}
+
+TEST_F(StartingOver, ResetPuzzleClearsTheStoredGameAndDropsThePendingSave) {
+    MovePiecesAndKeepOneUnsaved();
+    gameplay->ResetPuzzle();
+    EXPECT_FALSE(gameplay->hasUnsavedChanges());
+    ExpectClearedOnDisk();
+    hw.StepSeconds(3.f);
+    ExpectClearedOnDisk();
+    // The new game saves as usual from its first move on.
+    Settle();
+    const Vec3 at =
+        CentreOf(gameplayPuzzle->pieces[static_cast<size_t>(gameplayPuzzle->GetMovedPieces().back())]);
+    Drag(at, {-3.5f, 0.f, 0.f});
+    EXPECT_TRUE(OnDisk(hw.dataFolder()).Has("Puzzle_Test_Positions"));
 }
 
 TEST_F(Scenes, LoadLevelWhilePausedRunsTheClockAndLeavesTwoRealSecondsLater) {
