@@ -15,9 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class AssetGenCli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("assetgen-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ =
+            fs::temp_directory_path() /
+            ("assetgen-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -62,14 +64,16 @@ TEST_F(AssetGenCli, UsageErrorsNameTheProblemAndWriteNothing) {
 
 TEST_F(AssetGenCli, WritesOnlyTheItemsAsked) {
     ASSERT_EQ(Run({"--out", root_.string(), "logo", "sounds"}), 0) << err_.str();
-    const std::vector<std::string> expected = {"logo.png",        "sounds/click.wav", "sounds/drop.wav", "sounds/grab.wav",
-                                               "sounds/hint.wav", "sounds/lose.wav",  "sounds/snap.wav", "sounds/win.wav"};
+    const std::vector<std::string> expected = {"logo.png",        "sounds/click.wav", "sounds/drop.wav",
+                                               "sounds/grab.wav", "sounds/hint.wav",  "sounds/lose.wav",
+                                               "sounds/snap.wav", "sounds/win.wav"};
     EXPECT_EQ(Files(), expected);
 }
 
 TEST_F(AssetGenCli, APictureComesWithItsPreview) {
     ASSERT_EQ(Run({"--out", root_.string(), "--png-previews", "picture:tiles"}), 0) << err_.str();
-    const std::vector<std::string> expected = {"pictures/tiles.jpg", "previews/tiles.jpg", "previews/tiles.png"};
+    const std::vector<std::string> expected = {"pictures/tiles.jpg", "previews/tiles.jpg",
+                                               "previews/tiles.png"};
     EXPECT_EQ(Files(), expected);
 }
 

@@ -18,8 +18,8 @@ struct Decoded {
 
 Decoded Decode(const std::vector<unsigned char>& bytes, int channels) {
     Decoded d;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width, &d.height,
-                                                &d.channels, channels);
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width,
+                                                &d.height, &d.channels, channels);
     if (data != nullptr) {
         d.pixels.assign(data, data + d.width * d.height * channels);
         stbi_image_free(data);
@@ -34,7 +34,9 @@ Image Quadrants() {
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
             const bool right = x >= 32, bottom = y >= 24;
-            img.at(x, y) = !right && !bottom ? vec3(1, 0, 0) : right && bottom ? vec3(0, 0, 1) : vec3(0, 1, 0);
+            img.at(x, y) = !right && !bottom ? vec3(1, 0, 0)
+                           : right && bottom ? vec3(0, 0, 1)
+                                             : vec3(0, 1, 0);
         }
     }
     return img;
@@ -44,12 +46,14 @@ TEST(ImageFiles, JpegKeepsSizeOrientationAndChannelOrder) {
     const Decoded d = Decode(EncodeJpeg(Quadrants(), 90), 3);
     ASSERT_EQ(d.width, 64);
     ASSERT_EQ(d.height, 48);
-    auto at = [&](int x, int y, int c) { return static_cast<int>(d.pixels[static_cast<size_t>((y * 64 + x) * 3 + c)]); };
-    EXPECT_GT(at(8, 8, 0), 200);    // top left red
+    auto at = [&](int x, int y, int c) {
+        return static_cast<int>(d.pixels[static_cast<size_t>((y * 64 + x) * 3 + c)]);
+    };
+    EXPECT_GT(at(8, 8, 0), 200);  // top left red
     EXPECT_LT(at(8, 8, 2), 60);
     EXPECT_GT(at(56, 40, 2), 200);  // bottom right blue
     EXPECT_LT(at(56, 40, 0), 60);
-    EXPECT_GT(at(56, 8, 1), 200);   // top right green
+    EXPECT_GT(at(56, 8, 1), 200);  // top right green
 }
 
 TEST(ImageFiles, PngKeepsAlphaAndClearPixelsCarryNoColour) {
@@ -87,10 +91,11 @@ TEST(ImageFiles, DownscaleAveragesBlocksInsteadOfPickingPixels) {
 }
 
 class WriteFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("assetgen-write-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() /
+                ("assetgen-write-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -105,7 +110,8 @@ TEST_F(WriteFile, CreatesFoldersAndReplacesOldContent) {
     ASSERT_TRUE(WriteFileAtomically(path, first, error)) << error;
     ASSERT_TRUE(WriteFileAtomically(path, second, error)) << error;
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> read((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     EXPECT_EQ(read, second);
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1)
         << "no temporary file is left beside it";

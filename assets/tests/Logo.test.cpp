@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "Fingerprint.hpp"
 
 namespace tessaro::assetgen {
 namespace {
 
 class LogoTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { logo_ = new ImageRGBA(PaintLogo()); }
     static void TearDownTestSuite() {
         delete logo_;
@@ -24,8 +28,10 @@ TEST_F(LogoTest, TransparentAroundItsEdges) {
     ASSERT_EQ(logo.width, kLogoWidth);
     ASSERT_EQ(logo.height, kLogoHeight);
     float edge = 0.0f;
-    for (int x = 0; x < logo.width; ++x) edge = std::max({edge, logo.at(x, 0).a, logo.at(x, logo.height - 1).a});
-    for (int y = 0; y < logo.height; ++y) edge = std::max({edge, logo.at(0, y).a, logo.at(logo.width - 1, y).a});
+    for (int x = 0; x < logo.width; ++x)
+        edge = std::max({edge, logo.at(x, 0).a, logo.at(x, logo.height - 1).a});
+    for (int y = 0; y < logo.height; ++y)
+        edge = std::max({edge, logo.at(0, y).a, logo.at(logo.width - 1, y).a});
     EXPECT_EQ(edge, 0.0f);
     // And mostly transparent overall: a mark and a word, not a filled card.
     int solid = 0;
@@ -59,8 +65,14 @@ TEST_F(LogoTest, MarkShowsFourColouredPieces) {
         colours.push_back(vec3(logo.at(x, y)));
     }
     for (size_t i = 0; i < colours.size(); ++i) {
-        for (size_t j = i + 1; j < colours.size(); ++j) EXPECT_GT(glm::length(colours[i] - colours[j]), 0.3f) << i << " " << j;
+        for (size_t j = i + 1; j < colours.size(); ++j)
+            EXPECT_GT(glm::length(colours[i] - colours[j]), 0.3f) << i << " " << j;
     }
+}
+
+TEST_F(LogoTest, IsTheSameOnEveryBuild) {
+    const std::uint64_t fingerprint = Fingerprint(ToBytes(*logo_));
+    EXPECT_EQ(fingerprint, 0xedd9a0181a933939ull) << std::hex << fingerprint;
 }
 
 }  // namespace

@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Color.hpp"
+#include "Fingerprint.hpp"
 
 namespace tessaro::assetgen {
 
 // Test names and failures show the recipe by name.
-void PrintTo(const PictureRecipe& recipe, std::ostream* os) { *os << recipe.name; }
+void PrintTo(const PictureRecipe& recipe, std::ostream* os) {
+    *os << recipe.name;
+}
 
 namespace {
 
@@ -71,9 +76,12 @@ CellStats Measure(const Image& img) {
         const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
         if (mx < 0.15f || mx - mn < 0.25f * mx) continue;
         float h;
-        if (mx == c.r) h = std::fmod((c.g - c.b) / (mx - mn) + 6.0f, 6.0f);
-        else if (mx == c.g) h = (c.b - c.r) / (mx - mn) + 2.0f;
-        else h = (c.r - c.g) / (mx - mn) + 4.0f;
+        if (mx == c.r)
+            h = std::fmod((c.g - c.b) / (mx - mn) + 6.0f, 6.0f);
+        else if (mx == c.g)
+            h = (c.b - c.r) / (mx - mn) + 2.0f;
+        else
+            h = (c.r - c.g) / (mx - mn) + 4.0f;
         ++bins[static_cast<size_t>(std::min(11.0f, h * 2.0f))];
         ++coloured;
     }
@@ -82,6 +90,19 @@ CellStats Measure(const Image& img) {
 }
 
 class Picture : public ::testing::TestWithParam<PictureRecipe> {};
+
+std::uint64_t RecordedFingerprint(std::string_view name) {
+    static const std::map<std::string_view, std::uint64_t> recorded = {
+        {"mountains", 0xf36aa52a487c654cull}, {"meadow", 0x4e9b1332569044e5ull},
+        {"garden", 0x0a19b9161b6571a1ull},    {"balloons", 0x6b6c5dbfdf12f8a2ull},
+        {"harbour", 0x63fd1b9734cdebbaull},   {"skyline", 0x4234e843884c8321ull},
+        {"reef", 0x72911d325d86d6c7ull},      {"planets", 0x9a1d55d6eb31373bull},
+        {"mandala", 0x520f4ff7c9cd5c48ull},   {"glass", 0xbfb072e41706923cull},
+        {"tiles", 0x85576f2b83006a29ull},
+    };
+    const auto it = recorded.find(name);
+    return it == recorded.end() ? 0 : it->second;
+}
 
 // Each picture must be solvable by eye when cut 35 × 35: no cell without structure beyond a
 // handful, no flat area spanning several pieces, and colours from across the wheel.
@@ -95,16 +116,22 @@ TEST_P(Picture, HasDetailEverywhereAndVariedColour) {
     EXPECT_GE(stats.hueBins, 4) << "hues in use";
 }
 
-// The same bytes on every build: nothing may depend on memory, time or a shared generator.
-TEST_P(Picture, IsTheSameEveryTime) {
+// The same bytes on every build: nothing may depend on memory, time, a shared generator or the
+// order in which a compiler evaluates arguments. The recorded hashes pin the pictures down; one
+// that changes on purpose gets its new hash from the failure message.
+TEST_P(Picture, IsTheSameEveryTimeAndOnEveryBuild) {
     const Image a = GetParam().paint();
     const Image b = GetParam().paint();
     ASSERT_EQ(a.pixels.size(), b.pixels.size());
-    EXPECT_TRUE(std::equal(a.pixels.begin(), a.pixels.end(), b.pixels.begin()));
+    EXPECT_TRUE(std::equal(a.pixels.begin(), a.pixels.end(), b.pixels.begin())) << "differs between two runs";
+    EXPECT_EQ(Fingerprint(ToBytes(a)), RecordedFingerprint(GetParam().name))
+        << std::hex << Fingerprint(ToBytes(a));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Picture, ::testing::ValuesIn(Pictures().begin(), Pictures().end()),
-                         [](const ::testing::TestParamInfo<PictureRecipe>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<PictureRecipe>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Pictures, TheMeasureRejectsAPlainGradientSky) {
     // A smooth sky with grain: what the detail check exists to catch.

@@ -26,7 +26,7 @@ struct Job {
 };
 
 class Writer {
-public:
+  public:
     Writer(fs::path root, bool pngPreviews, std::ostream& out, std::ostream& err)
         : root_(std::move(root)), pngPreviews_(pngPreviews), out_(out), err_(err) {}
 
@@ -53,23 +53,26 @@ public:
                 what = "sounds";
                 for (const SoundRecipe& sound : Sounds()) {
                     const Clip clip = sound.make();
-                    ok = ok && Write("sounds/" + std::string(sound.name) + ".wav", EncodeWav(clip.samples, clip.sampleRate));
+                    ok = ok && Write("sounds/" + std::string(sound.name) + ".wav",
+                                     EncodeWav(clip.samples, clip.sampleRate));
                 }
                 break;
             case Job::Kind::Music:
                 what = "music";
                 for (const SoundRecipe& track : MusicTracks()) {
                     const Clip clip = track.make();
-                    ok = ok && Write("music/" + std::string(track.name) + ".wav", EncodeWav(clip.samples, clip.sampleRate));
+                    ok = ok && Write("music/" + std::string(track.name) + ".wav",
+                                     EncodeWav(clip.samples, clip.sampleRate));
                 }
                 break;
         }
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         if (ok) out_ << "tessaro_assetgen: " << what << " in " << ms.count() << " ms\n";
         return ok;
     }
 
-private:
+  private:
     bool Write(const std::string& relative, const std::vector<unsigned char>& bytes) {
         std::string error;
         if (bytes.empty()) {

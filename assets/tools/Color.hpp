@@ -40,7 +40,9 @@ inline vec3 Gradient(std::initializer_list<GradientStop> stops, float t) {
     return prev->color;
 }
 
-inline float Luma(vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+inline float Luma(vec3 c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 inline float SmoothStep(float e0, float e1, float x) {
     const float t = glm::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);

@@ -12,7 +12,8 @@ using glm::vec4;
 
 // An opaque colour picture; channels nominally 0..1 (clamped only when written to a file).
 struct Image {
-    Image(int w, int h, vec3 fill = vec3(0.0f)) : width(w), height(h), pixels(static_cast<size_t>(w * h), fill) {}
+    Image(int w, int h, vec3 fill = vec3(0.0f))
+        : width(w), height(h), pixels(static_cast<size_t>(w * h), fill) {}
     vec3& at(int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; }
     const vec3& at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
     // The nearest pixel to a position, clamped at the borders.

@@ -38,7 +38,8 @@ std::vector<unsigned char> EncodePng(const ImageRGBA& image) {
     return out;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const unsigned char> bytes, std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const unsigned char> bytes,
+                         std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

@@ -17,6 +17,7 @@ std::vector<unsigned char> EncodePng(const ImageRGBA& image);
 
 // Writes `bytes` to a temporary file beside `path`, then renames it into place. Creates the
 // parent folders. On failure returns false with a message in `error` and leaves no file behind.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const unsigned char> bytes, std::string& error);
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const unsigned char> bytes,
+                         std::string& error);
 
 }  // namespace tessaro::assetgen

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "Color.hpp"
@@ -20,7 +20,9 @@ namespace {
 constexpr int W = kPictureWidth;
 constexpr int H = kPictureHeight;
 
-float Fx(int x) { return static_cast<float>(x); }
+float Fx(int x) {
+    return static_cast<float>(x);
+}
 
 // A mountain ridge: sharp peaks from folded noise, between `top` and `bottom` rows.
 float RidgeHeight(float x, std::uint32_t seed, float top, float bottom, float scale) {
@@ -44,7 +46,8 @@ void PaintRanges(Image& img, std::span<const Range> ranges, int floor) {
     std::vector<std::vector<float>> ridges(n, std::vector<float>(static_cast<size_t>(W + 1)));
     for (size_t r = 0; r < n; ++r) {
         for (int x = 0; x <= W; ++x) {
-            ridges[r][static_cast<size_t>(x)] = RidgeHeight(Fx(x), ranges[r].seed, ranges[r].top, ranges[r].bottom, ranges[r].scale);
+            ridges[r][static_cast<size_t>(x)] =
+                RidgeHeight(Fx(x), ranges[r].seed, ranges[r].top, ranges[r].bottom, ranges[r].scale);
         }
     }
     for (size_t r = 0; r < n; ++r) {
@@ -63,15 +66,19 @@ void PaintRanges(Image& img, std::span<const Range> ranges, int floor) {
                 const float below = fy - h;
                 const float fx = Fx(x);
                 // Facets: the horizontal change of a ridged noise field, stretched downhill.
-                const float a = 1.0f - std::abs(2.0f * Fbm((fx - 3.0f) / 70.0f, fy / 120.0f, range.seed + 5u, 4) - 1.0f);
-                const float b = 1.0f - std::abs(2.0f * Fbm((fx + 3.0f) / 70.0f, fy / 120.0f, range.seed + 5u, 4) - 1.0f);
+                const float a =
+                    1.0f - std::abs(2.0f * Fbm((fx - 3.0f) / 70.0f, fy / 120.0f, range.seed + 5u, 4) - 1.0f);
+                const float b =
+                    1.0f - std::abs(2.0f * Fbm((fx + 3.0f) / 70.0f, fy / 120.0f, range.seed + 5u, 4) - 1.0f);
                 const float rock = ValueNoise(fx / 6.0f, fy / 6.0f, range.seed + 3u);
-                const float facing = std::clamp(0.5f + 0.45f * slope * std::exp(-below / 50.0f) + 9.0f * (b - a) +
-                                                    0.2f * (rock - 0.5f), 0.0f, 1.0f);
+                const float facing = std::clamp(
+                    0.5f + 0.45f * slope * std::exp(-below / 50.0f) + 9.0f * (b - a) + 0.2f * (rock - 0.5f),
+                    0.0f, 1.0f);
                 vec3 c = glm::mix(range.base, range.lit, facing) * (0.9f + 0.2f * rock);
                 if (range.snowLine > 0.0f) {
-                    const float snow = SmoothStep(range.snowLine + 40.0f * (a - 0.5f), range.snowLine - 30.0f, fy) *
-                                       SmoothStep(0.25f, 0.5f, facing + 0.25f * (b - 0.5f));
+                    const float snow =
+                        SmoothStep(range.snowLine + 40.0f * (a - 0.5f), range.snowLine - 30.0f, fy) *
+                        SmoothStep(0.25f, 0.5f, facing + 0.25f * (b - 0.5f));
                     c = glm::mix(c, glm::mix(Rgb(0xA9B3DC), Rgb(0xFFF1E8), facing), snow);
                 }
                 const float depthBelow = below / std::max(1.0f, static_cast<float>(floor) - h);
@@ -103,16 +110,21 @@ Image PaintMountains() {
     });
     // A few late stars in the dark top.
     for (int i = 0; i < 140; ++i) {
-        const vec2 c(rng.Range(0.0f, Fx(W)), rng.Range(0.0f, 260.0f));
-        FillCircle(img, c, rng.Range(0.6f, 1.6f), vec3(1.0f, 0.95f, 0.85f), rng.Range(0.3f, 0.9f) * (1.0f - c.y / 300.0f));
+        const vec2 c = rng.InBox(0.0f, 0.0f, Fx(W), 260.0f);
+        const float r = rng.Range(0.6f, 1.6f);
+        const float strength = rng.Range(0.3f, 0.9f);
+        FillCircle(img, c, r, vec3(1.0f, 0.95f, 0.85f), strength * (1.0f - c.y / 300.0f));
     }
     const vec2 sun(1130.0f, 430.0f);
     Glow(img, sun, 520.0f, Rgb(0xFFB070), 0.55f);
     FillCircle(img, sun, 62.0f, Rgb(0xFFF3C4));
     FillCircle(img, sun, 52.0f, Rgb(0xFFFBE8), 0.8f, 6.0f);
-    AddClouds(img, {0.0f, -40.0f, Fx(W), 330.0f}, 21u, Rgb(0xFFD1B8), Rgb(0x6F4E8E), 0.43f, vec2(260.0f, 70.0f));
-    AddClouds(img, {0.0f, -40.0f, Fx(W), 300.0f}, 29u, Rgb(0xC9A8D8), Rgb(0x3A3A7A), 0.45f, vec2(420.0f, 22.0f), 0.6f);
-    AddClouds(img, {0.0f, 300.0f, Fx(W), 470.0f}, 22u, Rgb(0xFFE0A8), Rgb(0xC26A7A), 0.56f, vec2(180.0f, 40.0f));
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 330.0f}, 21u, Rgb(0xFFD1B8), Rgb(0x6F4E8E), 0.43f,
+              vec2(260.0f, 70.0f));
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 300.0f}, 29u, Rgb(0xC9A8D8), Rgb(0x3A3A7A), 0.45f,
+              vec2(420.0f, 22.0f), 0.6f);
+    AddClouds(img, {0.0f, 300.0f, Fx(W), 470.0f}, 22u, Rgb(0xFFE0A8), Rgb(0xC26A7A), 0.56f,
+              vec2(180.0f, 40.0f));
 
     const std::array<Range, 4> ranges = {
         Range{31u, 300.0f, 600.0f, 380.0f, Rgb(0x5A5E9A), Rgb(0xF0B3BD), Rgb(0xB28DB8), 0.3f, 470.0f},
@@ -126,14 +138,20 @@ Image PaintMountains() {
     for (int i = 0; i < 420; ++i) {
         const float x = rng.Range(-10.0f, Fx(W) + 10.0f);
         const float h = rng.Range(18.0f, 46.0f);
-        DrawPine(img, vec2(x, Fx(waterLine) + rng.Range(-2.0f, 3.0f)), h, Hsv(rng.Range(0.27f, 0.4f), 0.55f, rng.Range(0.28f, 0.42f)), rng);
+        const float foot = Fx(waterLine) + rng.Range(-2.0f, 3.0f);
+        const float hue = rng.Range(0.27f, 0.4f);
+        const float value = rng.Range(0.28f, 0.42f);
+        DrawPine(img, vec2(x, foot), h, Hsv(hue, 0.55f, value), rng);
     }
     const std::array<int, 6> roofs = {0xB8432F, 0x8E3B2B, 0x3F5F8C, 0xC06A2E, 0x6B4A8C, 0xA83A4A};
     for (int i = 0; i < 9; ++i) {
         const float x = 330.0f + static_cast<float>(i) * 34.0f + rng.Range(-8.0f, 8.0f);
-        DrawHouse(img, vec2(x, Fx(waterLine) + 1.0f), vec2(rng.Range(20.0f, 30.0f), rng.Range(14.0f, 20.0f)),
-                  Hsv(rng.Range(0.05f, 0.15f), rng.Range(0.15f, 0.4f), rng.Range(0.75f, 0.95f)),
-                  Rgb(roofs[static_cast<size_t>(rng.Below(6))]), rng, rng.Chance(0.5f));
+        const vec2 size{rng.Range(20.0f, 30.0f), rng.Range(14.0f, 20.0f)};
+        const vec3 wall{rng.Range(0.05f, 0.15f), rng.Range(0.15f, 0.4f),
+                        rng.Range(0.75f, 0.95f)};  // as hue, saturation, value
+        const vec3 roof = Rgb(roofs[static_cast<size_t>(rng.Below(6))]);
+        const bool lit = rng.Chance(0.5f);
+        DrawHouse(img, vec2(x, Fx(waterLine) + 1.0f), size, Hsv(wall.x, wall.y, wall.z), roof, rng, lit);
     }
 
     ReflectBelow(img, waterLine, 0, W, 41u, Rgb(0x2C3F66), 0.35f);
@@ -141,22 +159,26 @@ Image PaintMountains() {
     for (int i = 0; i < 900; ++i) {
         const float y = rng.Range(Fx(waterLine) + 4.0f, Fx(H));
         const float spread = 30.0f + (y - Fx(waterLine)) * 0.45f;
-        const float x = sun.x + rng.Range(-spread, spread) * rng.Unit();
+        const float offset = rng.Range(-spread, spread);
+        const float x = sun.x + offset * rng.Unit();
         const float len = rng.Range(4.0f, 18.0f) * (0.5f + (y - Fx(waterLine)) / 400.0f);
-        Stroke(img, vec2(x - len, y), vec2(x + len, y), 0.9f, Rgb(0xFFE6B0), rng.Range(0.25f, 0.7f));
+        const float strength = rng.Range(0.25f, 0.7f);
+        Stroke(img, vec2(x - len, y), vec2(x + len, y), 0.9f, Rgb(0xFFE6B0), strength);
     }
     // Ripple lines all over the lake.
     for (int i = 0; i < 1400; ++i) {
         const float y = rng.Range(Fx(waterLine) + 2.0f, Fx(H));
         const float x = rng.Range(0.0f, Fx(W));
         const float len = rng.Range(3.0f, 14.0f) * (0.4f + (y - Fx(waterLine)) / 300.0f);
-        Stroke(img, vec2(x - len, y), vec2(x + len, y), 0.8f, rng.Chance(0.5f) ? Rgb(0xC8B8E0) : Rgb(0x1C2848), 0.35f);
+        Stroke(img, vec2(x - len, y), vec2(x + len, y), 0.8f,
+               rng.Chance(0.5f) ? Rgb(0xC8B8E0) : Rgb(0x1C2848), 0.35f);
     }
     // A red canoe with its paddler.
     {
         const vec2 c(760.0f, 930.0f);
-        const std::array<vec2, 6> hull = {c + vec2(-70.0f, -6.0f), c + vec2(70.0f, -6.0f), c + vec2(58.0f, 4.0f),
-                                          c + vec2(30.0f, 9.0f),   c + vec2(-30.0f, 9.0f), c + vec2(-58.0f, 4.0f)};
+        const std::array<vec2, 6> hull = {c + vec2(-70.0f, -6.0f), c + vec2(70.0f, -6.0f),
+                                          c + vec2(58.0f, 4.0f),   c + vec2(30.0f, 9.0f),
+                                          c + vec2(-30.0f, 9.0f),  c + vec2(-58.0f, 4.0f)};
         FillPolygon(img, hull, Rgb(0xC23B22));
         Stroke(img, c + vec2(-66.0f, -6.0f), c + vec2(66.0f, -6.0f), 1.5f, Rgb(0xF2C14E));
         FillCircle(img, c + vec2(8.0f, -30.0f), 7.0f, Rgb(0xE9B48A));
@@ -164,9 +186,12 @@ Image PaintMountains() {
         Stroke(img, c + vec2(-20.0f, -30.0f), c + vec2(40.0f, 10.0f), 1.6f, Rgb(0x7A4B2A));
         for (int k = 0; k < 5; ++k) {
             const float r = 80.0f + static_cast<float>(k) * 22.0f;
-            PaintSolid(img, {c.x - r, c.y, c.x + r, c.y + 30.0f},
-                       [=](vec2 p) { return std::abs(sdf::Ellipse(p, c + vec2(0.0f, 8.0f), vec2(r, r * 0.12f))) - 0.7f; },
-                       Rgb(0xE8D0E8), 0.35f - 0.05f * static_cast<float>(k));
+            PaintSolid(
+                img, {c.x - r, c.y, c.x + r, c.y + 30.0f},
+                [=](vec2 p) {
+                    return std::abs(sdf::Ellipse(p, c + vec2(0.0f, 8.0f), vec2(r, r * 0.12f))) - 0.7f;
+                },
+                Rgb(0xE8D0E8), 0.35f - 0.05f * static_cast<float>(k));
         }
     }
     // Foreground shores: grassy banks with rocks, pines, a cabin and wild flowers.
@@ -176,10 +201,12 @@ Image PaintMountains() {
         // The bank's upper edge at x; it dips under the water toward both of its ends.
         float Edge(float x) const {
             const float u = (x - xa) / (xb - xa);
-            return top + 60.0f * Fbm1(x / 120.0f, seed, 4) + 900.0f * std::pow(std::abs(2.0f * u - 1.0f), 6.0f);
+            return top + 60.0f * Fbm1(x / 120.0f, seed, 4) +
+                   900.0f * std::pow(std::abs(2.0f * u - 1.0f), 6.0f);
         }
     };
-    const std::array<Bank, 2> banks = {Bank{-700.0f, 620.0f, 1010.0f, 51u}, Bank{1080.0f, 2300.0f, 1040.0f, 52u}};
+    const std::array<Bank, 2> banks = {Bank{-700.0f, 620.0f, 1010.0f, 51u},
+                                       Bank{1080.0f, 2300.0f, 1040.0f, 52u}};
     for (const Bank& bank : banks) {
         PaintShape(
             img, {std::max(0.0f, bank.xa), bank.top - 60.0f, std::min(Fx(W), bank.xb), Fx(H)},
@@ -198,32 +225,41 @@ Image PaintMountains() {
         return false;
     };
     for (int i = 0; i < 26; ++i) {
-        const vec2 c(rng.Chance(0.5f) ? rng.Range(0.0f, 520.0f) : rng.Range(1160.0f, 1600.0f), rng.Range(1090.0f, 1190.0f));
-        const vec2 r(rng.Range(10.0f, 28.0f), rng.Range(7.0f, 16.0f));
+        const float x = rng.Chance(0.5f) ? rng.Range(0.0f, 520.0f) : rng.Range(1160.0f, 1600.0f);
+        const vec2 c(x, rng.Range(1090.0f, 1190.0f));
+        const vec2 r{rng.Range(10.0f, 28.0f), rng.Range(7.0f, 16.0f)};
         if (!onBank(c, 6.0f)) continue;
         FillEllipse(img, c, r, Hsv(0.07f, 0.1f, rng.Range(0.4f, 0.65f)));
         FillEllipse(img, c - vec2(r.x * 0.2f, r.y * 0.35f), r * 0.55f, Hsv(0.08f, 0.08f, 0.8f), 0.5f);
     }
     for (int i = 0; i < 20; ++i) {
-        const float x = i < 10 ? (i % 2 ? rng.Range(-20.0f, 190.0f) : rng.Range(420.0f, 540.0f)) : rng.Range(1180.0f, 1620.0f);
+        const float x = i < 10 ? (i % 2 ? rng.Range(-20.0f, 190.0f) : rng.Range(420.0f, 540.0f))
+                               : rng.Range(1180.0f, 1620.0f);
         const float base = i < 10 ? 1060.0f + rng.Range(0.0f, 120.0f) : 1090.0f + rng.Range(0.0f, 100.0f);
         if (!onBank(vec2(x, base), 8.0f)) continue;
-        DrawPine(img, vec2(x, base), rng.Range(170.0f, 330.0f), Hsv(rng.Range(0.28f, 0.38f), 0.6f, rng.Range(0.3f, 0.45f)), rng);
+        const float height = rng.Range(170.0f, 330.0f);
+        const float hue = rng.Range(0.28f, 0.38f);
+        const float value = rng.Range(0.3f, 0.45f);
+        DrawPine(img, vec2(x, base), height, Hsv(hue, 0.6f, value), rng);
     }
     DrawHouse(img, vec2(300.0f, 1090.0f), vec2(150.0f, 90.0f), Rgb(0xA0522D), Rgb(0x3E2A22), rng, true);
     const std::array<int, 5> wild = {0xF4D35E, 0xEE6C9B, 0xFFFFFF, 0x9B7BEA, 0xFF8C42};
     for (int i = 0; i < 900; ++i) {
         const bool left = rng.Chance(0.55f);
-        const vec2 c(left ? rng.Range(0.0f, 540.0f) : rng.Range(1150.0f, 1600.0f), rng.Range(1095.0f, 1200.0f));
+        const float x = left ? rng.Range(0.0f, 540.0f) : rng.Range(1150.0f, 1600.0f);
+        const vec2 c(x, rng.Range(1095.0f, 1200.0f));
         if (!onBank(c, 4.0f)) continue;
-        DrawFlower(img, c, rng.Range(2.5f, 5.5f), Rgb(wild[static_cast<size_t>(rng.Below(5))]), Rgb(0xF5A623), 5,
-                   rng.Range(0.0f, 6.3f));
+        const float r = rng.Range(2.5f, 5.5f);
+        const vec3 petal = Rgb(wild[static_cast<size_t>(rng.Below(5))]);
+        DrawFlower(img, c, r, petal, Rgb(0xF5A623), 5, rng.Range(0.0f, 6.3f));
     }
-    for (int i = 0; i < 12; ++i) DrawBird(img, vec2(rng.Range(200.0f, 1000.0f), rng.Range(150.0f, 400.0f)), rng.Range(10.0f, 22.0f), Rgb(0x2A2238));
+    for (int i = 0; i < 12; ++i) {
+        const vec2 c = rng.InBox(200.0f, 150.0f, 1000.0f, 400.0f);
+        DrawBird(img, c, rng.Range(10.0f, 22.0f), Rgb(0x2A2238));
+    }
     AddGrain(img, 61u, 0.035f, 0.08f);
     return img;
 }
-
 
 namespace {
 
@@ -233,7 +269,8 @@ void PaintDaySky(Image& img, int horizon, std::uint32_t seed) {
         if (y > horizon) return c;
         const float t = static_cast<float>(y) / static_cast<float>(horizon);
         const float drift = Fbm(Fx(x) / 600.0f, static_cast<float>(y) / 400.0f, seed, 3);
-        return Gradient({{0.0f, Rgb(0x2F6FD0)}, {0.55f, Rgb(0x6FA8E8)}, {1.0f, Rgb(0xCFE6F7)}}, t + 0.2f * (drift - 0.5f));
+        return Gradient({{0.0f, Rgb(0x2F6FD0)}, {0.55f, Rgb(0x6FA8E8)}, {1.0f, Rgb(0xCFE6F7)}},
+                        t + 0.2f * (drift - 0.5f));
     });
 }
 
@@ -250,7 +287,8 @@ void DrawButterfly(Image& img, vec2 c, float size, vec3 colour, float angle) {
     const vec2 side(-dir.y, dir.x);
     for (float s : {-1.0f, 1.0f}) {
         FillEllipse(img, c + side * (s * size * 0.55f) - dir * (size * 0.15f), vec2(size * 0.5f), colour);
-        FillEllipse(img, c + side * (s * size * 0.4f) + dir * (size * 0.45f), vec2(size * 0.32f), colour * 0.8f);
+        FillEllipse(img, c + side * (s * size * 0.4f) + dir * (size * 0.45f), vec2(size * 0.32f),
+                    colour * 0.8f);
         FillCircle(img, c + side * (s * size * 0.55f) - dir * (size * 0.15f), size * 0.15f, vec3(1.0f), 0.8f);
     }
     Stroke(img, c - dir * size * 0.5f, c + dir * size * 0.7f, std::max(0.8f, size * 0.1f), Rgb(0x2B1D14));
@@ -268,11 +306,15 @@ Image PaintMeadow() {
         PaintShape(
             img, {0.0f, 0.0f, 1200.0f, 560.0f},
             [=](vec2 p) { return std::abs(glm::length(p - c) - 760.0f) - 40.0f; },
-            [=](vec2 p) { return Hsv((glm::length(p - c) - 720.0f) / 80.0f * 0.8f, 0.7f, 1.0f); }, 0.3f, 8.0f);
+            [=](vec2 p) { return Hsv((glm::length(p - c) - 720.0f) / 80.0f * 0.8f, 0.7f, 1.0f); }, 0.3f,
+            8.0f);
     }
-    AddClouds(img, {0.0f, -160.0f, Fx(W), 260.0f}, 30u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.42f, vec2(380.0f, 24.0f), 0.7f);
-    AddClouds(img, {0.0f, -40.0f, Fx(W), 470.0f}, 23u, Rgb(0xFFFFFF), Rgb(0x8DA2C4), 0.38f, vec2(200.0f, 110.0f), 0.95f);
-    AddClouds(img, {0.0f, 330.0f, Fx(W), 500.0f}, 24u, Rgb(0xF8FBFF), Rgb(0xA9BBD6), 0.5f, vec2(120.0f, 40.0f), 0.9f);
+    AddClouds(img, {0.0f, -160.0f, Fx(W), 260.0f}, 30u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.42f,
+              vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 470.0f}, 23u, Rgb(0xFFFFFF), Rgb(0x8DA2C4), 0.38f,
+              vec2(200.0f, 110.0f), 0.95f);
+    AddClouds(img, {0.0f, 330.0f, Fx(W), 500.0f}, 24u, Rgb(0xF8FBFF), Rgb(0xA9BBD6), 0.5f,
+              vec2(120.0f, 40.0f), 0.9f);
     // Far hills in blue-green haze, then nearer ones in fresher colours.
     PaintHill(img, 470.0f, 60.0f, 300.0f, 71u, [](vec2 p) {
         return glm::mix(Rgb(0x7FA7A0), Rgb(0x9FC0B0), Fbm(p.x / 60.0f, p.y / 30.0f, 72u, 4));
@@ -281,7 +323,8 @@ Image PaintMeadow() {
         const float n = Fbm(p.x / 40.0f, p.y / 20.0f, 74u, 5);
         // Fields in strips across the hill.
         const float strip = std::sin(p.x / 37.0f + p.y / 11.0f + 3.0f * n);
-        return glm::mix(Rgb(0x6E9A3C), strip > 0.3f ? Rgb(0xD8C15A) : Rgb(0x9CC25B), 0.6f) * (0.85f + 0.3f * n);
+        return glm::mix(Rgb(0x6E9A3C), strip > 0.3f ? Rgb(0xD8C15A) : Rgb(0x9CC25B), 0.6f) *
+               (0.85f + 0.3f * n);
     });
     // A windmill and a farm on the near hill's crest.
     {
@@ -290,7 +333,8 @@ Image PaintMeadow() {
                                            base + vec2(16.0f, -150.0f), base + vec2(30.0f, 0.0f)};
         FillPolygon(img, tower, Rgb(0xEDE3D1));
         FillBox(img, base + vec2(9.0f, -75.0f), vec2(9.0f, 75.0f), Rgb(0xC9BBA3), 0.0f, 0.6f);
-        const std::array<vec2, 3> cap = {base + vec2(-22.0f, -148.0f), base + vec2(0.0f, -178.0f), base + vec2(22.0f, -148.0f)};
+        const std::array<vec2, 3> cap = {base + vec2(-22.0f, -148.0f), base + vec2(0.0f, -178.0f),
+                                         base + vec2(22.0f, -148.0f)};
         FillPolygon(img, cap, Rgb(0xA63D2F));
         const vec2 hub = base + vec2(0.0f, -150.0f);
         for (int k = 0; k < 4; ++k) {
@@ -313,15 +357,19 @@ Image PaintMeadow() {
     }
     for (int i = 0; i < 40; ++i) {
         const float x = rng.Range(0.0f, Fx(W));
-        DrawLeafyTree(img, vec2(x, rng.Range(540.0f, 585.0f)), rng.Range(18.0f, 40.0f),
-                      Hsv(rng.Range(0.22f, 0.33f), 0.6f, rng.Range(0.35f, 0.55f)), rng);
+        const float y = rng.Range(540.0f, 585.0f);
+        const float size = rng.Range(18.0f, 40.0f);
+        const float hue = rng.Range(0.22f, 0.33f);
+        const float value = rng.Range(0.35f, 0.55f);
+        DrawLeafyTree(img, vec2(x, y), size, Hsv(hue, 0.6f, value), rng);
     }
     // The meadow: grass with drifts of flowers whose hue wanders across the field.
     PaintHill(img, 610.0f, 25.0f, 400.0f, 75u, [](vec2 p) {
         const float n = Fbm(p.x / 25.0f, p.y / 12.0f, 76u, 5);
         return glm::mix(Rgb(0x3E7A2A), Rgb(0x8CC04A), n);
     });
-    const std::array<int, 8> palette = {0xE63946, 0xF4A261, 0xF6E05E, 0xFFFFFF, 0xB388EB, 0xFF7EB9, 0x4EA8DE, 0xFF9F1C};
+    const std::array<int, 8> palette = {0xE63946, 0xF4A261, 0xF6E05E, 0xFFFFFF,
+                                        0xB388EB, 0xFF7EB9, 0x4EA8DE, 0xFF9F1C};
     for (int i = 0; i < 14000; ++i) {
         const float y = 600.0f + 600.0f * std::pow(rng.Unit(), 0.8f);
         const float x = rng.Range(-10.0f, Fx(W) + 10.0f);
@@ -330,26 +378,34 @@ Image PaintMeadow() {
         if (rng.Chance(0.35f)) {
             // A grass blade.
             const float lean = rng.Range(-0.5f, 0.5f);
+            const float hue = rng.Range(0.24f, 0.33f);
+            const float value = rng.Range(0.35f, 0.75f);
             Stroke(img, vec2(x, y), vec2(x + lean * r * 2.0f, y - r * 3.2f), std::max(0.6f, r * 0.12f),
-                   Hsv(rng.Range(0.24f, 0.33f), 0.7f, rng.Range(0.35f, 0.75f)));
+                   Hsv(hue, 0.7f, value));
             continue;
         }
         const float zone = Fbm(x / 260.0f, y / 120.0f, 77u, 3);
-        const size_t pick = static_cast<size_t>(std::clamp(zone * 11.0f - 1.5f + rng.Range(-1.2f, 1.2f), 0.0f, 7.0f));
+        const size_t pick =
+            static_cast<size_t>(std::clamp(zone * 11.0f - 1.5f + rng.Range(-1.2f, 1.2f), 0.0f, 7.0f));
         const vec3 petal = Rgb(palette[pick]) * rng.Range(0.85f, 1.05f);
         if (r > 4.0f) Stroke(img, vec2(x, y), vec2(x, y + r * 2.0f), std::max(0.6f, r * 0.1f), Rgb(0x2F6A22));
-        DrawFlower(img, vec2(x, y), r, petal, rng.Chance(0.5f) ? Rgb(0xF5B700) : Rgb(0x6B3E1E), 5 + rng.Below(3),
-                   rng.Range(0.0f, 6.3f));
+        const vec3 centre = rng.Chance(0.5f) ? Rgb(0xF5B700) : Rgb(0x6B3E1E);
+        const int petals = 5 + rng.Below(3);
+        DrawFlower(img, vec2(x, y), r, petal, centre, petals, rng.Range(0.0f, 6.3f));
     }
     for (int i = 0; i < 16; ++i) {
-        DrawButterfly(img, vec2(rng.Range(60.0f, 1540.0f), rng.Range(620.0f, 1100.0f)), rng.Range(7.0f, 14.0f),
-                      Hsv(rng.Range(0.0f, 1.0f), 0.75f, 0.95f), rng.Range(0.0f, 6.3f));
+        const vec2 c = rng.InBox(60.0f, 620.0f, 1540.0f, 1100.0f);
+        const float size = rng.Range(7.0f, 14.0f);
+        const vec3 colour = Hsv(rng.Unit(), 0.75f, 0.95f);
+        DrawButterfly(img, c, size, colour, rng.Range(0.0f, 6.3f));
     }
-    for (int i = 0; i < 9; ++i) DrawBird(img, vec2(rng.Range(100.0f, 900.0f), rng.Range(80.0f, 300.0f)), rng.Range(10.0f, 20.0f), Rgb(0x33404F));
+    for (int i = 0; i < 9; ++i) {
+        const vec2 c = rng.InBox(100.0f, 80.0f, 900.0f, 300.0f);
+        DrawBird(img, c, rng.Range(10.0f, 20.0f), Rgb(0x33404F));
+    }
     AddGrain(img, 62u, 0.03f, 0.08f);
     return img;
 }
-
 
 Image PaintGarden() {
     Image img(W, H);
@@ -359,24 +415,32 @@ Image PaintGarden() {
         if (y > 470) return c;
         const float t = static_cast<float>(y) / 470.0f;
         const float drift = Fbm(Fx(x) / 500.0f, static_cast<float>(y) / 300.0f, 13u, 3);
-        return Gradient({{0.0f, Rgb(0x3C7DD9)}, {0.6f, Rgb(0x8EC3EE)}, {1.0f, Rgb(0xF6E3B4)}}, t + 0.2f * (drift - 0.5f));
+        return Gradient({{0.0f, Rgb(0x3C7DD9)}, {0.6f, Rgb(0x8EC3EE)}, {1.0f, Rgb(0xF6E3B4)}},
+                        t + 0.2f * (drift - 0.5f));
     });
-    AddClouds(img, {0.0f, -60.0f, Fx(W), 300.0f}, 31u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f, vec2(380.0f, 24.0f), 0.7f);
-    AddClouds(img, {0.0f, -40.0f, Fx(W), 380.0f}, 25u, Rgb(0xFFFFFF), Rgb(0xB4BFD6), 0.42f, vec2(170.0f, 90.0f));
+    AddClouds(img, {0.0f, -60.0f, Fx(W), 300.0f}, 31u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f,
+              vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 380.0f}, 25u, Rgb(0xFFFFFF), Rgb(0xB4BFD6), 0.42f,
+              vec2(170.0f, 90.0f));
     // A far wood closes the view behind the garden.
-    PaintShape(img, {0.0f, 380.0f, Fx(W), 640.0f}, [](vec2 p) { return 430.0f + 40.0f * Fbm1(p.x / 50.0f, 87u, 4) - p.y; },
-               [](vec2 p) {
-                   const float leaf = Fbm(p.x / 14.0f, p.y / 10.0f, 88u, 4);
-                   return glm::mix(Rgb(0x2A4F3A), Rgb(0x7AA86A), leaf) * (0.8f + 0.25f * (p.y < 470.0f ? 1.0f : 0.5f));
-               });
+    PaintShape(
+        img, {0.0f, 380.0f, Fx(W), 640.0f},
+        [](vec2 p) { return 430.0f + 40.0f * Fbm1(p.x / 50.0f, 87u, 4) - p.y; },
+        [](vec2 p) {
+            const float leaf = Fbm(p.x / 14.0f, p.y / 10.0f, 88u, 4);
+            return glm::mix(Rgb(0x2A4F3A), Rgb(0x7AA86A), leaf) *
+                   (0.8f + 0.25f * (p.y < 470.0f ? 1.0f : 0.5f));
+        });
     // Trees behind the house, some in blossom, some with fruit.
-    const std::array<vec4, 4> fruit = {vec4(Rgb(0xE0303A), 1.0f), vec4(Rgb(0xFF9F1C), 1.0f), vec4(Rgb(0xFFB7D5), 1.0f),
-                                       vec4(0.0f)};
+    const std::array<vec4, 4> fruit = {vec4(Rgb(0xE0303A), 1.0f), vec4(Rgb(0xFF9F1C), 1.0f),
+                                       vec4(Rgb(0xFFB7D5), 1.0f), vec4(0.0f)};
     for (int i = 0; i < 22; ++i) {
         const float x = rng.Range(-40.0f, Fx(W) + 40.0f);
-        DrawLeafyTree(img, vec2(x, rng.Range(470.0f, 520.0f)), rng.Range(110.0f, 220.0f),
-                      Hsv(rng.Range(0.2f, 0.36f), rng.Range(0.5f, 0.75f), rng.Range(0.35f, 0.6f)), rng,
-                      fruit[static_cast<size_t>(rng.Below(4))]);
+        const float y = rng.Range(470.0f, 520.0f);
+        const float size = rng.Range(110.0f, 220.0f);
+        const vec3 hsv{rng.Range(0.2f, 0.36f), rng.Range(0.5f, 0.75f), rng.Range(0.35f, 0.6f)};
+        const vec4 dots = fruit[static_cast<size_t>(rng.Below(4))];
+        DrawLeafyTree(img, vec2(x, y), size, Hsv(hsv.x, hsv.y, hsv.z), rng, dots);
     }
     // The cottage: stone walls, a thatched roof, roses climbing the front.
     {
@@ -396,10 +460,12 @@ Image PaintGarden() {
             });
         const std::array<vec2, 4> roof = {base + vec2(-290.0f, -225.0f), base + vec2(-170.0f, -370.0f),
                                           base + vec2(170.0f, -370.0f), base + vec2(290.0f, -225.0f)};
-        PaintShape(img, BoundsOf(roof), [&](vec2 p) { return sdf::Polygon(p, roof); }, [](vec2 p) {
-            const float straw = Fbm(p.x / 3.0f, p.y / 40.0f, 82u, 3);
-            return glm::mix(Rgb(0x8A6A3A), Rgb(0xD8B46A), straw);
-        });
+        PaintShape(
+            img, BoundsOf(roof), [&](vec2 p) { return sdf::Polygon(p, roof); },
+            [](vec2 p) {
+                const float straw = Fbm(p.x / 3.0f, p.y / 40.0f, 82u, 3);
+                return glm::mix(Rgb(0x8A6A3A), Rgb(0xD8B46A), straw);
+            });
         for (int k = 0; k < 3; ++k) {
             const vec2 c = base + vec2(-170.0f + 170.0f * static_cast<float>(k), -140.0f);
             FillBox(img, c, vec2(38.0f, 42.0f), Rgb(0xF4EEE0));
@@ -408,25 +474,39 @@ Image PaintGarden() {
             FillBox(img, c, vec2(2.0f, 37.0f), Rgb(0xF4EEE0));
             FillBox(img, c, vec2(33.0f, 2.0f), Rgb(0xF4EEE0));
             FillBox(img, c + vec2(0.0f, 46.0f), vec2(44.0f, 8.0f), Rgb(0x7A4E2C));
-            for (int f = 0; f < 9; ++f) FillCircle(img, c + vec2(-38.0f + 9.5f * static_cast<float>(f), 36.0f + rng.Range(-2.0f, 2.0f)), 5.0f, Hsv(rng.Range(0.9f, 1.05f), 0.7f, 0.95f));
+            for (int f = 0; f < 9; ++f) {
+                const float dy = rng.Range(-2.0f, 2.0f);
+                const float hue = rng.Range(0.9f, 1.05f);
+                FillCircle(img, c + vec2(-38.0f + 9.5f * static_cast<float>(f), 36.0f + dy), 5.0f,
+                           Hsv(hue, 0.7f, 0.95f));
+            }
         }
         FillBox(img, base + vec2(0.0f, -55.0f), vec2(36.0f, 55.0f), Rgb(0x2E6B4F));
         FillCircle(img, base + vec2(22.0f, -55.0f), 4.0f, Rgb(0xE8C14A));
         FillBox(img, base + vec2(190.0f, -395.0f), vec2(20.0f, 40.0f), Rgb(0x9A6A52));
         for (int i = 0; i < 260; ++i) {
             const bool left = rng.Chance(0.5f);
-            const float x = left ? base.x - 250.0f + rng.Range(0.0f, 60.0f) : base.x + 190.0f + rng.Range(0.0f, 60.0f);
-            const float y = base.y - rng.Range(0.0f, 230.0f) * std::sqrt(rng.Unit());
-            FillCircle(img, vec2(x, y), rng.Range(4.0f, 9.0f), Hsv(rng.Range(0.25f, 0.35f), 0.7f, rng.Range(0.3f, 0.55f)));
-            if (rng.Chance(0.4f)) FillCircle(img, vec2(x, y), rng.Range(3.0f, 5.0f), Hsv(rng.Range(0.93f, 1.0f), 0.65f, 0.95f));
+            const float x =
+                left ? base.x - 250.0f + rng.Range(0.0f, 60.0f) : base.x + 190.0f + rng.Range(0.0f, 60.0f);
+            const float reach = rng.Range(0.0f, 230.0f);
+            const float y = base.y - reach * std::sqrt(rng.Unit());
+            const float r = rng.Range(4.0f, 9.0f);
+            const vec2 hv{rng.Range(0.25f, 0.35f), rng.Range(0.3f, 0.55f)};
+            FillCircle(img, vec2(x, y), r, Hsv(hv.x, 0.7f, hv.y));
+            if (rng.Chance(0.4f)) {
+                const float rose = rng.Range(3.0f, 5.0f);
+                FillCircle(img, vec2(x, y), rose, Hsv(rng.Range(0.93f, 1.0f), 0.65f, 0.95f));
+            }
         }
     }
     // The hedge.
-    PaintShape(img, {0.0f, 520.0f, Fx(W), 640.0f}, [](vec2 p) { return 545.0f + 12.0f * Fbm1(p.x / 40.0f, 83u, 3) - p.y; },
-               [](vec2 p) {
-                   const float leaf = Fbm(p.x / 5.0f, p.y / 5.0f, 84u, 3);
-                   return glm::mix(Rgb(0x1E4D1E), Rgb(0x5E9A3A), leaf);
-               });
+    PaintShape(
+        img, {0.0f, 520.0f, Fx(W), 640.0f},
+        [](vec2 p) { return 545.0f + 12.0f * Fbm1(p.x / 40.0f, 83u, 3) - p.y; },
+        [](vec2 p) {
+            const float leaf = Fbm(p.x / 5.0f, p.y / 5.0f, 84u, 3);
+            return glm::mix(Rgb(0x1E4D1E), Rgb(0x5E9A3A), leaf);
+        });
     // The lawn: mown stripes in two greens.
     ShadeAll(img, [](int x, int y, vec3 c) {
         if (y < 620) return c;
@@ -450,7 +530,8 @@ Image PaintGarden() {
     FillBox(img, vec2(1200.0f, 612.0f), vec2(360.0f, 5.0f), Rgb(0xE2DDD2));
     // Sunflowers along the fence.
     for (int i = 0; i < 9; ++i) {
-        const vec2 head(60.0f + static_cast<float>(i) * 40.0f + rng.Range(-8.0f, 8.0f), rng.Range(470.0f, 540.0f));
+        const vec2 head{60.0f + static_cast<float>(i) * 40.0f + rng.Range(-8.0f, 8.0f),
+                        rng.Range(470.0f, 540.0f)};
         Stroke(img, head, vec2(head.x + rng.Range(-6.0f, 6.0f), 660.0f), 3.0f, Rgb(0x4C7F2A));
         FillEllipse(img, vec2(head.x - 10.0f, head.y + 60.0f), vec2(12.0f, 6.0f), Rgb(0x4F8A2E));
         DrawFlower(img, head, 26.0f, Rgb(0xF9C80E), Rgb(0x5C3A1E), 13, rng.Range(0.0f, 1.0f));
@@ -465,7 +546,8 @@ Image PaintGarden() {
         } else {
             for (int k = 0; k < 3; ++k) {
                 const float a = 2.094f * static_cast<float>(k) + 0.3f;
-                FillCircle(img, c + vec2(std::cos(a), std::sin(a)) * (2.0f + 3.0f * depth), 2.0f + 3.0f * depth, Rgb(0x2F6E2A), 0.8f);
+                FillCircle(img, c + vec2(std::cos(a), std::sin(a)) * (2.0f + 3.0f * depth),
+                           2.0f + 3.0f * depth, Rgb(0x2F6E2A), 0.8f);
             }
         }
     }
@@ -477,10 +559,12 @@ Image PaintGarden() {
         const float centre = 800.0f + 120.0f * std::sin(t * 3.0f);
         const float x = centre + rng.Range(-half, half);
         const float size = 5.0f + 24.0f * t;
-        FillEllipse(img, vec2(x, y), vec2(size, size * 0.55f), Hsv(rng.Range(0.05f, 0.12f), rng.Range(0.1f, 0.3f), rng.Range(0.55f, 0.85f)));
+        const vec3 hsv{rng.Range(0.05f, 0.12f), rng.Range(0.1f, 0.3f), rng.Range(0.55f, 0.85f)};
+        FillEllipse(img, vec2(x, y), vec2(size, size * 0.55f), Hsv(hsv.x, hsv.y, hsv.z));
     }
     // Flower beds on both sides, each bed its own colour.
-    const std::array<int, 8> beds = {0xE63946, 0xFFB703, 0x8E7DBE, 0xFF70A6, 0xFFFFFF, 0xF77F00, 0x3A86FF, 0xD62AD0};
+    const std::array<int, 8> beds = {0xE63946, 0xFFB703, 0x8E7DBE, 0xFF70A6,
+                                     0xFFFFFF, 0xF77F00, 0x3A86FF, 0xD62AD0};
     for (int b = 0; b < 8; ++b) {
         const bool left = b < 4;
         const float t = 0.15f + 0.22f * static_cast<float>(b % 4);
@@ -493,34 +577,42 @@ Image PaintGarden() {
             const float a = rng.Range(0.0f, 6.2832f), d = std::sqrt(rng.Unit());
             const vec2 p = c + vec2(std::cos(a) * r.x, std::sin(a) * r.y) * d * 0.92f;
             FillCircle(img, p + vec2(0.0f, 3.0f), 2.0f + 6.0f * t, Hsv(0.3f, 0.6f, rng.Range(0.3f, 0.5f)));
-            DrawFlower(img, p, 3.0f + 9.0f * t * rng.Range(0.7f, 1.2f), colour * rng.Range(0.8f, 1.05f),
-                       Rgb(0xF5D547), 5 + rng.Below(2), rng.Range(0.0f, 6.3f));
+            const float size = 3.0f + 9.0f * t * rng.Range(0.7f, 1.2f);
+            const vec3 petal = colour * rng.Range(0.8f, 1.05f);
+            const int petals = 5 + rng.Below(2);
+            DrawFlower(img, p, size, petal, Rgb(0xF5D547), petals, rng.Range(0.0f, 6.3f));
         }
     }
     // A pond with lily pads and a pair of ducks.
     {
         const vec2 c(1180.0f, 860.0f);
         FillEllipse(img, c, vec2(190.0f, 70.0f), Rgb(0x8A8F86));
-        PaintShape(img, {c.x - 180.0f, c.y - 62.0f, c.x + 180.0f, c.y + 62.0f},
-                   [=](vec2 p) { return sdf::Ellipse(p, c, vec2(178.0f, 60.0f)); }, [=](vec2 p) {
-                       const float n = Fbm(p.x / 40.0f, p.y / 6.0f, 86u, 3);
-                       return glm::mix(Rgb(0x2D6E8E), Rgb(0x8CCBE0), n);
-                   });
+        PaintShape(
+            img, {c.x - 180.0f, c.y - 62.0f, c.x + 180.0f, c.y + 62.0f},
+            [=](vec2 p) { return sdf::Ellipse(p, c, vec2(178.0f, 60.0f)); },
+            [=](vec2 p) {
+                const float n = Fbm(p.x / 40.0f, p.y / 6.0f, 86u, 3);
+                return glm::mix(Rgb(0x2D6E8E), Rgb(0x8CCBE0), n);
+            });
         for (int i = 0; i < 14; ++i) {
-            const vec2 pad = c + vec2(rng.Range(-150.0f, 150.0f), rng.Range(-40.0f, 40.0f));
+            const vec2 pad = c + rng.InBox(-150.0f, -40.0f, 150.0f, 40.0f);
             FillEllipse(img, pad, vec2(16.0f, 7.0f), Hsv(0.3f, 0.6f, rng.Range(0.45f, 0.65f)));
-            if (rng.Chance(0.4f)) DrawFlower(img, pad - vec2(0.0f, 4.0f), 7.0f, Rgb(0xFFC2E2), Rgb(0xFFE066), 6, 0.3f);
+            if (rng.Chance(0.4f))
+                DrawFlower(img, pad - vec2(0.0f, 4.0f), 7.0f, Rgb(0xFFC2E2), Rgb(0xFFE066), 6, 0.3f);
         }
         for (int d = 0; d < 2; ++d) {
-            const vec2 duck = c + vec2(-60.0f + 90.0f * static_cast<float>(d), -5.0f + 12.0f * static_cast<float>(d));
+            const vec2 duck =
+                c + vec2(-60.0f + 90.0f * static_cast<float>(d), -5.0f + 12.0f * static_cast<float>(d));
             FillEllipse(img, duck, vec2(20.0f, 10.0f), Rgb(0xF4F1E8));
             FillCircle(img, duck + vec2(16.0f, -12.0f), 7.0f, d == 0 ? Rgb(0x2E7D4F) : Rgb(0xF4F1E8));
             FillEllipse(img, duck + vec2(25.0f, -11.0f), vec2(5.0f, 2.5f), Rgb(0xF29E1F));
         }
     }
     for (int i = 0; i < 10; ++i) {
-        DrawButterfly(img, vec2(rng.Range(60.0f, 1540.0f), rng.Range(600.0f, 1150.0f)), rng.Range(8.0f, 14.0f),
-                      Hsv(rng.Range(0.0f, 1.0f), 0.75f, 0.95f), rng.Range(0.0f, 6.3f));
+        const vec2 c = rng.InBox(60.0f, 600.0f, 1540.0f, 1150.0f);
+        const float size = rng.Range(8.0f, 14.0f);
+        const vec3 colour = Hsv(rng.Unit(), 0.75f, 0.95f);
+        DrawButterfly(img, c, size, colour, rng.Range(0.0f, 6.3f));
     }
     AddGrain(img, 63u, 0.03f, 0.08f);
     return img;
@@ -533,13 +625,18 @@ Image PaintBalloons() {
     ShadeAll(img, [&](int x, int y, vec3) {
         const float t = static_cast<float>(y) / static_cast<float>(horizon);
         const float drift = Fbm(Fx(x) / 500.0f, static_cast<float>(y) / 300.0f, 14u, 3);
-        return Gradient({{0.0f, Rgb(0x4A90D9)}, {0.55f, Rgb(0x9CC7EC)}, {0.85f, Rgb(0xF7D9C4)}, {1.0f, Rgb(0xFFE8C8)}},
-                        t + 0.18f * (drift - 0.5f));
+        return Gradient(
+            {{0.0f, Rgb(0x4A90D9)}, {0.55f, Rgb(0x9CC7EC)}, {0.85f, Rgb(0xF7D9C4)}, {1.0f, Rgb(0xFFE8C8)}},
+            t + 0.18f * (drift - 0.5f));
     });
-    AddClouds(img, {0.0f, -60.0f, Fx(W), 300.0f}, 32u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f, vec2(380.0f, 24.0f), 0.7f);
-    AddClouds(img, {0.0f, -40.0f, Fx(W), 420.0f}, 26u, Rgb(0xFFFFFF), Rgb(0xA8B8D8), 0.41f, vec2(210.0f, 90.0f));
-    AddClouds(img, {0.0f, 380.0f, Fx(W), 780.0f}, 27u, Rgb(0xFFFBF4), Rgb(0xC294A8), 0.4f, vec2(150.0f, 35.0f));
-    AddClouds(img, {0.0f, 520.0f, Fx(W), 790.0f}, 34u, Rgb(0xFFFFFF), Rgb(0xB98AA0), 0.36f, vec2(110.0f, 22.0f), 0.8f);
+    AddClouds(img, {0.0f, -60.0f, Fx(W), 300.0f}, 32u, Rgb(0xF4F8FF), Rgb(0x9FB4D8), 0.46f,
+              vec2(380.0f, 24.0f), 0.7f);
+    AddClouds(img, {0.0f, -40.0f, Fx(W), 520.0f}, 26u, Rgb(0xFFFFFF), Rgb(0xA8B8D8), 0.37f,
+              vec2(210.0f, 90.0f));
+    AddClouds(img, {0.0f, 380.0f, Fx(W), 780.0f}, 27u, Rgb(0xFFFBF4), Rgb(0xC294A8), 0.4f,
+              vec2(150.0f, 35.0f));
+    AddClouds(img, {0.0f, 520.0f, Fx(W), 790.0f}, 34u, Rgb(0xFFFFFF), Rgb(0xB98AA0), 0.36f,
+              vec2(110.0f, 22.0f), 0.8f);
     PaintHill(img, Fx(horizon) - 20.0f, 40.0f, 250.0f, 91u, [](vec2 p) {
         return glm::mix(Rgb(0x8DA6B8), Rgb(0xA9BCC4), Fbm(p.x / 50.0f, p.y / 20.0f, 92u, 3));
     });
@@ -560,13 +657,20 @@ Image PaintBalloons() {
         const float fu = cu - std::floor(cu), fv = cv - std::floor(cv);
         vec3 field;
         float rows = 0.0f;
-        if (crop < 0.22f) field = Rgb(0xE3C35A), rows = 1.0f;        // wheat
-        else if (crop < 0.42f) field = Rgb(0x6FA83C);                // pasture
-        else if (crop < 0.56f) field = Rgb(0x9A7BC8), rows = 1.0f;   // lavender
-        else if (crop < 0.7f) field = Rgb(0x8E5E3A), rows = 1.0f;    // ploughed
-        else if (crop < 0.82f) field = Rgb(0xA8C94A);                // young barley
-        else if (crop < 0.9f) field = Rgb(0xE7D23A);                 // rapeseed
-        else field = Rgb(0x2F6B2F);                                  // woodland
+        if (crop < 0.22f)
+            field = Rgb(0xE3C35A), rows = 1.0f;  // wheat
+        else if (crop < 0.42f)
+            field = Rgb(0x6FA83C);  // pasture
+        else if (crop < 0.56f)
+            field = Rgb(0x9A7BC8), rows = 1.0f;  // lavender
+        else if (crop < 0.7f)
+            field = Rgb(0x8E5E3A), rows = 1.0f;  // ploughed
+        else if (crop < 0.82f)
+            field = Rgb(0xA8C94A);  // young barley
+        else if (crop < 0.9f)
+            field = Rgb(0xE7D23A);  // rapeseed
+        else
+            field = Rgb(0x2F6B2F);  // woodland
         field *= 0.9f + 0.2f * HashUnit(iu, iv, 95u);
         if (rows > 0.0f) {
             const float dir = HashUnit(iu, iv, 96u) > 0.5f ? fu : fv;
@@ -578,19 +682,24 @@ Image PaintBalloons() {
         field *= 0.85f + 0.3f * Fbm(Fx(x) / 10.0f, static_cast<float>(y) / 10.0f, 97u, 3);
         // The river.
         const float river = std::abs(gx - 1.2f * std::sin(z * 0.45f) - 0.4f);
-        if (river < 0.12f) field = glm::mix(Rgb(0x5A9BD0), Rgb(0xBFE0F2), Fbm(Fx(x) / 30.0f, static_cast<float>(y) / 4.0f, 98u, 3));
+        if (river < 0.12f)
+            field = glm::mix(Rgb(0x5A9BD0), Rgb(0xBFE0F2),
+                             Fbm(Fx(x) / 30.0f, static_cast<float>(y) / 4.0f, 98u, 3));
         const float haze = std::exp(-dy / 90.0f);
         return glm::mix(field, Rgb(0xC9D6DE), haze * 0.7f);
     });
     for (int i = 0; i < 120; ++i) {
         const float y = Fx(horizon) + 40.0f + std::pow(rng.Unit(), 1.5f) * 440.0f;
         const float s = (y - Fx(horizon)) * 0.09f + 3.0f;
-        DrawLeafyTree(img, vec2(rng.Range(0.0f, Fx(W)), y), s, Hsv(rng.Range(0.25f, 0.35f), 0.6f, rng.Range(0.3f, 0.45f)), rng);
+        const float x = rng.Range(0.0f, Fx(W));
+        const vec2 hv{rng.Range(0.25f, 0.35f), rng.Range(0.3f, 0.45f)};
+        DrawLeafyTree(img, vec2(x, y), s, Hsv(hv.x, 0.6f, hv.y), rng);
     }
     for (int i = 0; i < 6; ++i) {
         const float y = Fx(horizon) + 60.0f + rng.Range(0.0f, 360.0f);
         const float s = (y - Fx(horizon)) * 0.18f + 8.0f;
-        DrawHouse(img, vec2(rng.Range(0.0f, Fx(W)), y), vec2(s, s * 0.6f), Rgb(0xF1E4CC), Rgb(0xB6452C), rng, false);
+        const float x = rng.Range(0.0f, Fx(W));
+        DrawHouse(img, vec2(x, y), vec2(s, s * 0.6f), Rgb(0xF1E4CC), Rgb(0xB6452C), rng, false);
     }
     // The balloons, far ones first.
     struct Balloon {
@@ -601,7 +710,7 @@ Image PaintBalloons() {
     for (int i = 0; i < 26; ++i) {
         for (int attempt = 0; attempt < 40; ++attempt) {
             const float r = 30.0f + 130.0f * std::pow(rng.Unit(), 1.6f);
-            const vec2 c(rng.Range(r, Fx(W) - r), rng.Range(r + 20.0f, 900.0f - 2.0f * r));
+            const vec2 c = rng.InBox(r, r + 20.0f, Fx(W) - r, 900.0f - 2.0f * r);
             bool clear = true;
             for (const Balloon& b : balloons) clear = clear && glm::length(b.c - c) > (b.r + r) * 1.05f;
             if (clear) {
@@ -610,10 +719,10 @@ Image PaintBalloons() {
             }
         }
     }
-    // Far ones low over the horizon.
-    for (int i = 0; i < 18; ++i) {
-        const float r = rng.Range(7.0f, 16.0f);
-        const vec2 c(rng.Range(r, Fx(W) - r), rng.Range(560.0f, 700.0f));
+    // Far ones, small in the distance.
+    for (int i = 0; i < 40; ++i) {
+        const float r = rng.Range(6.0f, 16.0f);
+        const vec2 c = rng.InBox(r, 40.0f + 20.0f * r, Fx(W) - r, 700.0f);
         bool clear = true;
         for (const Balloon& b : balloons) clear = clear && glm::length(b.c - c) > (b.r + r) * 1.6f;
         if (clear) balloons.push_back({c, r});
@@ -623,7 +732,8 @@ Image PaintBalloons() {
         const float hue = rng.Unit();
         const int gores = 8 + 2 * rng.Below(4);
         const int style = rng.Below(3);
-        const std::array<vec3, 3> colours = {Hsv(hue, 0.85f, 0.95f), Hsv(hue + 0.33f + rng.Range(-0.08f, 0.08f), 0.8f, 0.95f),
+        const std::array<vec3, 3> colours = {Hsv(hue, 0.85f, 0.95f),
+                                             Hsv(hue + 0.33f + rng.Range(-0.08f, 0.08f), 0.8f, 0.95f),
                                              Hsv(hue + 0.12f, 0.3f, 1.0f)};
         const vec2 c = b.c;
         const float r = b.r;
@@ -636,7 +746,8 @@ Image PaintBalloons() {
             const float t = std::min(q.y / neck, 1.0f);
             const float half = r * (1.0f - t) * std::sqrt(1.0f - t * 0.35f) + r * 0.16f * t;
             const float side = std::abs(q.x) - half;
-            return q.y > neck ? std::max(side, q.y - neck) : std::max(std::min(round, side), round - r * 2.0f);
+            return q.y > neck ? std::max(side, q.y - neck)
+                              : std::max(std::min(round, side), round - r * 2.0f);
         };
         PaintShape(img, {c.x - r, c.y - r, c.x + r, c.y + neck}, envelope, [=](vec2 p) {
             const vec2 q = (p - c) / r;
@@ -646,11 +757,13 @@ Image PaintBalloons() {
             const int g = static_cast<int>(gore);
             vec3 col = colours[static_cast<size_t>(g % 2)];
             if (style == 1 && std::abs(q.y + 0.1f) < 0.16f) col = colours[2];
-            if (style == 2 && std::abs(q.y - 0.2f - 0.1f * std::sin(gore * 3.14159f)) < 0.1f) col = colours[2];
+            if (style == 2 && std::abs(q.y - 0.2f - 0.1f * std::sin(gore * 3.14159f)) < 0.1f)
+                col = colours[2];
             // Seams between gores and the load tapes around, and round shading lit from the upper right.
             const float tape = std::abs(std::fmod(q.y + 2.0f, 0.22f) - 0.11f);
             if (tape > 0.1f) col *= 0.82f;
-            if (style == 0 && std::abs(std::fmod(gore + q.y * 3.0f + 10.0f, 1.0f) - 0.5f) < 0.08f) col = glm::mix(col, colours[2], 0.7f);
+            if (style == 0 && std::abs(std::fmod(gore + q.y * 3.0f + 10.0f, 1.0f) - 0.5f) < 0.08f)
+                col = glm::mix(col, colours[2], 0.7f);
             const float seam = std::abs(gore - std::round(gore));
             const float light = std::clamp(0.75f + 0.35f * across - 0.15f * q.y, 0.45f, 1.15f);
             // Wrinkles in the fabric.
@@ -660,12 +773,25 @@ Image PaintBalloons() {
         // Ropes and the basket.
         const vec2 mouth = c + vec2(0.0f, neck);
         const float bw = r * 0.17f;
-        Stroke(img, mouth + vec2(-r * 0.16f, 0.0f), mouth + vec2(-bw, r * 0.32f), std::max(0.5f, r * 0.01f), Rgb(0x4A3A2A));
-        Stroke(img, mouth + vec2(r * 0.16f, 0.0f), mouth + vec2(bw, r * 0.32f), std::max(0.5f, r * 0.01f), Rgb(0x4A3A2A));
+        Stroke(img, mouth + vec2(-r * 0.16f, 0.0f), mouth + vec2(-bw, r * 0.32f), std::max(0.5f, r * 0.01f),
+               Rgb(0x4A3A2A));
+        Stroke(img, mouth + vec2(r * 0.16f, 0.0f), mouth + vec2(bw, r * 0.32f), std::max(0.5f, r * 0.01f),
+               Rgb(0x4A3A2A));
         FillBox(img, mouth + vec2(0.0f, r * 0.4f), vec2(bw, r * 0.09f), Rgb(0x9A6B3C));
         FillBox(img, mouth + vec2(0.0f, r * 0.33f), vec2(bw * 1.05f, r * 0.02f), Rgb(0x6B4A2A));
     }
-    for (int i = 0; i < 10; ++i) DrawBird(img, vec2(rng.Range(100.0f, 1500.0f), rng.Range(60.0f, 500.0f)), rng.Range(8.0f, 16.0f), Rgb(0x3A4050));
+    for (int i = 0; i < 10; ++i) {
+        const vec2 c = rng.InBox(100.0f, 60.0f, 1500.0f, 500.0f);
+        DrawBird(img, c, rng.Range(8.0f, 16.0f), Rgb(0x3A4050));
+    }
+    // A skein of geese in a V high on the right.
+    for (int i = 0; i < 15; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const float k = static_cast<float>((i + 1) / 2);
+        const vec2 c = vec2(1575.0f, 45.0f) + vec2(-22.0f * k, 9.0f * k * side + 10.0f * k) +
+                       rng.InBox(-3.0f, -3.0f, 3.0f, 3.0f);
+        DrawBird(img, c, rng.Range(13.0f, 17.0f), Rgb(0x2E3442));
+    }
     AddGrain(img, 64u, 0.03f, 0.08f);
     return img;
 }

@@ -28,11 +28,14 @@ void Over(ImageRGBA& img, int x, int y, vec3 colour, float alpha) {
 template <class Shade>
 void ForEachPixel(ImageRGBA& img, Shade&& shade) {
     for (int y = 0; y < img.height; ++y) {
-        for (int x = 0; x < img.width; ++x) shade(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), x, y);
+        for (int x = 0; x < img.width; ++x)
+            shade(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), x, y);
     }
 }
 
-float Coverage(float d, float feather = 1.0f) { return std::clamp(0.5f - d / feather, 0.0f, 1.0f); }
+float Coverage(float d, float feather = 1.0f) {
+    return std::clamp(0.5f - d / feather, 0.0f, 1.0f);
+}
 
 // --- The puzzle mark -------------------------------------------------------------------------
 
@@ -44,7 +47,8 @@ float SmoothMin(float a, float b, float k) {
 // One of the four pieces of a 2 × 2 puzzle: cell (col, row) of side `s` with its top-left corner at
 // `origin`. Inner edges carry a knob on one side and the matching socket on the other.
 float PieceDistance(vec2 p, vec2 origin, float s, int col, int row) {
-    const vec2 centre = origin + vec2((static_cast<float>(col) + 0.5f) * s, (static_cast<float>(row) + 0.5f) * s);
+    const vec2 centre =
+        origin + vec2((static_cast<float>(col) + 0.5f) * s, (static_cast<float>(row) + 0.5f) * s);
     float d = sdf::Box(p, centre, vec2(s * 0.5f));
     const float knobR = s * 0.16f;
     const float reach = s * 0.5f + knobR * 0.62f;
@@ -56,10 +60,14 @@ float PieceDistance(vec2 p, vec2 origin, float s, int col, int row) {
     const vec2 vertical(0.0f, row == 0 ? 1.0f : -1.0f);
     const bool knobVertical = (col == 1) == (row == 0);
     const vec2 vertKnob = centre + vertical * reach;
-    if (knobSide) d = SmoothMin(d, sdf::Circle(p, sideKnob, knobR), s * 0.09f);
-    else d = std::max(d, -(sdf::Circle(p, centre + sideways * (s - reach), knobR)));
-    if (knobVertical) d = SmoothMin(d, sdf::Circle(p, vertKnob, knobR), s * 0.09f);
-    else d = std::max(d, -(sdf::Circle(p, centre + vertical * (s - reach), knobR)));
+    if (knobSide)
+        d = SmoothMin(d, sdf::Circle(p, sideKnob, knobR), s * 0.09f);
+    else
+        d = std::max(d, -(sdf::Circle(p, centre + sideways * (s - reach), knobR)));
+    if (knobVertical)
+        d = SmoothMin(d, sdf::Circle(p, vertKnob, knobR), s * 0.09f);
+    else
+        d = std::max(d, -(sdf::Circle(p, centre + vertical * (s - reach), knobR)));
     return d;
 }
 
@@ -82,7 +90,8 @@ void PaintMark(ImageRGBA& img) {
                 std::abs(p.y - (origin.y + shift.y + (static_cast<float>(row) + 0.5f) * s)) > s + 30.0f) {
                 return;
             }
-            const float shadow = Coverage(dist(p - vec2(shadowLift * 0.4f, shadowLift)) + 2.0f, 14.0f) * 0.35f;
+            const float shadow =
+                Coverage(dist(p - vec2(shadowLift * 0.4f, shadowLift)) + 2.0f, 14.0f) * 0.35f;
             Over(img, x, y, Rgb(0x1B1030), shadow);
             const float d = dist(p);
             const float cover = Coverage(d);
@@ -91,10 +100,12 @@ void PaintMark(ImageRGBA& img) {
             const vec2 grad(dist(p + vec2(1.0f, 0.0f)) - dist(p - vec2(1.0f, 0.0f)),
                             dist(p + vec2(0.0f, 1.0f)) - dist(p - vec2(0.0f, 1.0f)));
             const float rim = SmoothStep(-9.0f, 0.0f, d);
-            const float facing = glm::dot(glm::normalize(grad + vec2(1e-5f)), glm::normalize(vec2(1.0f, 1.0f)));
+            const float facing =
+                glm::dot(glm::normalize(grad + vec2(1e-5f)), glm::normalize(vec2(1.0f, 1.0f)));
             const float across = (p.x + p.y - origin.x - origin.y) / (4.0f * s);
             vec3 c = base * (1.12f - 0.3f * across);
-            c = glm::mix(c, facing < 0.0f ? glm::min(base * 1.5f + vec3(0.15f), vec3(1.0f)) : base * 0.6f, rim * std::abs(facing) * 0.8f);
+            c = glm::mix(c, facing < 0.0f ? glm::min(base * 1.5f + vec3(0.15f), vec3(1.0f)) : base * 0.6f,
+                         rim * std::abs(facing) * 0.8f);
             // The dark outline shared with the word.
             c = glm::mix(c, Rgb(0x2B1D3A), SmoothStep(-3.5f, -1.5f, d));
             Over(img, x, y, c, cover);
@@ -125,7 +136,8 @@ float ArcDistance(vec2 p, const Arc& arc) {
     rel -= kTau * std::floor(rel / kTau);
     if (rel <= arc.sweep) return std::abs(glm::length(q) - arc.radius);
     const vec2 e0 = arc.centre + arc.radius * vec2(std::cos(arc.start), std::sin(arc.start));
-    const vec2 e1 = arc.centre + arc.radius * vec2(std::cos(arc.start + arc.sweep), std::sin(arc.start + arc.sweep));
+    const vec2 e1 =
+        arc.centre + arc.radius * vec2(std::cos(arc.start + arc.sweep), std::sin(arc.start + arc.sweep));
     return std::min(glm::length(p - e0), glm::length(p - e1));
 }
 
@@ -137,13 +149,18 @@ float GlyphDistance(vec2 p, const Glyph& g) {
     return d;
 }
 
-float Deg(float degrees) { return degrees * kPi / 180.0f; }
+float Deg(float degrees) {
+    return degrees * kPi / 180.0f;
+}
 
 std::vector<Glyph> WordGlyphs() {
     const Glyph T{0.95f, {{{0.0f, 1.42f}, {0.95f, 1.42f}}, {{0.475f, 1.42f}, {0.475f, 0.0f}}}, {}};
     const Glyph e{1.0f, {{{0.0f, 0.5f}, {1.0f, 0.5f}}}, {{{0.5f, 0.5f}, 0.5f, 0.0f, Deg(320.0f)}}};
     // Two bowls: the upper one opens to the lower right, the lower one to the upper left.
-    const Glyph s{0.56f, {}, {{{0.28f, 0.75f}, 0.25f, Deg(30.0f), Deg(240.0f)}, {{0.28f, 0.25f}, 0.25f, Deg(210.0f), Deg(240.0f)}}};
+    const Glyph s{0.56f,
+                  {},
+                  {{{0.28f, 0.75f}, 0.25f, Deg(30.0f), Deg(240.0f)},
+                   {{0.28f, 0.25f}, 0.25f, Deg(210.0f), Deg(240.0f)}}};
     const Glyph a{1.0f, {{{1.0f, 1.0f}, {1.0f, 0.0f}}}, {{{0.5f, 0.5f}, 0.5f, 0.0f, kTau}}};
     const Glyph r{0.8f, {{{0.0f, 1.0f}, {0.0f, 0.0f}}}, {{{0.5f, 0.5f}, 0.5f, Deg(45.0f), Deg(135.0f)}}};
     const Glyph o{1.0f, {}, {{{0.5f, 0.5f}, 0.5f, 0.0f, kTau}}};
@@ -152,9 +169,9 @@ std::vector<Glyph> WordGlyphs() {
 
 void PaintWord(ImageRGBA& img) {
     const std::vector<Glyph> glyphs = WordGlyphs();
-    const float unit = 92.0f;       // pixels per x-height
-    const float spacing = 0.56f;    // between glyph boxes, in x-heights
-    const float weight = 0.27f;     // stroke width, in x-heights
+    const float unit = 92.0f;     // pixels per x-height
+    const float spacing = 0.56f;  // between glyph boxes, in x-heights
+    const float weight = 0.27f;   // stroke width, in x-heights
     float width = 0.0f;
     for (const Glyph& g : glyphs) width += g.advance;
     width += spacing * static_cast<float>(glyphs.size() - 1);
@@ -178,7 +195,9 @@ void PaintWord(ImageRGBA& img) {
         return (d - weight * 0.5f) * unit;
     };
     ForEachPixel(img, [&](vec2 p, int px, int py) {
-        if (p.y < static_cast<float>(kLogoWordTop) - 20.0f || p.y > static_cast<float>(kLogoWordBottom) + 30.0f) return;
+        if (p.y < static_cast<float>(kLogoWordTop) - 20.0f ||
+            p.y > static_cast<float>(kLogoWordBottom) + 30.0f)
+            return;
         const float shadow = Coverage(wordDistance(p - vec2(4.0f, 8.0f)) - 4.0f, 12.0f) * 0.35f;
         Over(img, px, py, Rgb(0x1B1030), shadow);
         const float d = wordDistance(p);

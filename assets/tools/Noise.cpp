@@ -8,7 +8,9 @@ namespace tessaro::assetgen {
 
 namespace {
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 
@@ -45,6 +47,8 @@ float Fbm(float x, float y, std::uint32_t seed, int octaves) {
     return sum / total;
 }
 
-float Fbm1(float x, std::uint32_t seed, int octaves) { return Fbm(x, 0.37f * x + 11.0f, seed, octaves); }
+float Fbm1(float x, std::uint32_t seed, int octaves) {
+    return Fbm(x, 0.37f * x + 11.0f, seed, octaves);
+}
 
 }  // namespace tessaro::assetgen

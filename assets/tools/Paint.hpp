@@ -15,11 +15,15 @@ struct Bounds {
     float x0, y0, x1, y1;
 };
 
-inline Bounds Around(vec2 c, float r) { return {c.x - r, c.y - r, c.x + r, c.y + r}; }
+inline Bounds Around(vec2 c, float r) {
+    return {c.x - r, c.y - r, c.x + r, c.y + r};
+}
 
 namespace sdf {
 
-inline float Circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
+inline float Circle(vec2 p, vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 
 // A close approximation that stays exact on the axes and good enough for painting.
 inline float Ellipse(vec2 p, vec2 c, vec2 r) {
@@ -59,7 +63,7 @@ inline float Polygon(vec2 p, std::span<const vec2> v) {
         const float h = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         const vec2 b = w - e * h;
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -103,40 +107,51 @@ void PaintShape(Image& img, Bounds b, Shape&& shape, Colour&& colour, float opac
 
 // The same with one colour.
 template <class Shape>
-void PaintSolid(Image& img, Bounds b, Shape&& shape, vec3 colour, float opacity = 1.0f, float feather = 1.0f) {
-    PaintShape(img, b, shape, [colour](vec2) { return colour; }, opacity, feather);
+void PaintSolid(Image& img, Bounds b, Shape&& shape, vec3 colour, float opacity = 1.0f,
+                float feather = 1.0f) {
+    PaintShape(
+        img, b, shape, [colour](vec2) { return colour; }, opacity, feather);
 }
 
 inline void FillCircle(Image& img, vec2 c, float r, vec3 colour, float opacity = 1.0f, float feather = 1.0f) {
-    PaintSolid(img, Around(c, r), [=](vec2 p) { return sdf::Circle(p, c, r); }, colour, opacity, feather);
+    PaintSolid(
+        img, Around(c, r), [=](vec2 p) { return sdf::Circle(p, c, r); }, colour, opacity, feather);
 }
 
 inline void FillEllipse(Image& img, vec2 c, vec2 r, vec3 colour, float opacity = 1.0f) {
-    PaintSolid(img, {c.x - r.x, c.y - r.y, c.x + r.x, c.y + r.y}, [=](vec2 p) { return sdf::Ellipse(p, c, r); },
-               colour, opacity);
+    PaintSolid(
+        img, {c.x - r.x, c.y - r.y, c.x + r.x, c.y + r.y}, [=](vec2 p) { return sdf::Ellipse(p, c, r); },
+        colour, opacity);
 }
 
 inline void FillBox(Image& img, vec2 c, vec2 half, vec3 colour, float angle = 0.0f, float opacity = 1.0f) {
     const float r = glm::length(half);
-    PaintSolid(img, Around(c, r), [=](vec2 p) { return sdf::Box(p, c, half, angle); }, colour, opacity);
+    PaintSolid(
+        img, Around(c, r), [=](vec2 p) { return sdf::Box(p, c, half, angle); }, colour, opacity);
 }
 
 inline void Stroke(Image& img, vec2 a, vec2 b, float r, vec3 colour, float opacity = 1.0f) {
-    const Bounds bb{std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r};
-    PaintSolid(img, bb, [=](vec2 p) { return sdf::Segment(p, a, b, r); }, colour, opacity);
+    const Bounds bb{std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
+                    std::max(a.y, b.y) + r};
+    PaintSolid(
+        img, bb, [=](vec2 p) { return sdf::Segment(p, a, b, r); }, colour, opacity);
 }
 
 inline void FillPolygon(Image& img, std::span<const vec2> v, vec3 colour, float opacity = 1.0f) {
-    PaintSolid(img, BoundsOf(v), [v](vec2 p) { return sdf::Polygon(p, v); }, colour, opacity);
+    PaintSolid(
+        img, BoundsOf(v), [v](vec2 p) { return sdf::Polygon(p, v); }, colour, opacity);
 }
 
 // A soft round glow: full strength at the centre fading to nothing at radius r.
 inline void Glow(Image& img, vec2 c, float r, vec3 colour, float strength) {
-    const int x0 = std::max(0, static_cast<int>(c.x - r)), x1 = std::min(img.width - 1, static_cast<int>(c.x + r));
-    const int y0 = std::max(0, static_cast<int>(c.y - r)), y1 = std::min(img.height - 1, static_cast<int>(c.y + r));
+    const int x0 = std::max(0, static_cast<int>(c.x - r)),
+              x1 = std::min(img.width - 1, static_cast<int>(c.x + r));
+    const int y0 = std::max(0, static_cast<int>(c.y - r)),
+              y1 = std::min(img.height - 1, static_cast<int>(c.y + r));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            const float d = glm::length(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - c) / r;
+            const float d =
+                glm::length(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - c) / r;
             if (d >= 1.0f) continue;
             const float k = (1.0f - d) * (1.0f - d) * strength;
             img.at(x, y) += colour * k;

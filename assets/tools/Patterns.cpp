@@ -24,19 +24,24 @@ constexpr float kTau = 6.28318531f;
 // Fills the picture with the average of colour(p) at 2 × 2 points inside each pixel.
 template <class Colour>
 void ShadeSmooth(Image& img, Colour&& colour) {
-    static constexpr std::array<vec2, 4> offsets = {vec2(0.25f, 0.25f), vec2(0.75f, 0.25f), vec2(0.25f, 0.75f),
-                                                    vec2(0.75f, 0.75f)};
+    static constexpr std::array<vec2, 4> offsets = {vec2(0.25f, 0.25f), vec2(0.75f, 0.25f),
+                                                    vec2(0.25f, 0.75f), vec2(0.75f, 0.75f)};
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
             vec3 sum(0.0f);
-            for (const vec2& o : offsets) sum += colour(vec2(static_cast<float>(x), static_cast<float>(y)) + o);
+            for (const vec2& o : offsets)
+                sum += colour(vec2(static_cast<float>(x), static_cast<float>(y)) + o);
             img.at(x, y) = sum * 0.25f;
         }
     }
 }
 
-float Fract(float v) { return v - std::floor(v); }
-float Fx(int v) { return static_cast<float>(v); }
+float Fract(float v) {
+    return v - std::floor(v);
+}
+float Fx(int v) {
+    return static_cast<float>(v);
+}
 
 // The mandala at polar position (r, a): rings of petals, dots, zigzags, scallops and beads.
 vec3 MandalaAt(vec2 p) {
@@ -142,7 +147,9 @@ vec3 WindowDesign(vec2 p, float jitter) {
     const float hill = 760.0f + 120.0f * std::sin(p.x / 260.0f) + 60.0f * std::sin(p.x / 97.0f + 1.0f);
     const vec2 tree(420.0f, 560.0f);
     if (glm::length((p - tree) / vec2(1.0f, 0.85f)) < 240.0f) {
-        return HashUnit(int(p.x / 7.0f), int(p.y / 7.0f), 173u) > 0.8f ? Rgb(0xD7263D) : Hsv(0.28f + jitter * 0.1f, 0.75f, 0.7f);
+        return HashUnit(int(p.x / 7.0f), int(p.y / 7.0f), 173u) > 0.8f
+                   ? Rgb(0xD7263D)
+                   : Hsv(0.28f + jitter * 0.1f, 0.75f, 0.7f);
     }
     if (std::abs(p.x - tree.x) < 34.0f && p.y > tree.y && p.y < 960.0f) return Rgb(0x7A4A2A);
     if (p.y > 980.0f) return Hsv(0.58f + jitter * 0.06f, 0.7f, 0.8f);  // the lake
@@ -152,7 +159,8 @@ vec3 WindowDesign(vec2 p, float jitter) {
     if (ds < 480.0f && ray < kTau / 36.0f) return Hsv(0.1f + jitter * 0.04f, 0.6f + 0.3f * jitter, 1.0f);
     // Sky: pale near the sun, deep blue toward the top.
     const float glow = SmoothStep(700.0f, 150.0f, ds);
-    return glm::mix(Hsv(0.64f + jitter * 0.04f, 0.75f, 0.6f + 0.2f * jitter), Hsv(0.55f + jitter * 0.03f, 0.35f, 1.0f), glow);
+    return glm::mix(Hsv(0.64f + jitter * 0.04f, 0.75f, 0.6f + 0.2f * jitter),
+                    Hsv(0.55f + jitter * 0.03f, 0.35f, 1.0f), glow);
 }
 
 }  // namespace
@@ -170,8 +178,10 @@ Image PaintGlass() {
         for (int j = -1; j <= 1; ++j) {
             for (int i = -1; i <= 1; ++i) {
                 const int cx = gx + i, cy = gy + j;
-                const vec2 site = (vec2(static_cast<float>(cx), static_cast<float>(cy)) +
-                                   vec2(0.15f + 0.7f * HashUnit(cx, cy, 174u), 0.15f + 0.7f * HashUnit(cx, cy, 175u))) * kCell;
+                const vec2 site =
+                    (vec2(static_cast<float>(cx), static_cast<float>(cy)) +
+                     vec2(0.15f + 0.7f * HashUnit(cx, cy, 174u), 0.15f + 0.7f * HashUnit(cx, cy, 175u))) *
+                    kCell;
                 const float d = glm::length(p - site);
                 if (d < d1) {
                     d2 = d1;
@@ -190,7 +200,8 @@ Image PaintGlass() {
         const float mottle = Fbm(p.x / 9.0f, p.y / 9.0f, 177u + static_cast<std::uint32_t>(nx * 7 + ny), 3);
         const float edge = d2 - d1;  // distance to the lead between panes, roughly twice over
         glass *= (0.75f + 0.45f * mottle) * (0.85f + 0.25f * SmoothStep(2.0f, 20.0f, edge));
-        glass += vec3(0.25f) * SmoothStep(0.72f, 0.9f, Fbm(p.x / 30.0f + p.y / 60.0f, p.y / 4.0f, 178u, 2)) * jitter;
+        glass += vec3(0.25f) * SmoothStep(0.72f, 0.9f, Fbm(p.x / 30.0f + p.y / 60.0f, p.y / 4.0f, 178u, 2)) *
+                 jitter;
         // The lead came, with a highlight along its middle.
         const float lead = SmoothStep(5.5f, 3.5f, edge);
         const vec3 came = glm::mix(Rgb(0x1C1C22), Rgb(0x6A6A78), SmoothStep(3.0f, 0.0f, edge) * 0.6f);
@@ -207,7 +218,6 @@ Image PaintGlass() {
     AddGrain(img, 70u, 0.03f, 0.03f);
     return img;
 }
-
 
 namespace {
 
@@ -226,8 +236,9 @@ vec3 TileAt(vec2 f, int kind, vec3 ground, vec3 main, vec3 accent) {
             break;
         }
         case 1: {  // quatrefoil
-            const float lobe = std::min(std::min(glm::length(f - vec2(0.38f, 0.0f)), glm::length(f + vec2(0.38f, 0.0f))),
-                                        std::min(glm::length(f - vec2(0.0f, 0.38f)), glm::length(f + vec2(0.0f, 0.38f))));
+            const float lobe =
+                std::min(std::min(glm::length(f - vec2(0.38f, 0.0f)), glm::length(f + vec2(0.38f, 0.0f))),
+                         std::min(glm::length(f - vec2(0.0f, 0.38f)), glm::length(f + vec2(0.0f, 0.38f))));
             if (lobe < 0.36f) col = main;
             if (r < 0.2f) col = accent;
             if (std::abs(lobe - 0.36f) < 0.03f) col = ink;
@@ -257,7 +268,8 @@ vec3 TileAt(vec2 f, int kind, vec3 ground, vec3 main, vec3 accent) {
         }
         default: {  // a leafy cross
             const vec2 g = glm::abs(f);
-            const float leaf = std::min(glm::length(vec2(g.x - 0.5f, g.y * 2.2f)), glm::length(vec2(g.x * 2.2f, g.y - 0.5f)));
+            const float leaf = std::min(glm::length(vec2(g.x - 0.5f, g.y * 2.2f)),
+                                        glm::length(vec2(g.x * 2.2f, g.y - 0.5f)));
             if (leaf < 0.4f) col = main;
             if (r < 0.16f) col = accent;
             if (std::abs(leaf - 0.4f) < 0.04f) col = ink;
@@ -279,12 +291,14 @@ Image PaintTiles() {
     ShadeSmooth(img, [](vec2 p) {
         const int tx = static_cast<int>(p.x / kTile), ty = static_cast<int>(p.y / kTile);
         const vec2 local = (p - vec2(static_cast<float>(tx), static_cast<float>(ty)) * kTile);
-        if (local.x < kGrout * 0.5f || local.y < kGrout * 0.5f || local.x > kTile - kGrout * 0.5f || local.y > kTile - kGrout * 0.5f) {
+        if (local.x < kGrout * 0.5f || local.y < kGrout * 0.5f || local.x > kTile - kGrout * 0.5f ||
+            local.y > kTile - kGrout * 0.5f) {
             return Rgb(0xCFC6B4) * (0.85f + 0.2f * HashUnit(int(p.x), int(p.y), 181u));
         }
         const vec2 f = (local - vec2(kTile * 0.5f)) / (kTile * 0.5f - kGrout * 0.5f);
         // Colours sweep across the wall; each tile shifts a little on its own.
-        const float hue = static_cast<float>(tx) / 16.0f * 0.8f + static_cast<float>(ty) / 12.0f * 0.3f + 0.1f * HashUnit(tx, ty, 182u);
+        const float hue = static_cast<float>(tx) / 16.0f * 0.8f + static_cast<float>(ty) / 12.0f * 0.3f +
+                          0.1f * HashUnit(tx, ty, 182u);
         const int kind = static_cast<int>(Hash2(tx / 2, ty / 2, 183u) % 6u);
         const vec3 ground = glm::mix(Rgb(0xF6F0E0), Hsv(hue + 0.5f, 0.25f, 0.98f), 0.4f);
         const vec3 main = Hsv(hue, 0.75f, 0.85f);

@@ -17,7 +17,9 @@ constexpr std::array kPictures = {
 
 }  // namespace
 
-std::span<const PictureRecipe> Pictures() { return kPictures; }
+std::span<const PictureRecipe> Pictures() {
+    return kPictures;
+}
 
 const PictureRecipe* FindPicture(std::string_view name) {
     for (const PictureRecipe& recipe : kPictures) {

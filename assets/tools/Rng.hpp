@@ -1,13 +1,18 @@
 #pragma once
 // A small seeded generator of our own, so that every build draws the same numbers
 // whatever the standard library's distributions do.
+//
+// The order of draws is part of every picture: never draw twice in one expression, such as two
+// arguments of one call or both sides of an operator, whose order C++ leaves to the compiler.
+// Draw into named values first (a braced list like vec2{a(), b()} is evaluated in order).
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 
 namespace tessaro::assetgen {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
 
     // splitmix64: full period, good enough mixing for placing shapes.
@@ -23,8 +28,14 @@ public:
     // Uniform in [0, n); n > 0.
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
     bool Chance(float p) { return Unit() < p; }
+    // A point in the box from (x0, y0) to (x1, y1); x is drawn first.
+    glm::vec2 InBox(float x0, float y0, float x1, float y1) {
+        const float x = Range(x0, x1);
+        const float y = Range(y0, y1);
+        return {x, y};
+    }
 
-private:
+  private:
     std::uint64_t state_;
 };
 

@@ -10,8 +10,10 @@ namespace tessaro::assetgen {
 
 void AddClouds(Image& img, Bounds band, std::uint32_t seed, vec3 lit, vec3 shade, float threshold, vec2 scale,
                float opacity) {
-    const int y0 = std::max(0, static_cast<int>(band.y0)), y1 = std::min(img.height, static_cast<int>(band.y1));
-    const int x0 = std::max(0, static_cast<int>(band.x0)), x1 = std::min(img.width, static_cast<int>(band.x1));
+    const int y0 = std::max(0, static_cast<int>(band.y0)),
+              y1 = std::min(img.height, static_cast<int>(band.y1));
+    const int x0 = std::max(0, static_cast<int>(band.x0)),
+              x1 = std::min(img.width, static_cast<int>(band.x1));
     const float mid = 0.5f * (band.y0 + band.y1), halfBand = 0.5f * (band.y1 - band.y0);
     for (int y = y0; y < y1; ++y) {
         // Clouds thin out toward the top and bottom of their band.
@@ -33,7 +35,8 @@ void AddClouds(Image& img, Bounds band, std::uint32_t seed, vec3 lit, vec3 shade
 void DrawPine(Image& img, vec2 base, float height, vec3 colour, Rng& rng) {
     const float width = height * rng.Range(0.32f, 0.42f);
     const vec3 trunk = Rgb(0x4A3222) * rng.Range(0.8f, 1.1f);
-    FillBox(img, base - vec2(0.0f, height * 0.08f), vec2(std::max(1.0f, width * 0.06f), height * 0.09f), trunk);
+    FillBox(img, base - vec2(0.0f, height * 0.08f), vec2(std::max(1.0f, width * 0.06f), height * 0.09f),
+            trunk);
     const int tiers = 4 + rng.Below(3);
     for (int t = 0; t < tiers; ++t) {
         const float f = static_cast<float>(t) / static_cast<float>(tiers);
@@ -41,9 +44,10 @@ void DrawPine(Image& img, vec2 base, float height, vec3 colour, Rng& rng) {
         const float top = bottom - height * (0.34f - 0.1f * f);
         const float half = 0.5f * width * (1.0f - 0.75f * f) * rng.Range(0.9f, 1.1f);
         const vec3 c = colour * (0.82f + 0.3f * f) * rng.Range(0.92f, 1.06f);
-        const std::array<vec2, 5> tier = {vec2(base.x - half, bottom), vec2(base.x - half * 0.35f, bottom - 2.0f),
-                                          vec2(base.x, std::min(top, bottom - 2.0f)),
-                                          vec2(base.x + half * 0.4f, bottom - 1.5f), vec2(base.x + half, bottom)};
+        const std::array<vec2, 5> tier = {
+            vec2(base.x - half, bottom), vec2(base.x - half * 0.35f, bottom - 2.0f),
+            vec2(base.x, std::min(top, bottom - 2.0f)), vec2(base.x + half * 0.4f, bottom - 1.5f),
+            vec2(base.x + half, bottom)};
         FillPolygon(img, tier, c);
         // The sunlit right half.
         const std::array<vec2, 3> lit = {vec2(base.x + half * 0.1f, bottom - 1.0f), vec2(base.x, top + 1.0f),
@@ -61,7 +65,8 @@ void DrawLeafyTree(Image& img, vec2 base, float size, vec3 leaves, Rng& rng, vec
     const vec2 crown = base - vec2(0.0f, size * 0.95f);
     Stroke(img, base, crown + vec2(0.0f, size * 0.2f), size * 0.07f, bark);
     Stroke(img, base - vec2(0.0f, size * 0.5f), crown + vec2(-size * 0.3f, size * 0.1f), size * 0.035f, bark);
-    Stroke(img, base - vec2(0.0f, size * 0.55f), crown + vec2(size * 0.3f, size * 0.05f), size * 0.035f, bark);
+    Stroke(img, base - vec2(0.0f, size * 0.55f), crown + vec2(size * 0.3f, size * 0.05f), size * 0.035f,
+           bark);
     const int clumps = 9 + rng.Below(5);
     for (int i = 0; i < clumps; ++i) {
         const float a = rng.Range(0.0f, 6.2832f), d = rng.Range(0.0f, 0.42f) * size;
@@ -90,10 +95,12 @@ void DrawHouse(Image& img, vec2 base, vec2 size, vec3 wall, vec3 roof, Rng& rng,
     // The shaded left side of the wall.
     FillBox(img, wallCentre - vec2(hw * 0.5f, 0.0f), vec2(hw * 0.5f, size.y * 0.5f), wall * 0.8f, 0.0f, 0.5f);
     const float roofTop = base.y - size.y - size.x * rng.Range(0.35f, 0.55f);
-    const std::array<vec2, 3> roofShape = {vec2(base.x - hw * 1.15f, base.y - size.y + 1.0f), vec2(base.x, roofTop),
+    const std::array<vec2, 3> roofShape = {vec2(base.x - hw * 1.15f, base.y - size.y + 1.0f),
+                                           vec2(base.x, roofTop),
                                            vec2(base.x + hw * 1.15f, base.y - size.y + 1.0f)};
     FillPolygon(img, roofShape, roof);
-    const std::array<vec2, 3> roofLit = {vec2(base.x, roofTop + 1.0f), vec2(base.x + hw * 1.1f, base.y - size.y),
+    const std::array<vec2, 3> roofLit = {vec2(base.x, roofTop + 1.0f),
+                                         vec2(base.x + hw * 1.1f, base.y - size.y),
                                          vec2(base.x + hw * 0.2f, base.y - size.y)};
     FillPolygon(img, roofLit, glm::min(roof * 1.3f, vec3(1.0f)), 0.6f);
     // Chimney.
@@ -102,7 +109,8 @@ void DrawHouse(Image& img, vec2 base, vec2 size, vec3 wall, vec3 roof, Rng& rng,
     const vec3 glass = lit ? Rgb(0xFFD46B) : Rgb(0x8FB8D8);
     const int windows = size.x > 40.0f ? 2 : 1;
     for (int i = 0; i < windows; ++i) {
-        const float wx = windows == 1 ? base.x - hw * 0.45f : base.x - hw * 0.55f + static_cast<float>(i) * hw * 1.1f;
+        const float wx =
+            windows == 1 ? base.x - hw * 0.45f : base.x - hw * 0.55f + static_cast<float>(i) * hw * 1.1f;
         const vec2 c(wx, base.y - size.y * 0.62f);
         const vec2 h(size.x * 0.1f, size.y * 0.13f);
         FillBox(img, c, h + vec2(1.0f), wall * 0.55f);
@@ -133,7 +141,8 @@ void DrawBird(Image& img, vec2 c, float span, vec3 colour) {
     Stroke(img, c, c + vec2(span * 0.5f, -span * 0.2f), w, colour);
 }
 
-void ReflectBelow(Image& img, int waterLine, int x0, int x1, std::uint32_t seed, vec3 tint, float tintAmount) {
+void ReflectBelow(Image& img, int waterLine, int x0, int x1, std::uint32_t seed, vec3 tint,
+                  float tintAmount) {
     x0 = std::max(0, x0);
     x1 = std::min(img.width, x1);
     for (int y = waterLine; y < img.height; ++y) {
@@ -143,7 +152,8 @@ void ReflectBelow(Image& img, int waterLine, int x0, int x1, std::uint32_t seed,
         for (int x = x0; x < x1; ++x) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             // Ripples grow with distance from the shore.
-            const float wave = std::sin(fy * 0.55f + 3.0f * Fbm(fx / 90.0f, fy / 14.0f, seed, 3)) * (1.0f + depth * 0.03f);
+            const float wave =
+                std::sin(fy * 0.55f + 3.0f * Fbm(fx / 90.0f, fy / 14.0f, seed, 3)) * (1.0f + depth * 0.03f);
             const int sx = x + static_cast<int>(std::lround(wave * 2.0f));
             const int sy = mirrored + static_cast<int>(std::lround(wave * 0.8f));
             const vec3 src = img.Clamped(sx, std::min(sy, waterLine - 1));

@@ -10,8 +10,8 @@
 namespace tessaro::assetgen {
 
 // Soft clouds inside `band`: density from fractal noise above `threshold`, lit from above.
-void AddClouds(Image& img, Bounds band, std::uint32_t seed, vec3 lit, vec3 shade, float threshold,
-               vec2 scale, float opacity = 0.9f);
+void AddClouds(Image& img, Bounds band, std::uint32_t seed, vec3 lit, vec3 shade, float threshold, vec2 scale,
+               float opacity = 0.9f);
 
 // A conifer standing on `base` (its foot), `height` pixels tall; lit from the right.
 void DrawPine(Image& img, vec2 base, float height, vec3 colour, Rng& rng);

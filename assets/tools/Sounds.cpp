@@ -38,12 +38,14 @@ Clip Snap() {
 // A sparkle: a quick upward run of tiny bells over a shimmer.
 Clip Hint() {
     Track t(kSoundRate, 1.2, false);
-    constexpr std::array<float, 10> run = {84.0f, 88.0f, 91.0f, 93.0f, 96.0f, 98.0f, 100.0f, 103.0f, 105.0f, 108.0f};
+    constexpr std::array<float, 10> run = {84.0f, 88.0f,  91.0f,  93.0f,  96.0f,
+                                           98.0f, 100.0f, 103.0f, 105.0f, 108.0f};
     for (size_t i = 0; i < run.size(); ++i) {
         const double at = 0.035 * static_cast<double>(i);
         t.Play(Voice::Bell, {at, 0.3, run[i], 0.35f + 0.04f * static_cast<float>(i % 3)});
     }
-    for (int i = 0; i < 6; ++i) t.Noise(0.05 * i, 0.02, 12000.0f, 0.05f, 41u + static_cast<std::uint32_t>(i), 6000.0f);
+    for (int i = 0; i < 6; ++i)
+        t.Noise(0.05 * i, 0.02, 12000.0f, 0.05f, 41u + static_cast<std::uint32_t>(i), 6000.0f);
     t.Reverb(0.35f, 0.8f);
     return t.Finish(0.7f, 0.15);
 }
@@ -87,12 +89,15 @@ Clip Lose() {
 }
 
 constexpr std::array kSounds = {
-    SoundRecipe{"grab", Grab}, SoundRecipe{"drop", Drop}, SoundRecipe{"snap", Snap}, SoundRecipe{"hint", Hint},
-    SoundRecipe{"click", Click}, SoundRecipe{"win", Win}, SoundRecipe{"lose", Lose},
+    SoundRecipe{"grab", Grab}, SoundRecipe{"drop", Drop},   SoundRecipe{"snap", Snap},
+    SoundRecipe{"hint", Hint}, SoundRecipe{"click", Click}, SoundRecipe{"win", Win},
+    SoundRecipe{"lose", Lose},
 };
 
 }  // namespace
 
-std::span<const SoundRecipe> Sounds() { return kSounds; }
+std::span<const SoundRecipe> Sounds() {
+    return kSounds;
+}
 
 }  // namespace tessaro::assetgen

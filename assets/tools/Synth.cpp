@@ -73,10 +73,14 @@ float Envelope(double t, double attack, double length, double release) {
 
 }  // namespace
 
-float NoteHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float NoteHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 Track::Track(int sampleRate, double seconds, bool loop)
-    : rate_(sampleRate), loop_(loop), buffer_(static_cast<size_t>(std::llround(seconds * sampleRate)), 0.0f) {}
+    : rate_(sampleRate),
+      loop_(loop),
+      buffer_(static_cast<size_t>(std::llround(seconds * sampleRate)), 0.0f) {}
 
 void Track::Add(std::int64_t index, float value) {
     const auto n = static_cast<std::int64_t>(buffer_.size());
@@ -108,7 +112,8 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
                     phase[k] += f * detune[k] / rate;
                 }
                 const float swell = 1.0f + 0.08f * static_cast<float>(std::sin(kTau * 0.3 * t + seed));
-                Add(first + i, v * (1.0f / 3.0f) * note.gain * swell * Envelope(t, attack, note.length, release));
+                Add(first + i,
+                    v * (1.0f / 3.0f) * note.gain * swell * Envelope(t, attack, note.length, release));
             }
             break;
         }
@@ -122,7 +127,9 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
             std::vector<float> y(static_cast<size_t>(std::max<std::int64_t>(n, excite + 2)), 0.0f);
             for (int i = 0; i < excite; ++i) y[static_cast<size_t>(i)] = rng.Range(-1.0f, 1.0f);
             for (int pass = 0; pass < 2; ++pass) {
-                for (int i = 1; i < excite; ++i) y[static_cast<size_t>(i)] = 0.5f * (y[static_cast<size_t>(i)] + y[static_cast<size_t>(i - 1)]);
+                for (int i = 1; i < excite; ++i)
+                    y[static_cast<size_t>(i)] =
+                        0.5f * (y[static_cast<size_t>(i)] + y[static_cast<size_t>(i - 1)]);
             }
             float mean = 0.0f;
             for (int i = 0; i < excite; ++i) mean += y[static_cast<size_t>(i)];
@@ -172,7 +179,8 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
                     v += amp[k] * std::exp(-t / (decay[k] * scale)) * std::sin(kTau * f * ratio[k] * t);
                 }
                 const double attack = std::min(1.0, t / 0.003);
-                Add(first + i, static_cast<float>(v * attack * 0.55) * note.gain * Envelope(t, 1e-4, ring - release, release));
+                Add(first + i, static_cast<float>(v * attack * 0.55) * note.gain *
+                                   Envelope(t, 1e-4, ring - release, release));
             }
             break;
         }
@@ -181,9 +189,11 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
             const auto n = static_cast<std::int64_t>((note.length + release) * rate);
             for (std::int64_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(i) / rate;
-                const double v = std::sin(kTau * f * t) + 0.3 * std::exp(-t / 0.4) * std::sin(kTau * 2.0 * f * t) +
+                const double v = std::sin(kTau * f * t) +
+                                 0.3 * std::exp(-t / 0.4) * std::sin(kTau * 2.0 * f * t) +
                                  0.12 * std::exp(-t / 0.15) * std::sin(kTau * 3.0 * f * t);
-                Add(first + i, static_cast<float>(v * std::exp(-t / 1.6) * 0.7) * note.gain * Envelope(t, 0.004, note.length, release));
+                Add(first + i, static_cast<float>(v * std::exp(-t / 1.6) * 0.7) * note.gain *
+                                   Envelope(t, 0.004, note.length, release));
             }
             break;
         }
@@ -193,7 +203,8 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
             for (std::int64_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(i) / rate;
                 const double v = std::sin(kTau * f * t) + 0.22 * std::sin(kTau * 2.0 * f * t);
-                Add(first + i, static_cast<float>(v * (0.75 + 0.25 * std::exp(-t / 0.3))) * note.gain * Envelope(t, 0.012, note.length, release));
+                Add(first + i, static_cast<float>(v * (0.75 + 0.25 * std::exp(-t / 0.3))) * note.gain *
+                                   Envelope(t, 0.012, note.length, release));
             }
             break;
         }
@@ -204,9 +215,11 @@ void Track::Play(Voice voice, const Note& note, std::uint32_t seed) {
             for (std::int64_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(i) / rate;
                 // The tone opens up in the attack and mellows as it is held.
-                const float bright = static_cast<float>(std::min(1.0, t / 0.04) * (0.55 + 0.45 * std::exp(-t / 0.25)));
+                const float bright =
+                    static_cast<float>(std::min(1.0, t / 0.04) * (0.55 + 0.45 * std::exp(-t / 0.25)));
                 const double vibrato = 1.0 + 0.004 * std::min(1.0, t / 0.3) * std::sin(kTau * 5.5 * t);
-                const float v = Read(SoftTable(), phase) * (1.0f - bright) + Read(BrassTable(), phase) * bright;
+                const float v =
+                    Read(SoftTable(), phase) * (1.0f - bright) + Read(BrassTable(), phase) * bright;
                 phase += f * vibrato / rate;
                 Add(first + i, v * 0.6f * note.gain * Envelope(t, 0.03, note.length, release));
             }
@@ -279,7 +292,8 @@ void Track::Reverb(float mix, float size) {
         combs[i].line.assign(static_cast<size_t>(combMs[i] * size * rate_ / 1000.0), 0.0f);
     }
     std::array<Comb, 2> passes;
-    for (size_t i = 0; i < passes.size(); ++i) passes[i].line.assign(static_cast<size_t>(passMs[i] * rate_ / 1000.0), 0.0f);
+    for (size_t i = 0; i < passes.size(); ++i)
+        passes[i].line.assign(static_cast<size_t>(passMs[i] * rate_ / 1000.0), 0.0f);
     const float feedback = 0.8f, damp = 0.35f, passGain = 0.6f;
     std::vector<float> wet(buffer_.size(), 0.0f);
     // A loop is run through twice so that the room is already ringing at its start with the

@@ -29,20 +29,21 @@ enum class Voice {
 };
 
 struct Note {
-    double start;     // seconds
-    double length;    // seconds held (the release rings on after it)
+    double start;   // seconds
+    double length;  // seconds held (the release rings on after it)
     float midi;
     float gain;
 };
 
 class Track {
-public:
+  public:
     Track(int sampleRate, double seconds, bool loop);
 
     // Adds one note in a voice. `seed` varies the voice's noise and phases from note to note.
     void Play(Voice voice, const Note& note, std::uint32_t seed = 1);
     // Adds a burst of filtered noise: `cutoff` Hz low-pass, `decay` seconds to fall by e.
-    void Noise(double start, double decay, float cutoff, float gain, std::uint32_t seed, float highPass = 0.0f);
+    void Noise(double start, double decay, float cutoff, float gain, std::uint32_t seed,
+               float highPass = 0.0f);
     // Adds a sine sweeping from `fromHz` to `toHz` with an exponential decay (knocks, ticks).
     void Sweep(double start, double decay, float fromHz, float toHz, float gain);
     // A room: mixes in a short reverb. A looping track reverberates round its seam.
@@ -53,7 +54,7 @@ public:
 
     int sampleRate() const { return rate_; }
 
-private:
+  private:
     void Add(std::int64_t index, float value);
 
     int rate_;

@@ -11,14 +11,15 @@ namespace {
 
 // Little-endian fields written into a buffer sized up front.
 class Out {
-public:
+  public:
     explicit Out(size_t size) : bytes_(size) {}
     void U16(std::uint16_t v) {
         bytes_[pos_++] = static_cast<unsigned char>(v & 0xFF);
         bytes_[pos_++] = static_cast<unsigned char>(v >> 8);
     }
     void U32(std::uint32_t v) {
-        for (int shift = 0; shift < 32; shift += 8) bytes_[pos_++] = static_cast<unsigned char>((v >> shift) & 0xFF);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes_[pos_++] = static_cast<unsigned char>((v >> shift) & 0xFF);
     }
     void Tag(const char (&tag)[5]) {
         std::memcpy(bytes_.data() + pos_, tag, 4);
@@ -26,7 +27,7 @@ public:
     }
     std::vector<unsigned char> Take() { return std::move(bytes_); }
 
-private:
+  private:
     std::vector<unsigned char> bytes_;
     size_t pos_ = 0;
 };
