@@ -10,6 +10,7 @@
 #include "platform/audio/AudioPlayer.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
+#include "scenes/GridLayout.hpp"
 #include "scenes/PlayComponents.hpp"
 #include "scenes/Templates.hpp"
 #include "scenes/UiKit.hpp"
@@ -263,15 +264,22 @@ SceneBuildRoutine BuildSelection(World& world) {
     MakeIconButton(c, "Back", Icon::Back, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}})
         .onClick.AddListener(menu, &MainMenu::LoadLevel, kMainMenuScene);
 
-    // Cards in a grid of three columns; the screen grows downward on tall screens.
+    // Cards in a grid as wide as the screen allows.
     const int count = assets.puzzleCount();
-    const float cardW = 240.f, cardH = 210.f, gapX = 16.f, gapY = 16.f;
+    const float cardW = 240.f, cardH = 210.f;
+    SceneObject& grid = MakeFill(c, "Cards");
+    auto* gridRect = grid.GetComponent<RectTransform>();
+    gridRect->anchorMin = {0.f, 0.f};
+    gridRect->anchorMax = {1.f, 1.f};
+    gridRect->pivot = {0.5f, 1.f};
+    gridRect->sizeDelta = {-40.f, -170.f};
+    gridRect->anchoredPosition = {0.f, -170.f};
+    auto& layout = grid.AddComponent<GridLayout>();
+    layout.cellSize = {cardW, cardH};
     for (int i = 0; i < count; ++i) {
         const CatalogueEntry* e = assets.entry(i);
-        const int col = i % 3, row = i / 3;
-        Vec2 pos{(static_cast<float>(col) - 1.f) * (cardW + gapX), -170.f - static_cast<float>(row) * (cardH + gapY)};
-        Button& card = MakeButton(c, "Puzzle" + std::to_string(i), "", {{0.5f, 1.f}, pos, {cardW, cardH}, {0.5f, 1.f}},
-                                  palette::kPanelLight, 20);
+        Button& card = MakeButton(grid.transform(), "Puzzle" + std::to_string(i), "",
+                                  {{0.5f, 1.f}, {0.f, 0.f}, {cardW, cardH}, {0.5f, 1.f}}, palette::kPanelLight, 20);
         card.onClick.AddListener(selection, &PuzzleSelection::SelectPuzzle, i);
         Transform& ct = card.sceneObject().transform();
         SceneObject& pic = MakeElement(ct, "Picture", {{0.5f, 1.f}, {0.f, -8.f}, {cardW - 16.f, 150.f}, {0.5f, 1.f}});
