@@ -189,3 +189,34 @@ TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
         << "no partial file is left";
 }
+
+TEST(SdlSoftwareRenderer, LargeTexturesOnLargeOrFarTrianglesDrawWithoutReadingOutside) {
+    // SDL's own rasteriser reads outside the texture for these (texture side × triangle area past
+    // its 32-bit range) and usually crashes; the renderer splits them first.
+    sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32));
+    sdl::RendererPtr sdlRenderer(SDL_CreateSoftwareRenderer(surface.get()));
+    SdlRenderer renderer(sdlRenderer.get());
+    auto picture = Texture::Create(1000, 1000);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1000; ++x) picture->SetPixel32(x, y, x < 500 ? kRed : kBlue);
+    picture->Apply();
+
+    DrawList list;
+    list.clearColor = ColorRGBA::Black();
+    const ColorRGBA white = ColorRGBA::White();
+    list.AddTriangles(picture, {{{10.f, 710.f}, {0.f, 1.f}, white},
+                                {{1270.f, 710.f}, {1.f, 1.f}, white},
+                                {{1270.f, 10.f}, {1.f, 0.f}, white}});
+    // Reaching a hundred thousand pixels beyond the window: only its visible part is drawn.
+    list.AddTriangles(picture, {{{-1e5f, 0.f}, {0.f, 0.f}, white},
+                                {{40.f, 0.f}, {1.f, 0.f}, white},
+                                {{40.f, 1e5f}, {1.f, 1.f}, white}});
+    renderer.Draw(list);
+    FramePixels f;
+    ASSERT_TRUE(renderer.ReadPixels(f));
+    EXPECT_EQ(f.At(1200, 690), kBlue);
+    EXPECT_EQ(f.At(600, 690), kRed);  // u = 0.5 lies at x = 640
+    EXPECT_EQ(f.At(100, 200), kBlack);
+    EXPECT_EQ(f.At(30, 20), kBlue);
+    EXPECT_EQ(f.At(60, 20), kBlack);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/Log.hpp"
 #include "platform/sdl/PngWriter.hpp"
@@ -20,27 +21,93 @@ float ClampUv(float v) {
     return std::clamp(v, 0.f, 1.f);
 }
 
-// SDL's software renderer reads outside its buffers when a triangle reaches far beyond the target
-// (seen with SDL 2.26): triangles are clipped to the target here, for every renderer alike.
+// SDL 2.26's software rasteriser (SDL_SW_BlitTriangle) multiplies a texture coordinate in texels
+// by twice the triangle's area in its fixed-point units (eight times the area in pixels) in 32
+// bits. Once texture side × area passes about 2^28 the product wraps and it reads outside the
+// texture: a 1000 × 1000 picture on an 800 × 700 triangle inside the window is enough to crash.
+// Triangles drawn in software are therefore clipped to the target (which bounds their area and
+// keeps far-away coordinates out of its integer maths) and split until the product stays below
+// 2^27. Colour-only triangles interpolate 0..255 the same way, so they count as 256 texels wide.
+constexpr double kSoftwareAreaBudget = 134217728.0;  // 2^27
+
 SDL_Vertex Mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
     auto ch = [t](Uint8 x, Uint8 y) {
-        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+        return static_cast<Uint8>(
+            std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
     };
-    return {{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
-            {ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b), ch(a.color.a, b.color.a)},
-            {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t, a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
+    return {
+        {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+        {ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b),
+         ch(a.color.a, b.color.a)},
+        {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+         a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
 }
 
-// Appends triangle (a, b, c) clipped to [0, w] x [0, h], as a fan of triangles.
+double Area(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const double abx = b.position.x - a.position.x, aby = b.position.y - a.position.y;
+    const double acx = c.position.x - a.position.x, acy = c.position.y - a.position.y;
+    return std::abs(abx * acy - aby * acx) * 0.5;
+}
+
+// Appends triangle (a, b, c), halved across its longest edge until its area is at most `maxArea`.
+void AppendSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double maxArea,
+                 std::vector<SDL_Vertex>& out) {
+    struct Tri {
+        SDL_Vertex p[3];
+    };
+    std::vector<Tri> pending{{{a, b, c}}};
+    while (!pending.empty()) {
+        Tri t = pending.back();
+        pending.pop_back();
+        const double area = Area(t.p[0], t.p[1], t.p[2]);
+        if (area <= maxArea || area < 1.0) {
+            out.insert(out.end(), t.p, t.p + 3);
+            continue;
+        }
+        auto edge = [&](int i) {
+            const SDL_Vertex &p = t.p[i], &q = t.p[(i + 1) % 3];
+            const float dx = q.position.x - p.position.x, dy = q.position.y - p.position.y;
+            return dx * dx + dy * dy;
+        };
+        int longest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (edge(i) > edge(longest)) longest = i;
+        const SDL_Vertex& p = t.p[longest];
+        const SDL_Vertex& q = t.p[(longest + 1) % 3];
+        const SDL_Vertex& r = t.p[(longest + 2) % 3];
+        const SDL_Vertex m = Mix(p, q, 0.5f);
+        pending.push_back({{p, m, r}});
+        pending.push_back({{m, q, r}});
+    }
+}
+
+// The same renderer takes two consecutive triangles that share an edge for the halves of a
+// rectangle and may draw that rectangle instead (two right triangles whose union is a triangle
+// come out as their bounding box). Pieces of one triangle are kept apart by an empty triangle
+// off the target between them.
+void AppendApart(const std::vector<SDL_Vertex>& pieces, std::vector<SDL_Vertex>& out) {
+    if (pieces.size() <= 3) {
+        out.insert(out.end(), pieces.begin(), pieces.end());
+        return;
+    }
+    const SDL_Vertex nowhere{{-16.f, -16.f}, {0, 0, 0, 0}, {0.f, 0.f}};
+    for (size_t i = 0; i < pieces.size(); i += 3) {
+        out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                   pieces.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        out.insert(out.end(), 3, nowhere);
+    }
+}
+
+// Appends triangle (a, b, c) clipped to [0, w] x [0, h], in pieces no larger than `maxArea`.
 void AppendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float w, float h,
-                   std::vector<SDL_Vertex>& out) {
+                   double maxArea, std::vector<SDL_Vertex>& out) {
     auto inside = [&](const SDL_Vertex& v) {
         return v.position.x >= 0.f && v.position.x <= w && v.position.y >= 0.f && v.position.y <= h;
     };
+    std::vector<SDL_Vertex> pieces;
     if (inside(a) && inside(b) && inside(c)) {
-        out.push_back(a);
-        out.push_back(b);
-        out.push_back(c);
+        AppendSplit(a, b, c, maxArea, pieces);
+        AppendApart(pieces, out);
         return;
     }
     std::vector<SDL_Vertex> poly{a, b, c}, next;
@@ -60,17 +127,16 @@ void AppendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c
     clipBy([w](const SDL_Vertex& v) { return w - v.position.x; });
     clipBy([](const SDL_Vertex& v) { return v.position.y; });
     clipBy([h](const SDL_Vertex& v) { return h - v.position.y; });
-    for (size_t i = 1; i + 1 < poly.size(); ++i) {
-        out.push_back(poly[0]);
-        out.push_back(poly[i]);
-        out.push_back(poly[i + 1]);
-    }
+    for (size_t i = 1; i + 1 < poly.size(); ++i) AppendSplit(poly[0], poly[i], poly[i + 1], maxArea, pieces);
+    AppendApart(pieces, out);
 }
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log* log) : renderer_(renderer), log_(log) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlRenderer::Report(const std::string& what) const {
@@ -79,57 +145,17 @@ void SdlRenderer::Report(const std::string& what) const {
     log_->Warning(what + ": " + SDL_GetError());
 }
 
-// SDL 2.26's software renderer reads outside a texture that is at least as wide as the target
-// while it draws geometry with it (a crash with a 1600-pixel picture in a 1280-pixel window).
-// There a texture is kept at a whole fraction of its size, narrower than the target; the
-// coordinates are normalised, so nothing else changes.
-int SdlRenderer::DownscaleFactor(const Texture& texture) const {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return 1;
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const int limit = std::max(1, outputWidth - 1);
-    int factor = 1;
-    while ((texture.width() + factor - 1) / factor > limit) ++factor;
-    return factor;
-}
-
-namespace {
-// Box-filtered copy at 1/factor of the size (rows stay bottom-up).
-std::vector<Color32> Reduce(const Texture& t, int factor, int& outW, int& outH) {
-    outW = (t.width() + factor - 1) / factor;
-    outH = (t.height() + factor - 1) / factor;
-    std::vector<Color32> out(static_cast<size_t>(outW) * static_cast<size_t>(outH));
-    const auto& src = t.data();
-    for (int y = 0; y < outH; ++y)
-        for (int x = 0; x < outW; ++x) {
-            unsigned r = 0, g = 0, b = 0, a = 0, n = 0;
-            for (int sy = y * factor; sy < std::min(t.height(), (y + 1) * factor); ++sy)
-                for (int sx = x * factor; sx < std::min(t.width(), (x + 1) * factor); ++sx) {
-                    const Color32& c = src[static_cast<size_t>(sy) * static_cast<size_t>(t.width()) + static_cast<size_t>(sx)];
-                    r += c.r, g += c.g, b += c.b, a += c.a, ++n;
-                }
-            out[static_cast<size_t>(y) * static_cast<size_t>(outW) + static_cast<size_t>(x)] = {
-                static_cast<std::uint8_t>(r / n), static_cast<std::uint8_t>(g / n), static_cast<std::uint8_t>(b / n),
-                static_cast<std::uint8_t>(a / n)};
-        }
-    return out;
-}
-}  // namespace
-
 SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
-    const int factor = DownscaleFactor(texture);
     auto it = cache_.find(texture.id());
-    if (it != cache_.end() && (it->second.width != texture.width() || it->second.height != texture.height() ||
-                               it->second.factor != factor)) {
+    if (it != cache_.end() &&
+        (it->second.width != texture.width() || it->second.height != texture.height())) {
         cache_.erase(it);
         it = cache_.end();
     }
     if (it == cache_.end()) {
         TexturePtr created(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             (texture.width() + factor - 1) / factor,
-                                             (texture.height() + factor - 1) / factor));
+                                             texture.width(), texture.height()));
         if (!created) {
             Report("Could not create a " + std::to_string(texture.width()) + " x " +
                    std::to_string(texture.height()) + " texture '" + texture.name + "'");
@@ -141,7 +167,6 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
         entry.width = texture.width();
         entry.height = texture.height();
         entry.version = 0;  // uploads below
-        entry.factor = factor;
         entry.filter = texture.filterMode;
         SDL_SetTextureScaleMode(entry.texture.get(), texture.filterMode == FilterMode::Point
                                                          ? SDL_ScaleModeNearest
@@ -152,15 +177,8 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     if (entry.version != texture.version()) {
         // The engine keeps rows bottom-up; uploading them as they are puts the bottom row at SDL's
         // t = 0, so the engine's v (up) serves as SDL's texture coordinate unchanged.
-        int rc = 0;
-        if (entry.factor == 1) {
-            rc = SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4);
-        } else {
-            int w = 0, h = 0;
-            std::vector<Color32> reduced = Reduce(texture, entry.factor, w, h);
-            rc = SDL_UpdateTexture(entry.texture.get(), nullptr, reduced.data(), w * 4);
-        }
-        if (rc != 0) {
+        if (SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4) !=
+            0) {
             Report("Could not upload texture '" + texture.name + "'");
             return nullptr;
         }
@@ -201,16 +219,22 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
     const float h = static_cast<float>(outputHeight);
     scratch_.clear();
     scratch_.reserve(batch.vertices.size());
-    size_t count = batch.vertices.size() - batch.vertices.size() % 3;
-    int outputWidth = 0, ignored = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &ignored);
-    const float w = static_cast<float>(outputWidth);
+    const size_t count = batch.vertices.size() - batch.vertices.size() % 3;
     auto toSdl = [&](const DrawVertex& v) -> SDL_Vertex {
         return {{v.position.x, h - v.position.y}, ToSdl(v.color), {ClampUv(v.uv.x), ClampUv(v.uv.y)}};
     };
-    for (size_t i = 0; i < count; i += 3)
-        AppendClipped(toSdl(batch.vertices[i]), toSdl(batch.vertices[i + 1]), toSdl(batch.vertices[i + 2]), w, h,
-                      scratch_);
+    if (software_) {
+        int outputWidth = 0, ignored = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &ignored);
+        const int side = batch.texture ? std::max(batch.texture->width(), batch.texture->height()) : 256;
+        const double maxArea = kSoftwareAreaBudget / static_cast<double>(std::max(side, 256));
+        for (size_t i = 0; i < count; i += 3)
+            AppendClipped(toSdl(batch.vertices[i]), toSdl(batch.vertices[i + 1]),
+                          toSdl(batch.vertices[i + 2]), static_cast<float>(outputWidth), h, maxArea,
+                          scratch_);
+    } else {
+        for (size_t i = 0; i < count; ++i) scratch_.push_back(toSdl(batch.vertices[i]));
+    }
     if (scratch_.empty()) return;
     if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), nullptr,
                            0) != 0)

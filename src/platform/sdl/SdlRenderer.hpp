@@ -6,6 +6,9 @@
 // Each engine texture is uploaded once into an SDL texture, keyed by its id, and uploaded again
 // when its version changes (Texture::Apply). Entries that no frame has used for a while are
 // dropped, so textures the game let go of do not stay in video memory.
+//
+// On SDL's software renderer (headless runs) triangles are clipped to the target and split into
+// smaller ones where its rasteriser's integer maths would overflow (see SdlRenderer.cpp).
 #include <SDL.h>
 
 #include <cstdint>
@@ -67,9 +70,7 @@ class SdlRenderer {
         std::uint64_t version = 0;
         FilterMode filter = FilterMode::Bilinear;
         std::uint64_t lastUsedFrame = 0;
-        int factor = 1;  // the source is kept at 1/factor of its size (see TextureFor)
     };
-    int DownscaleFactor(const Texture& texture) const;
 
     SDL_Texture* TextureFor(const Texture& texture);
     void DrawTriangles(const DrawBatch& batch, int outputHeight);
@@ -79,6 +80,7 @@ class SdlRenderer {
 
     SDL_Renderer* renderer_;
     Log* log_;
+    bool software_ = false;  // triangles are clipped and split for SDL's software rasteriser
     std::unordered_map<std::uint64_t, CachedTexture> cache_;
     std::vector<SDL_Vertex> scratch_;
     std::uint64_t frame_ = 0;
