@@ -56,6 +56,24 @@ void BM_DrawSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSprites)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// A whole picture over the frame, slightly turned (a puzzle's background in software: the case
+// whose triangles are split for SDL's rasteriser).
+void BM_DrawLargePicture(benchmark::State& state) {
+    Target target(1280, 720);
+    const int side = static_cast<int>(state.range(0));
+    auto picture = Tile(side, 90);
+    DrawList list;
+    const float c = std::cos(0.05f) * 600.f, s = std::sin(0.05f) * 600.f;
+    const Vec2 corners[4] = {{640.f - c + s * 0.6f, 360.f - s - c * 0.6f},
+                             {640.f + c + s * 0.6f, 360.f + s - c * 0.6f},
+                             {640.f + c - s * 0.6f, 360.f + s + c * 0.6f},
+                             {640.f - c - s * 0.6f, 360.f - s + c * 0.6f}};
+    const Vec2 uvs[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    list.AddQuad(picture, corners, uvs, ColorRGBA::White());
+    for (auto _ : state) target.renderer.Draw(list);
+}
+BENCHMARK(BM_DrawLargePicture)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+
 // A texture changed every frame (a progress bar, a generated preview) is uploaded again each time.
 void BM_ReuploadChangedTexture(benchmark::State& state) {
     Target target(640, 360);
