@@ -1,0 +1,98 @@
+// Every scene of the build list, built and run headless with the game's real catalogue and assets:
+// no warning or error in the log, and the pieces of each screen where the game expects them.
+#include <gtest/gtest.h>
+
+#include "HeadlessWorld.hpp"
+#include "control/GameController.hpp"
+#include "engine/PuzzleController.hpp"
+#include "frontend/MainMenu.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/Catalogue.hpp"
+#include "scenes/GameAssets.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+struct SceneWorld {
+    test::HeadlessWorld hw{test::HeadlessOptions{1280, 720}};
+    SceneWorld() {
+        hw.world().app.SetAssetsFolder(TESSARO_BUILD_ASSETS_DIR);
+        scenes::GameAssets::Of(hw.world()).SetCatalogueFile(TESSARO_SOURCE_CATALOGUE);
+        scenes::RegisterScenes(hw.world());
+    }
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> out;
+        for (const LogEntry& e : hw.logEntries())
+            if (e.level != LogLevel::Info && e.text.find("No advertising SDK") == std::string::npos) out.push_back(e.text);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(Catalogue, TheBuiltInCatalogueReadsWithoutProblems) {
+    scenes::Catalogue c = scenes::LoadCatalogue(TESSARO_SOURCE_CATALOGUE);
+    EXPECT_TRUE(c.problems.empty()) << c.problems[0];
+    ASSERT_GE(c.entries.size(), 8u);
+    bool timed = false, turning = false, inverted = false, smallest = false, largest = false;
+    for (const auto& e : c.entries) {
+        timed |= e.timeLimit > 0.f;
+        turning |= e.rotation;
+        inverted |= e.invertedRules;
+        smallest |= e.cols == 2 && e.rows == 2;
+        largest |= e.cols == 35 && e.rows == 35;
+    }
+    EXPECT_TRUE(timed && turning && inverted && smallest && largest);
+}
+
+TEST(Scenes, EveryScreenBuildsAndRunsWithoutWarnings) {
+    for (int scene : {scenes::kSplashScene, scenes::kBootScene, scenes::kMainMenuScene, scenes::kSelectionScene,
+                      scenes::kCreateScene}) {
+        SceneWorld w;
+        w.hw.world().scenes().LoadSceneNow(scene);
+        w.hw.Step(30);
+        EXPECT_TRUE(w.Problems().empty()) << "scene " << scene << ": " << w.Problems()[0];
+    }
+}
+
+TEST(Scenes, TheGameplaySceneCutsOnlyTheSelectedPuzzle) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    world.prefs().SetInt("SelectedLevel", 2);  // balloons, 6 × 4, turning
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(5);
+    EXPECT_TRUE(w.Problems().empty()) << w.Problems()[0];
+    auto puzzles = world.FindObjectsOfType<PuzzleController>();
+    ASSERT_EQ(puzzles.size(), 1u);
+    EXPECT_EQ(puzzles[0]->sceneObject().name(), "Puzzle_balloons_6x4");
+    EXPECT_EQ(puzzles[0]->pieces.size(), 24u);
+    EXPECT_TRUE(puzzles[0]->randomizeRotation);
+    EXPECT_FALSE(puzzles[0]->IsAssembled()) << "the new game was scattered";
+    auto* game = world.FindObjectOfType<GameController>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->puzzle.get(), puzzles[0]);
+    EXPECT_TRUE(game->background);
+}
+
+TEST(Scenes, AStoredSelectionOutsideTheCataloguePlaysTheFirstPuzzle) {
+    SceneWorld w;
+    w.hw.world().prefs().SetInt("SelectedLevel", 99);
+    w.hw.world().scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(2);
+    auto* game = w.hw.world().FindObjectOfType<GameController>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->puzzle);
+    EXPECT_EQ(game->puzzle->sceneObject().name(), "Puzzle_meadow_2x2");
+}
+
+TEST(Scenes, AutoplaySolvesTheSmallestPuzzle) {
+    SceneWorld w;
+    scenes::GameAssets::Of(w.hw.world()).autoplay = true;
+    w.hw.world().scenes().LoadSceneNow(scenes::kGameplayScene);
+    auto* game = w.hw.world().FindObjectOfType<GameController>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(w.hw.StepUntil([&] { return game->gameFinished(); }, 1200));
+    ASSERT_TRUE(game->puzzle);
+    EXPECT_TRUE(game->puzzle->IsAssembled());
+}
