@@ -1,5 +1,8 @@
 #include "scenes/UiKit.hpp"
 
+#include "scenes/ButtonSounds.hpp"
+#include "scenes/GameAssets.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +29,7 @@ SceneObject& MakeCanvas(World& world, std::string name, int sortingOrder) {
     canvas.screenMatchMode = ScreenMatchMode::Expand;
     canvas.sortingOrder = sortingOrder;
     o.AddComponent<RectTransform>().Stretch();
+    o.AddComponent<ButtonSounds>().click = GameAssets::Of(world).Sound("click");
     return o;
 }
 

@@ -40,6 +40,7 @@ struct Place {
     Vec2 pivot{0.5f, 0.5f};
 };
 
+// A canvas whose buttons and switches click (the click sound of the game's assets).
 SceneObject& MakeCanvas(World& world, std::string name, int sortingOrder = 0);
 // An empty element.
 SceneObject& MakeElement(Transform& parent, std::string name, const Place& place);
