@@ -65,7 +65,7 @@ struct CountingIterator {
 // Builds the document like the library's own DOM parser and notes the line of each key.
 class TrackingSax : public nlohmann::detail::json_sax_dom_parser<json> {
 public:
-    TrackingSax(json& root, LineTracker& tracker) : json_sax_dom_parser(root, false), tracker_(tracker) {}
+    TrackingSax(json& document, LineTracker& tracker) : json_sax_dom_parser(document, false), tracker_(tracker) {}
 
     bool start_object(std::size_t n) {
         Advance();

@@ -6,7 +6,7 @@ namespace tessaro::sdl {
 
 int SdlInputInjector::ToSdlY(float y) const {
     // SDL counts window pixels from the top; the engine's screen from the bottom.
-    return static_cast<int>(std::lround(static_cast<float>(world_.screen.height) - y));
+    return static_cast<int>(std::lround(static_cast<float>(world_.screen.height - 1) - y));
 }
 
 void SdlInputInjector::MouseMove(Vec2 screen) {
