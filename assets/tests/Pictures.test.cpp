@@ -98,7 +98,7 @@ std::uint64_t RecordedFingerprint(std::string_view name) {
         {"harbour", 0x63fd1b9734cdebbaull},   {"skyline", 0x4234e843884c8321ull},
         {"reef", 0x72911d325d86d6c7ull},      {"planets", 0x9a1d55d6eb31373bull},
         {"mandala", 0x520f4ff7c9cd5c48ull},   {"glass", 0xbfb072e41706923cull},
-        {"tiles", 0x85576f2b83006a29ull},
+        {"tiles", 0x85576f2b83006a29ull},     {"autumn", 0xe53c98699e577757ull},
     };
     const auto it = recorded.find(name);
     return it == recorded.end() ? 0 : it->second;

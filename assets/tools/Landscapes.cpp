@@ -261,41 +261,6 @@ Image PaintMountains() {
     return img;
 }
 
-namespace {
-
-// A bright day sky: blue above, pale at the horizon, with a slow drift of hue.
-void PaintDaySky(Image& img, int horizon, std::uint32_t seed) {
-    ShadeAll(img, [&](int x, int y, vec3 c) {
-        if (y > horizon) return c;
-        const float t = static_cast<float>(y) / static_cast<float>(horizon);
-        const float drift = Fbm(Fx(x) / 600.0f, static_cast<float>(y) / 400.0f, seed, 3);
-        return Gradient({{0.0f, Rgb(0x2F6FD0)}, {0.55f, Rgb(0x6FA8E8)}, {1.0f, Rgb(0xCFE6F7)}},
-                        t + 0.2f * (drift - 0.5f));
-    });
-}
-
-// Rolling hills: everything below a wavy line gets `colour(p)`.
-template <class Colour>
-void PaintHill(Image& img, float top, float amplitude, float scale, std::uint32_t seed, Colour&& colour) {
-    PaintShape(
-        img, {0.0f, top - amplitude, Fx(W), Fx(H)},
-        [=](vec2 p) { return top + amplitude * (Fbm1(p.x / scale, seed, 4) - 0.5f) * 2.0f - p.y; }, colour);
-}
-
-void DrawButterfly(Image& img, vec2 c, float size, vec3 colour, float angle) {
-    const vec2 dir(std::cos(angle), std::sin(angle));
-    const vec2 side(-dir.y, dir.x);
-    for (float s : {-1.0f, 1.0f}) {
-        FillEllipse(img, c + side * (s * size * 0.55f) - dir * (size * 0.15f), vec2(size * 0.5f), colour);
-        FillEllipse(img, c + side * (s * size * 0.4f) + dir * (size * 0.45f), vec2(size * 0.32f),
-                    colour * 0.8f);
-        FillCircle(img, c + side * (s * size * 0.55f) - dir * (size * 0.15f), size * 0.15f, vec3(1.0f), 0.8f);
-    }
-    Stroke(img, c - dir * size * 0.5f, c + dir * size * 0.7f, std::max(0.8f, size * 0.1f), Rgb(0x2B1D14));
-}
-
-}  // namespace
-
 Image PaintMeadow() {
     Image img(W, H);
     Rng rng(202);

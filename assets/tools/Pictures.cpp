@@ -12,7 +12,7 @@ constexpr std::array kPictures = {
     PictureRecipe{"harbour", PaintHarbour},     PictureRecipe{"skyline", PaintSkyline},
     PictureRecipe{"reef", PaintReef},           PictureRecipe{"planets", PaintPlanets},
     PictureRecipe{"mandala", PaintMandala},     PictureRecipe{"glass", PaintGlass},
-    PictureRecipe{"tiles", PaintTiles},
+    PictureRecipe{"tiles", PaintTiles},         PictureRecipe{"autumn", PaintAutumn},
 };
 
 }  // namespace

@@ -36,5 +36,6 @@ Image PaintPlanets();
 Image PaintMandala();
 Image PaintGlass();
 Image PaintTiles();
+Image PaintAutumn();
 
 }  // namespace tessaro::assetgen

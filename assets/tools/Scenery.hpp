@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Image.hpp"
+#include "Noise.hpp"
 #include "Paint.hpp"
 #include "Rng.hpp"
 
@@ -32,6 +33,20 @@ void DrawBird(Image& img, vec2 c, float span, vec3 colour);
 // Mirrors the rows above `waterLine` into the rows below it between x0 and x1, with rippling
 // offsets, darkened toward `tint`.
 void ReflectBelow(Image& img, int waterLine, int x0, int x1, std::uint32_t seed, vec3 tint, float tintAmount);
+
+// A bright day sky above row `horizon`: blue above, pale at the horizon, with a slow drift of hue.
+void PaintDaySky(Image& img, int horizon, std::uint32_t seed);
+
+// Rolling hills: everything below a wavy line about row `top` gets colour(p).
+template <class Colour>
+void PaintHill(Image& img, float top, float amplitude, float scale, std::uint32_t seed, Colour&& colour) {
+    PaintShape(
+        img, {0.0f, top - amplitude, static_cast<float>(img.width), static_cast<float>(img.height)},
+        [=](vec2 p) { return top + amplitude * (Fbm1(p.x / scale, seed, 4) - 0.5f) * 2.0f - p.y; }, colour);
+}
+
+// A butterfly seen from above, heading along `angle` radians.
+void DrawButterfly(Image& img, vec2 c, float size, vec3 colour, float angle);
 
 // Fine grain and a gentle mottling of brightness over the whole picture, so that no area is flat.
 void AddGrain(Image& img, std::uint32_t seed, float fine, float mottle);
