@@ -19,11 +19,7 @@ void TableFitter::LateUpdate() {
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     if (!p || p->pieces.empty()) return;
     const Screen& s = world().screen;
-    if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_) {
-        // Wait a few frames: the scatter glides the pieces to their places.
-        if (++settleFrames_ < 20) return;
-        Refit();
-    }
+    if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_) Refit();
 }
 
 bool TableFitter::fitted() const {
@@ -36,9 +32,21 @@ void TableFitter::Refit() {
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     Camera* cam = g ? g->gameCamera.get() : nullptr;
     if (!p || !cam || p->pieces.empty()) return;
+    // The table: the picture and the areas the pieces are scattered into (not where the pieces lie
+    // now, so that a game taken up again shows the same view).
     Box3 all = p->puzzleBounds;
-    for (const PuzzlePiece& piece : p->pieces)
-        if (piece.renderer) all.Encapsulate(piece.renderer->bounds());
+    const Vec3 piece = p->pieces[0].size;
+    const Vec3 mn = all.min(), mx = all.max();
+    const float sideWidth = p->horizontalAreaOffset.x + p->horizontalAreasSize.x + piece.x * 0.5f;
+    const float sideHeight = p->verticalAreaOffset.y + p->verticalAreasSize.y + piece.y * 0.5f;
+    if (p->decomposeToLeft) all.Encapsulate(Vec3(mn.x - sideWidth, mn.y, mn.z));
+    if (p->decomposeToRight) all.Encapsulate(Vec3(mx.x + sideWidth, mx.y, mx.z));
+    if (p->decomposeToBottom) all.Encapsulate(Vec3(mn.x, mn.y - sideHeight, mn.z));
+    if (p->decomposeToTop) all.Encapsulate(Vec3(mx.x, mx.y + sideHeight, mx.z));
+    // The side areas are as tall as the picture, centred on it, shifted by their offset.
+    const float shift = std::fabs(p->horizontalAreaOffset.y);
+    all.Encapsulate(Vec3(all.center.x, mx.y + shift + piece.y, mx.z));
+    all.Encapsulate(Vec3(all.center.x, mn.y - shift - piece.y, mn.z));
     const float aspect = std::max(0.1f, cam->aspect());
     const Vec3 size = all.size();
     // Room for the screen's widgets above and below.
@@ -54,7 +62,6 @@ void TableFitter::Refit() {
     fitted_ = p;
     fittedWidth_ = world().screen.width;
     fittedHeight_ = world().screen.height;
-    settleFrames_ = 0;
 }
 
 // ---- AutoPlayer --------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // Components that look after the table and play it.
 //
-// TableFitter: once a puzzle is laid out, widens the camera so that the picture and every
-// scattered piece are on screen, and makes that the camera controller's home view. It refits when
+// TableFitter: once a puzzle is laid out, widens the camera so that the picture and the areas
+// beside it where pieces are scattered are on screen, and makes that the camera controller's home
+// view. It refits when
 // the played puzzle changes or the screen's shape does.
 //
 // AutoPlayer: solves the puzzle visibly, piece by piece, through the same input a player gives:
@@ -30,7 +31,6 @@ protected:
 private:
     Ref<PuzzleController> fitted_;
     int fittedWidth_ = 0, fittedHeight_ = 0;
-    int settleFrames_ = 0;
 };
 
 class AutoPlayer : public Component {
