@@ -36,6 +36,7 @@ const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 40);
 // Five cards fit across: 5 × 240 + 4 × 16 units, centred.
 const At kFirstCard = Units(kSurfaceWidth / 2 - 632 + 120, kSurfaceHeight - 170 - 105);
 const At kHint = Units(kSurfaceWidth - 64, kSurfaceHeight - 64);
+const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 40 - 3 * 88);
 
 std::string Click(int frame, At p) {
     return std::to_string(frame) + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
@@ -144,6 +145,19 @@ TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
         << "no win panel title in the last screenshot";
     EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0);
     EXPECT_EQ(ReadStore(Path("data"), "SelectedLevel").number, 0.0);
+}
+
+TEST_F(GameTest, TheSettingsButtonOfTheMenuOpensItsPanel) {
+    std::string script = Click(20, kSkipTutorial) + "60 screenshot " + Path("menu.png") + "\n" +
+                         Click(70, kSettings) + "110 screenshot " + Path("settings.png") + "\n";
+    e2e::RunResult r = Run(Path("data"), 115, {"--scene", "3", "--no-ads"}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    e2e::Picture menu = Shot("menu.png"), settings = Shot("settings.png");
+    // The panel (560 × 560 units, dark blue) stands in the middle; its lower part holds no widget.
+    constexpr Color32 kPanel{17, 31, 46, 255};
+    const At inside = Units(kSurfaceWidth / 2 - 200, kSurfaceHeight / 2 - 240);
+    EXPECT_GT(Share(settings, inside.x, inside.y - 10, inside.x + 360, inside.y + 10, kPanel, 20), 0.9f);
+    EXPECT_LT(Share(menu, inside.x, inside.y - 10, inside.x + 360, inside.y + 10, kPanel, 20), 0.5f);
 }
 
 TEST_F(GameTest, AGameLeftMidwayComesBackWithThePiecesWhereTheyWere) {
