@@ -113,6 +113,7 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
         p->allowedDistance = allowedDistance;
         p->allowedRotation = allowedRotation;
         p->randomizeRotation = randomizeRotation;
+        if (onPuzzleCreated) onPuzzleCreated(*p);
     }
     return puzzle.get();
 }

@@ -21,6 +21,7 @@
 //
 // Memory: the masks are freed as soon as their piece image is cut; the grid keeps the elements'
 // codes, margins, textures and pivots until the next generation.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ public:
     bool randomizeRotation = false;
     // The seed of the edge draws; empty: the clock's millisecond.
     std::optional<int> seed;
+
+    // Called with each new puzzle once it is prepared and configured, before anyone plays it (the
+    // scene's own play settings).
+    std::function<void(PuzzleController&)> onPuzzleCreated;
 
     // The controller of the latest puzzle; empty while a generation is pending and after one that
     // failed before the controller existed.

@@ -127,6 +127,10 @@ SceneBuildRoutine BuildCreate(World& world) {
     generator.anchoring = PuzzleAnchor::Center;
     generator.useShadows = true;
     generator.randomizeRotation = request.rotation;
+    const bool rotation = request.rotation;
+    generator.onPuzzleCreated = [rotation, &world](PuzzleController& p) {
+        ConfigurePuzzleForPlay(p, rotation, false, world.screen.height > world.screen.width);
+    };
     auto& generation = generatorObject.AddComponent<RuntimeGeneration>();
     generation.puzzleGenerator = &generator;
     generation.gameController = &game;

@@ -32,12 +32,13 @@ Transform& MakeDialog(Transform& canvas, const char* name, const char* title, Ve
 
 }  // namespace
 
-void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules) {
+void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules, bool tallScreen) {
     Vec3 size = puzzle.puzzleBounds.size();
-    // Scatter beside the picture: each side area about half the picture wide and as tall as it.
-    puzzle.decomposeToLeft = true;
-    puzzle.decomposeToRight = true;
+    // Each area is about half the picture deep and as long as the picture's side it lies along.
+    puzzle.decomposeToLeft = puzzle.decomposeToRight = !tallScreen;
+    puzzle.decomposeToTop = puzzle.decomposeToBottom = tallScreen;
     puzzle.horizontalAreasSize = {std::max(1.f, size.x * 0.45f), std::max(1.f, size.y), 1.f};
+    puzzle.verticalAreasSize = {std::max(1.f, size.x), std::max(1.f, size.y * 0.6f), 1.f};
     puzzle.randomizeRotation = rotation;
     puzzle.invertedRules = invertedRules;
     puzzle.movementTime = 0.12f;

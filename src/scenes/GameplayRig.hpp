@@ -30,7 +30,8 @@ struct RigOptions {
 // enables it once it has a puzzle).
 GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool startDisabled = false);
 
-// Lays a generated puzzle out for play: scatter areas beside the picture sized to it.
-void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules);
+// Lays a generated puzzle out for play: scatter areas sized to the picture, beside it on a wide
+// screen and above and below it on a tall one.
+void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules, bool tallScreen);
 
 }  // namespace tessaro::scenes

@@ -42,7 +42,8 @@ SceneBuildRoutine BuildGameplay(World& world) {
         puzzle = generator.CreatePuzzleFromImage(picture);
         co_yield 0.85f;
         if (puzzle) {
-            ConfigurePuzzleForPlay(*puzzle, entry->rotation, entry->invertedRules);
+            ConfigurePuzzleForPlay(*puzzle, entry->rotation, entry->invertedRules,
+                                   world.screen.height > world.screen.width);
             background = puzzle->GenerateBackground(generator.GetSourceImage(), true, true);
         }
     }
