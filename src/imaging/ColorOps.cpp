@@ -11,6 +11,7 @@
 #include "imaging/PixelAccess.hpp"
 #include "imaging/Simd.hpp"
 #include "imaging/TextureUtility.hpp"
+#include "platform/LargeBuffer.hpp"
 
 namespace tessaro {
 
@@ -53,7 +54,7 @@ LevelTable Identity() {
 
 template <class F>
 TextureUtility::Pixels MapArray(std::span<const ColorRGBA> source, F pixel) {
-    TextureUtility::Pixels out(source.size());
+    TextureUtility::Pixels out = MakeLargeBuffer<ColorRGBA>(source.size());
     for (std::size_t i = 0; i < source.size(); ++i) out[i] = pixel(source[i]);
     return out;
 }
@@ -342,7 +343,7 @@ std::shared_ptr<Texture> TextureUtility::ChangeHSB(const Source& source, float h
 
 TextureUtility::Pixels TextureUtility::ChangeHSB(std::span<const ColorRGBA> source, float hue,
                                                  float saturation, float brightness) {
-    Pixels out(source.size());
+    Pixels out = MakeLargeBuffer<ColorRGBA>(source.size());
     std::size_t i = 0;
 #if TESSARO_IMAGING_SIMD
     using namespace simd;

@@ -7,6 +7,7 @@
 #include "imaging/PixelAccess.hpp"
 #include "imaging/Simd.hpp"
 #include "imaging/TextureUtility.hpp"
+#include "platform/LargeBuffer.hpp"
 
 namespace tessaro {
 
@@ -171,7 +172,7 @@ TextureUtility::Pixels TextureUtility::Rotate90(std::span<const ColorRGBA> sourc
         Warn("Rotate90 is impossible! _source should hold _width x _height pixels");
         return {};
     }
-    Pixels result(source.size());
+    Pixels result = MakeLargeBuffer<ColorRGBA>(source.size());
     QuarterTurn(source.data(), result.data(), width, height, clockwise);
     return result;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/LargeBuffer.hpp"
+
 namespace tessaro {
 
 namespace {
@@ -11,18 +13,18 @@ std::atomic<std::uint64_t> gNextTextureId{1};
 size_t CheckedArea(int w, int h) {
     return static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h));
 }
+
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : width_(std::max(0, width)),
-      height_(std::max(0, height)),
-      pixels_(CheckedArea(width, height)),
-      id_(gNextTextureId++) {}
+    : width_(std::max(0, width)), height_(std::max(0, height)), id_(gNextTextureId++) {
+    pixels_ = MakeLargeBuffer<Color32>(CheckedArea(width_, height_));
+}
 
 void Texture::Reinitialize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    pixels_.assign(CheckedArea(width_, height_), Color32{});
+    pixels_ = MakeLargeBuffer<Color32>(CheckedArea(width_, height_));
     Apply();
 }
 
@@ -50,9 +52,8 @@ void Texture::SetPixel32(int x, int y, Color32 c) {
 void Texture::SetPixel(int x, int y, ColorRGBA c) { SetPixel32(x, y, c.ToColor32()); }
 
 std::vector<ColorRGBA> Texture::GetPixels() const {
-    std::vector<ColorRGBA> out;
-    out.reserve(pixels_.size());
-    for (Color32 c : pixels_) out.emplace_back(c);
+    std::vector<ColorRGBA> out = MakeLargeBuffer<ColorRGBA>(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); ++i) out[i] = ColorRGBA(pixels_[i]);
     return out;
 }
 

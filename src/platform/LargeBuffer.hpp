@@ -1,0 +1,29 @@
+#pragma once
+// Large pixel buffers (a 12-megapixel picture is 48 MB as 8-bit colours, 192 MB as floats) are
+// first touched right after they are allocated. Asking the kernel for huge pages before that first
+// touch turns tens of thousands of page faults into a few hundred, which was most of the cost of
+// making such a buffer.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tessaro {
+
+template <class T>
+std::vector<T> MakeLargeBuffer(size_t count) {
+    constexpr size_t kHugePage = 2u << 20;
+    std::vector<T> buffer;
+    buffer.reserve(count);
+    const size_t bytes = count * sizeof(T);
+    if (bytes >= 4 * kHugePage) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::uintptr_t first = (begin + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+        const std::uintptr_t last = (begin + bytes) & ~(std::uintptr_t{kHugePage} - 1);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    buffer.resize(count);
+    return buffer;
+}
+
+}  // namespace tessaro
