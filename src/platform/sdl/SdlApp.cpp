@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "platform/DrawList.hpp"
 #include "platform/World.hpp"
@@ -17,6 +22,30 @@ namespace {
 
 bool IsHeadlessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A request from outside to end (a terminal closed, a service manager or a user stopping the
+// program) is a quit like any other: the loop sees it at the next frame and ends it the usual way,
+// so that the game is saved. SDL would turn only SIGINT and SIGTERM into a quit event, and only
+// when nobody set SDL_HINT_NO_SIGNAL_HANDLERS; SIGHUP would end the program on the spot.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+volatile std::sig_atomic_t gEndSignal = 0;
+
+extern "C" void RequestEndBySignal(int signal) {
+    gEndSignal = signal;
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "a signal";
+    }
 }
 
 }  // namespace
@@ -38,12 +67,17 @@ struct SdlApp::State {
     bool vsyncActive = false;
     bool screenshotFailed = false;
     bool finalShotTaken = false;
+    bool signalsInstalled = false;
+    struct sigaction previousActions[std::size(kEndSignals)] = {};
 };
 
 SdlApp::SdlApp(World& world, SdlAppOptions options)
     : world_(world), options_(std::move(options)), state_(std::make_unique<State>(world)) {}
 
 SdlApp::~SdlApp() {
+    if (state_->signalsInstalled)
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+            sigaction(kEndSignals[i], &state_->previousActions[i], nullptr);
     world_.app.SetCursorHandler(nullptr);
     state_->renderer.reset();
     state_->sdlRenderer.reset();
@@ -75,6 +109,16 @@ bool SdlApp::Init(std::string& error) {
         return false;
     }
     state_->sdlStarted = true;
+    // After SDL's start, which puts its own handlers in place; SDL leaves ours alone when it quits.
+    // A second signal while the game is ending finds the default action again and ends it at once.
+    gEndSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = RequestEndBySignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        sigaction(kEndSignals[i], &action, &state_->previousActions[i]);
+    state_->signalsInstalled = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool headless = IsHeadlessDriver(driver);
     // Headless, the window's pixels stay in memory: no GL context to emulate a framebuffer with
@@ -136,6 +180,10 @@ bool SdlApp::RunOneFrame(float realDelta) {
     bool keepRunning = true;
     while (SDL_PollEvent(&event))
         if (!state_->translator.Handle(event)) keepRunning = false;
+    if (const int signal = gEndSignal; signal != 0) {
+        world_.log.Info(std::string("Ending on ") + SignalName(signal));
+        keepRunning = false;
+    }
     if (!keepRunning) return false;
 
     world_.Frame(realDelta);
