@@ -9,3 +9,6 @@ cmake --build build/ci -j"$jobs"
 # The real program runs headless in the end-to-end tests.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build/ci --output-on-failure -j"$jobs" --timeout 600
+
+# The fuzz targets: every kept crashing input replayed, then a bounded run of each (clang, libFuzzer).
+TESSARO_FUZZ_SECONDS=${TESSARO_FUZZ_SECONDS:-20} bash scripts/fuzz.sh
