@@ -12,3 +12,7 @@ ctest --test-dir build/ci --output-on-failure -j"$jobs" --timeout 600
 
 # The fuzz targets: every kept crashing input replayed, then a bounded run of each (clang, libFuzzer).
 TESSARO_FUZZ_SECONDS=${TESSARO_FUZZ_SECONDS:-20} bash scripts/fuzz.sh
+
+# Soak runs: the game solving puzzle after puzzle under the sanitizers, and a long plain run whose
+# memory must not grow.
+TESSARO_SOAK_SECONDS=${TESSARO_SOAK_SECONDS:-60} bash scripts/soak.sh
