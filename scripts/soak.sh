@@ -4,7 +4,8 @@
 # 1. Under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (build/soak), through the
 #    whole catalogue for TESSARO_SOAK_SECONDS (default 120), then ended with SIGTERM the way a
 #    system ends it. Fails on any sanitizer report, a leak at exit, an "[error]" line in the log,
-#    or an end other than the one asked for.
+#    or an end other than the one asked for. (The autoplayer can stay on a puzzle with turning
+#    pieces, dropping a turned piece beside its place again and again; the run then goes on there.)
 # 2. A plain release build (build/soak-release) for TESSARO_SOAK_PLAIN_SECONDS (default the same),
 #    over a catalogue of many small puzzles of the built-in pictures, one fresh game after another, with
 #    the process's resident memory sampled every TESSARO_SOAK_SAMPLE_SECONDS (default 3). After a
