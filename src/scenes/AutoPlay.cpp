@@ -94,8 +94,18 @@ bool AutoPlayer::Choose(GameController& g, PuzzleController& p) {
     if (loose.empty()) return false;
     // The piece drawn on top is the one listed last: take from the end, skipping ones that failed.
     const int n = static_cast<int>(loose.size());
-    const int index = n - 1 - (skip_ % n);
+    int index = n - 1 - (skip_ % n);
+    // A piece tried a few times over without going home gives way to the next one, so that one
+    // stubborn piece cannot hold the whole game up.
+    if (loose[static_cast<size_t>(index)] == lastChosen_ && ++sameChoices_ > 4) {
+        ++skip_;
+        sameChoices_ = 0;
+        index = n - 1 - (skip_ % n);
+    } else if (loose[static_cast<size_t>(index)] != lastChosen_) {
+        sameChoices_ = 0;
+    }
     piece_ = loose[static_cast<size_t>(index)];
+    lastChosen_ = piece_;
     PuzzlePiece& piece = p.pieces[static_cast<size_t>(piece_)];
     if (!piece.renderer) return false;
     // Upright first, with the rotate control, where pieces turn.

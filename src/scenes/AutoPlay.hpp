@@ -59,6 +59,8 @@ private:
     Vec3 fromWorld_{0.f}, toWorld_{0.f};  // the drag, in world space: the camera may move under it
     int placed_ = 0;
     int skip_ = 0;  // candidates tried without a pick since the last success
+    int lastChosen_ = -1;
+    int sameChoices_ = 0;  // times in a row the same piece was chosen
     float wonAt_ = -1.f;
 };
 
