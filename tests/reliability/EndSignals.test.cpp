@@ -14,7 +14,7 @@
 #include "HeadlessWorld.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
-#include "reliability/ChildProcess.hpp"
+#include "ChildProcess.hpp"
 
 namespace tessaro::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "reliability/ChildProcess.hpp"
+#include "ChildProcess.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
