@@ -44,6 +44,8 @@ TEST(Catalogue, BadEntriesAreLeftOutWithFileLineAndField) {
         {R"({ "name": "a", "picture": "p.jpg",
       "backgroundTransparency": 2 })", "catalogue.json:4: field 'backgroundTransparency'"},
         {R"({ "name": "a", "picture": "/abs.jpg" })", "field 'picture'"},
+        {R"({ "name": "a", "picture": "pictures/../../x.jpg" })", "field 'picture'"},
+        {R"({ "name": "a", "picture": "p.jpg", "preview": "./p.jpg" })", "field 'preview'"},
     };
     for (const Case& c : cases) {
         std::string text = std::string("{\n  \"puzzles\": [\n    ") + c.entry +
@@ -54,6 +56,13 @@ TEST(Catalogue, BadEntriesAreLeftOutWithFileLineAndField) {
         ASSERT_EQ(cat.entries.size(), 1u) << "the good entry is still read";
         EXPECT_EQ(cat.entries[0].name, "good");
     }
+}
+
+TEST(Catalogue, DotsInsideAFileNameAreNotAClimb) {
+    Catalogue c = ParseCatalogue(R"({"puzzles": [{"name": "a", "picture": "..jpg", "preview": "p/..x/y.jpg"}]})", "c.json");
+    EXPECT_TRUE(c.problems.empty());
+    ASSERT_EQ(c.entries.size(), 1u);
+    EXPECT_EQ(c.entries[0].picture, "..jpg");
 }
 
 TEST(Catalogue, SyntaxErrorNamesTheLine) {
