@@ -1,5 +1,7 @@
 #include "platform/DrawList.hpp"
 
+#include <algorithm>
+
 namespace tessaro {
 
 DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture) {
@@ -34,7 +36,15 @@ void DrawList::AddTriangles(std::shared_ptr<const Texture> texture, std::vector<
 
 void DrawList::AddLine(Vec2 from, Vec2 to, ColorRGBA color) { lines_.push_back({from, to, color}); }
 
-void DrawList::PushClip(RectF rect) { clips_.push_back(rect); }
+void DrawList::PushClip(RectF rect) {
+    if (!clips_.empty()) {
+        const RectF& outer = clips_.back();
+        const float x0 = std::max(rect.xMin(), outer.xMin()), y0 = std::max(rect.yMin(), outer.yMin());
+        const float x1 = std::min(rect.xMax(), outer.xMax()), y1 = std::min(rect.yMax(), outer.yMax());
+        rect = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    }
+    clips_.push_back(rect);
+}
 void DrawList::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }

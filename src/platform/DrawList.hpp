@@ -38,7 +38,8 @@ public:
                  RectF uvRect = {0.f, 0.f, 1.f, 1.f});
     void AddTriangles(std::shared_ptr<const Texture> texture, std::vector<DrawVertex> vertices);
     void AddLine(Vec2 from, Vec2 to, ColorRGBA color);
-    // Clipping for the batches that follow (UI masks); PopClip ends it.
+    // Clipping for the batches that follow (UI masks); PopClip ends it. A clip pushed inside
+    // another keeps only what lies within both.
     void PushClip(RectF rect);
     void PopClip();
 
