@@ -4,8 +4,7 @@
 # 1. Under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (build/soak), through the
 #    whole catalogue for TESSARO_SOAK_SECONDS (default 120), then ended with SIGTERM the way a
 #    system ends it. Fails on any sanitizer report, a leak at exit, an "[error]" line in the log,
-#    or an end other than the one asked for. (The autoplayer can stay on a puzzle with turning
-#    pieces, dropping a turned piece beside its place again and again; the run then goes on there.)
+#    or an end other than the one asked for.
 # 2. A plain release build (build/soak-release) for TESSARO_SOAK_PLAIN_SECONDS (default the same),
 #    over a catalogue of many small puzzles of the built-in pictures, one fresh game after another, with
 #    the process's resident memory sampled every TESSARO_SOAK_SAMPLE_SECONDS (default 3). After a
@@ -110,10 +109,10 @@ if [[ " $parts " == *" plain "* ]]; then
     -DTESSARO_BUILD_BENCH=OFF >/dev/null
   cmake --build build/soak-release --target tessaro -j"$jobs" >build/soak-release/build.log 2>&1 ||
     { tail -40 build/soak-release/build.log; exit 1; }
-  # Small puzzles of every built-in picture, a new grid each round, some with inverted rules: every
+  # Small puzzles of every built-in picture, a new grid each round, some with inverted rules, some
+  # with turning pieces: every
   # game is a fresh one (saved games are keyed by picture and grid), and after the first round every
-  # picture has been loaded once. No turning pieces: the autoplayer can drop a turned piece beside
-  # its place over and over, which would hold the loop on one puzzle.
+  # picture has been loaded once.
   catalogue=build/soak-release/soak-catalogue.json
   {
     echo '{"puzzles": ['
@@ -123,6 +122,7 @@ if [[ " $parts " == *" plain "* ]]; then
         name=$(basename "$picture" .jpg)
         rules=""
         ((n % 7 == 3)) && rules=', "invertedRules": true'
+        ((n % 5 == 1)) && rules="$rules"', "rotation": true'
         ((n > 0)) && echo ','
         printf '{"name": "p%d", "title": "%s", "picture": "pictures/%s.jpg", "preview": "previews/%s.jpg", "cols": %d, "rows": %d, "seed": %d%s}' \
           "$n" "$name" "$name" "$name" "${grid%x*}" "${grid#*x}" "$n" "$rules"

@@ -74,50 +74,118 @@ Vec2 AutoPlayer::ScreenOf(Vec3 w) const {
     return {s.x, s.y};
 }
 
-// Where the pointer must end so that piece `id` (or the group it is in) lies at home.
+// Where the pointer must end so that piece `id` (or the group it is in) lies at home. A held
+// group is home when its first member is (the engine tests that one), whatever the group's turn.
 Vec3 AutoPlayer::TargetPointer(PuzzleController& p, int id) const {
     PuzzlePiece& piece = p.pieces[static_cast<size_t>(id)];
-    Transform& t = *piece.transform;
-    const Vec3 home = p.RootTransform().TransformPoint(piece.startPosition);
-    Transform* parent = t.parent();
-    if (parent && parent->sceneObject().GetComponent<PuzzlePieceGroup>()) {
+    Transform* parent = piece.transform->parent();
+    const PuzzlePieceGroup* group = parent ? parent->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
+    if (group && !group->puzzlePieces.empty() && group->puzzlePieces.front()->transform) {
         // A held group follows with its origin under the pointer.
-        return parent->position() + (home - t.position());
+        const PuzzlePiece& first = *group->puzzlePieces.front();
+        const Vec3 home = p.RootTransform().TransformPoint(first.startPosition);
+        return parent->position() + (home - first.transform->position());
     }
     // A held piece follows with the centre of its image under the pointer.
+    const Vec3 home = p.RootTransform().TransformPoint(piece.startPosition);
     const Vec2 offset = piece.GetPieceCenterOffset();
     return home + Vec3(offset.x, offset.y, 0.f);
 }
 
+// True when the held piece, or the first member of the held group, lies well within reach of its
+// place: the camera may still glide (after a zoom, say) while the pointer is already there.
+bool AutoPlayer::HeldIsHome(PuzzleController& p) const {
+    if (piece_ < 0 || piece_ >= static_cast<int>(p.pieces.size())) return true;
+    const PuzzlePiece* piece = &p.pieces[static_cast<size_t>(piece_)];
+    if (!piece->transform) return true;
+    Transform* parent = piece->transform->parent();
+    const PuzzlePieceGroup* group = parent ? parent->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
+    if (group && !group->puzzlePieces.empty() && group->puzzlePieces.front()->transform)
+        piece = group->puzzlePieces.front();
+    const Vec3 at = piece->transform->position();
+    const Vec3 home = p.RootTransform().TransformPoint(piece->startPosition);
+    return glm::length(Vec2(at.x - home.x, at.y - home.y)) < p.allowedDistance * 0.5f;
+}
+
+// True when no loose piece has moved since the last look. A piece still gliding (the scatter at
+// the start of a game, say) keeps being pulled towards its glide's end while it is held.
+bool AutoPlayer::TableIsStill(PuzzleController& p) {
+    const auto& loose = p.GetMovedPieces();
+    bool still = stillSnapshot_.size() == loose.size();
+    stillSnapshot_.resize(loose.size());
+    for (size_t i = 0; i < loose.size(); ++i) {
+        const Transform* t = p.pieces[static_cast<size_t>(loose[i])].transform.get();
+        const Vec3 at = t ? t->position() : Vec3(0.f);
+        if (at != stillSnapshot_[i]) still = false;
+        stillSnapshot_[i] = at;
+    }
+    return still;
+}
+
+void AutoPlayer::LetGo(Vec2 at) {
+    InputInjector::Button(world(), 0, false, at);
+    lastLetGo_ = world().time.time();
+}
+
+bool AutoPlayer::MayLetGo() const {
+    return world().time.time() - lastLetGo_ > CameraController::doubleClickMaxDelay + 0.05f;
+}
+
 bool AutoPlayer::Choose(GameController& g, PuzzleController& p) {
+    (void)g;
     const auto& loose = p.GetMovedPieces();
     if (loose.empty()) return false;
-    // The piece drawn on top is the one listed last: take from the end, skipping ones that failed.
     const int n = static_cast<int>(loose.size());
-    int index = n - 1 - (skip_ % n);
-    // A piece tried a few times over without going home gives way to the next one, so that one
-    // stubborn piece cannot hold the whole game up.
-    if (loose[static_cast<size_t>(index)] == lastChosen_ && ++sameChoices_ > 4) {
-        ++skip_;
-        sameChoices_ = 0;
-        index = n - 1 - (skip_ % n);
-    } else if (loose[static_cast<size_t>(index)] != lastChosen_) {
-        sameChoices_ = 0;
+    const bool tappedLoose = tapped_ >= 0 && std::find(loose.begin(), loose.end(), tapped_) != loose.end();
+    if (tappedLoose) {
+        piece_ = tapped_;
+    } else {
+        // The piece drawn on top is the one listed last: take from the end, skipping ones that
+        // failed.
+        int index = n - 1 - (skip_ % n);
+        // A piece tried a few times over without going home gives way to the next one, so that
+        // one stubborn piece cannot hold the whole game up.
+        if (loose[static_cast<size_t>(index)] == lastChosen_ && ++sameChoices_ > 4) {
+            ++skip_;
+            sameChoices_ = 0;
+            index = n - 1 - (skip_ % n);
+        } else if (loose[static_cast<size_t>(index)] != lastChosen_) {
+            sameChoices_ = 0;
+        }
+        piece_ = loose[static_cast<size_t>(index)];
     }
-    piece_ = loose[static_cast<size_t>(index)];
+    const bool wasTapped = tapped_ == piece_;
+    if (!wasTapped) taps_ = 0;
+    tapped_ = -1;
     lastChosen_ = piece_;
     PuzzlePiece& piece = p.pieces[static_cast<size_t>(piece_)];
-    if (!piece.renderer) return false;
-    // Upright first, with the rotate control, where pieces turn.
-    if (p.randomizeRotation) {
-        if (PieceTurner* t = turner.get()) {
-            const float z = EulerDegrees(piece.transform->localRotation()).z;
-            const float delta = z > 180.f ? 360.f - z : -z;
-            if (std::fabs(delta) > 0.5f && t->lastPiece() == piece_) t->Turn(delta);
+    if (!piece.renderer || !piece.transform) return false;
+    phase_ = Phase::Press;
+    // Upright first, with the rotate control, where pieces turn. The control turns the piece last
+    // held, so a piece not yet held is tapped first. In a group only the group's place counts.
+    Transform* parent = piece.transform->parent();
+    const bool grouped = parent && parent->sceneObject().GetComponent<PuzzlePieceGroup>();
+    PieceTurner* t = turner.get();
+    if (p.randomizeRotation && t && !grouped) {
+        const float z = EulerDegrees(piece.transform->localRotation()).z;
+        const float delta = z > 180.f ? 360.f - z : -z;
+        if (std::fabs(delta) > 0.5f) {
+            if (t->lastPiece() == piece_) {
+                t->Turn(delta);
+                // Turned in place, it glides home by itself.
+                if (std::find(loose.begin(), loose.end(), piece_) == loose.end()) {
+                    ++placed_;
+                    skip_ = 0;
+                    phase_ = Phase::Wait;
+                }
+            } else if (taps_ < 3) {  // a tap can miss: another piece on top, the view moving
+                ++taps_;
+                tapped_ = piece_;
+                phase_ = Phase::Tap;
+            }
         }
     }
     fromWorld_ = piece.renderer->bounds().center;
-    (void)g;
     return true;
 }
 
@@ -143,10 +211,19 @@ void AutoPlayer::LateUpdate() {
 
     switch (phase_) {
         case Phase::Choose:
-            if (!Choose(*g, *p)) return;
-            InputInjector::Move(world(), ScreenOf(fromWorld_));
-            phase_ = Phase::Press;
+            if (!TableIsStill(*p) || !Choose(*g, *p)) return;
+            if (phase_ != Phase::Wait) InputInjector::Move(world(), ScreenOf(fromWorld_));
             frame_ = 0;
+            break;
+        case Phase::Tap:
+            // Down on one frame, up on a later one, without moving: a pick and a drop in place.
+            if (frame_++ == 0) {
+                InputInjector::Button(world(), 0, true, ScreenOf(fromWorld_));
+            } else if (MayLetGo()) {
+                LetGo(ScreenOf(fromWorld_));
+                phase_ = Phase::Wait;
+                frame_ = 0;
+            }
             break;
         case Phase::Press:
             InputInjector::Button(world(), 0, true, ScreenOf(fromWorld_));
@@ -156,8 +233,8 @@ void AutoPlayer::LateUpdate() {
         case Phase::Drag: {
             const PuzzlePiece* held = p->GetCurrentPiece();
             if (!held) {
-                if (++frame_ > 3) {  // nothing picked (covered by a widget, or a pan began)
-                    InputInjector::Button(world(), 0, false, ScreenOf(fromWorld_));
+                if (++frame_ > 3 && MayLetGo()) {  // nothing picked (covered by a widget, or a pan began)
+                    LetGo(ScreenOf(fromWorld_));
                     ++skip_;
                     phase_ = Phase::Wait;
                     frame_ = 0;
@@ -171,11 +248,19 @@ void AutoPlayer::LateUpdate() {
             float eased = t * t * (3.f - 2.f * t);
             Vec3 at = fromWorld_ + (toWorld_ - fromWorld_) * eased;
             InputInjector::Move(world(), ScreenOf(at));
-            if (frame_ >= dragFrames + 1) phase_ = Phase::Release;
+            if (frame_ >= dragFrames + 1) {
+                phase_ = Phase::Release;
+                frame_ = 0;
+            }
             break;
         }
         case Phase::Release:
-            InputInjector::Button(world(), 0, false, ScreenOf(toWorld_));
+            // Over its place, and not so soon after the last click that the two make a double one.
+            if (p->GetCurrentPiece() && (!MayLetGo() || (!HeldIsHome(*p) && ++frame_ < 30))) {
+                InputInjector::Move(world(), ScreenOf(toWorld_));
+                break;
+            }
+            LetGo(ScreenOf(toWorld_));
             ++placed_;
             skip_ = 0;
             phase_ = Phase::Wait;

@@ -1,15 +1,19 @@
 #pragma once
+
 // Components that look after the table and play it.
 //
 // TableFitter: once a puzzle is laid out, widens the camera so that the picture and the areas
 // beside it where pieces are scattered are on screen, and makes that the camera controller's home
-// view. It refits when
-// the played puzzle changes or the screen's shape does.
+// view. It refits when the played puzzle changes or the screen's shape does.
 //
 // AutoPlayer: solves the puzzle visibly, piece by piece, through the same input a player gives:
 // it presses the mouse on a loose piece where it is drawn, drags it to its place and lets go
-// (turning it first with the rotate control where pieces turn). With `loopCatalogue` it goes on
-// to the next catalogue puzzle after each win.
+// (where pieces turn, it first taps the piece and turns it upright with the rotate control, which
+// turns the piece last held). It waits for the table to be still before it picks, and lets go
+// only over the place. With `loopCatalogue` it goes on to the next catalogue puzzle after each
+// win.
+#include <vector>
+
 #include "control/GameController.hpp"
 #include "platform/Component.hpp"
 
@@ -48,10 +52,18 @@ protected:
     void LateUpdate() override;
 
 private:
-    enum class Phase { Choose, Press, Drag, Release, Wait };
+    // Tap: a press and release where the piece lies, which makes it the one the rotate control
+    // turns; the next choice is the same piece, turned upright and then dragged.
+    enum class Phase { Choose, Tap, Press, Drag, Release, Wait };
     bool Choose(GameController& g, PuzzleController& p);
     Vec2 ScreenOf(Vec3 world) const;
     Vec3 TargetPointer(PuzzleController& p, int id) const;
+    bool HeldIsHome(PuzzleController& p) const;
+    bool TableIsStill(PuzzleController& p);
+    // Lets go of the button; two lettings-go closer than the camera's double-click delay would
+    // zoom, so `MayLetGo` holds the button a little longer where needed.
+    void LetGo(Vec2 at);
+    bool MayLetGo() const;
 
     Phase phase_ = Phase::Choose;
     int frame_ = 0;
@@ -61,6 +73,10 @@ private:
     int skip_ = 0;  // candidates tried without a pick since the last success
     int lastChosen_ = -1;
     int sameChoices_ = 0;  // times in a row the same piece was chosen
+    int tapped_ = -1;      // the piece just tapped, to be turned and dragged next
+    int taps_ = 0;         // taps on the current piece without it becoming the turned one
+    float lastLetGo_ = -1e9f;
+    std::vector<Vec3> stillSnapshot_;  // where the loose pieces lay when last looked at
     float wonAt_ = -1.f;
 };
 

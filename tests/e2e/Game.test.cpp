@@ -179,6 +179,19 @@ TEST_F(GameTest, AGameLeftMidwayComesBackWithThePiecesWhereTheyWere) {
     EXPECT_GT(Difference(newGame, back), 2.f) << "a fresh game looks like the saved one";
 }
 
+TEST_F(GameTest, APuzzleOfTurningPiecesIsSolvedByTurningThemUpright) {
+    // Every piece lies turned; the autoplayer taps one, turns it upright with the rotate control
+    // and drags it home, as a player with a mouse would: nine drags solve nine pieces. (Dragging a
+    // turned piece first drops it beside its place, and nine drags are not enough.)
+    std::string catalogue = R"({"puzzles": [{"name": "twist", "title": "Twist", "picture": "pictures/meadow.jpg",
+        "cols": 3, "rows": 3, "rotation": true, "seed": 9}]})";
+    e2e::RunResult r = Run(Path("data"), 900, {"--scene", "2", "--no-ads", "--autoplay-pieces", "9", "--catalogue",
+                                               WriteFile("twist.json", catalogue)});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0) << "the turning puzzle was not solved";
+}
+
 TEST_F(GameTest, ATimedPuzzleIsLostByWaiting) {
     std::string catalogue = R"({"puzzles": [{"name": "quick", "title": "Quick", "picture": "pictures/meadow.jpg",
         "cols": 2, "rows": 2, "timeLimit": 2, "seed": 5}]})";
