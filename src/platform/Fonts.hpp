@@ -22,6 +22,9 @@ public:
     virtual std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, int wrapWidth) = 0;
     // Size in pixels that RenderText would produce.
     virtual Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) = 0;
+    // False when the renderer cannot draw text at all (its font would not open); the UI then
+    // uses the built-in bitmap font.
+    virtual bool available() { return true; }
 };
 
 }  // namespace tessaro

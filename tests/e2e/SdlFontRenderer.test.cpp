@@ -45,6 +45,7 @@ class FontTest : public ::testing::Test {
 
 TEST_F(FontTest, RendersWhiteTextUprightAtTheMeasuredSize) {
     const TextStyle style{.pixelSize = 32};
+    EXPECT_TRUE(fonts_.available());
     auto tex = fonts_.RenderText("T", style, 0);
     Vec2 size = fonts_.MeasureText("T", style, 0);
     ASSERT_EQ(tex->width(), static_cast<int>(size.x));
@@ -107,6 +108,7 @@ TEST(SdlFonts, AMissingFontIsReportedOnceAndGivesAnEmptyPicture) {
     log.SetConsoleEnabled(false);
     log.SetCapturing(true);
     SdlFontRenderer fonts(&log, "/nonexistent/Regular.ttf", "/nonexistent/Bold.ttf");
+    EXPECT_FALSE(fonts.available());
     auto tex = fonts.RenderText("Hello", {}, 0);
     fonts.RenderText("Hello again", {}, 0);
     EXPECT_EQ(tex->width(), 1);

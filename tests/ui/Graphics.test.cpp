@@ -161,6 +161,7 @@ class FontlessRenderer : public FontRenderer {
         return Texture::Create(1, 1);
     }
     Vec2 MeasureText(std::string_view, const TextStyle&, int) override { return {1.f, 1.f}; }
+    bool available() override { return false; }
 };
 
 TEST_F(GraphicsTest, ARendererWithoutItsFontGivesWayToTheBuiltInFont) {

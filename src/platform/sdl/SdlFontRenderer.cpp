@@ -38,6 +38,8 @@ SdlFontRenderer::~SdlFontRenderer() {
     if (ttfStarted_) TTF_Quit();
 }
 
+bool SdlFontRenderer::available() { return FontFor(TextStyle{}) != nullptr; }
+
 SdlFontRenderer::Font* SdlFontRenderer::FontFor(const TextStyle& style) {
     if (!ttfStarted_) return nullptr;
     int size = std::clamp(style.pixelSize, 1, kMaxPixelSize);

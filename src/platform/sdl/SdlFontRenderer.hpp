@@ -40,7 +40,8 @@ class SdlFontRenderer : public FontRenderer {
 
     // The lines the text is laid out in (exposed for tests).
     std::vector<std::string> LayOut(std::string_view utf8, const TextStyle& style, int wrapWidth);
-    bool ready() const { return ttfStarted_; }
+    // SDL_ttf started and the regular face opens.
+    bool available() override;
 
   private:
     using Font = _TTF_Font;

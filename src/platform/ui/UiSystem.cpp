@@ -15,9 +15,8 @@ FontRenderer& UiSystem::fonts() {
         return Fallback(LogLevel::Info,
                         "No font renderer is registered: labels use the built-in bitmap font");
     if (registered != probed_) {
-        // A renderer without its font measures every text as (almost) nothing.
         probed_ = registered;
-        probedDraws_ = registered->MeasureText("Ag", TextStyle{24, false}, 0).y > 1.f;
+        probedDraws_ = registered->available();
     }
     if (!probedDraws_)
         return Fallback(LogLevel::Warning,
