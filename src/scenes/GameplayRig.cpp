@@ -15,23 +15,6 @@ namespace tessaro::scenes {
 
 using namespace ui;
 
-namespace {
-
-// A centred dialog panel on a shade, hidden at first; returns the panel's transform.
-Transform& MakeDialog(Transform& canvas, const char* name, const char* title, Vec2 size, SceneObject*& root,
-                      ColorRGBA titleColor = palette::kText, ColorRGBA shadeColor = palette::kShade,
-                      Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0.f, 0.f}) {
-    Image& shade = MakeShade(canvas, name, shadeColor);
-    root = &shade.sceneObject();
-    Image& panel = MakePanel(root->transform(), "Panel", {anchor, position, size}, palette::kPanel, 28);
-    MakeLabel(panel.sceneObject().transform(), "Title", title, {{0.5f, 1.f}, {0.f, -56.f}, {size.x - 40.f, 70.f}}, 40,
-              TextAnchor::MiddleCenter, titleColor, true);
-    root->SetActive(false);
-    return panel.sceneObject().transform();
-}
-
-}  // namespace
-
 void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invertedRules, bool tallScreen) {
     Vec3 size = puzzle.puzzleBounds.size();
     // Each area is about half the picture deep and as long as the picture's side it lies along.
@@ -160,8 +143,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     rig.records = &records;
     SceneObject* winRoot = nullptr;
     // Low on the screen and over a light shade, so that the finished picture shows above it.
-    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 300.f}, winRoot, palette::kAccent,
-                               {0.f, 0.f, 0.f, 0.1f}, {0.5f, 0.f}, {0.f, 190.f});
+    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 300.f}, winRoot,
+                               {.titleColor = palette::kAccent,
+                                .shadeColor = {0.f, 0.f, 0.f, 0.1f},
+                                .anchor = {0.5f, 0.f},
+                                .position = {0.f, 190.f}});
     MakeIcon(wp, "Star", Icon::Star, {{0.f, 1.f}, {60.f, -56.f}, {70.f, 70.f}}, palette::kAccent);
     records.resultText = &MakeLabel(wp, "Result", "", {{0.5f, 1.f}, {0.f, -130.f}, {540.f, 50.f}}, 28);
     MakeButton(wp, "Menu", "Menu", {{0.5f, 0.f}, {-190.f, 70.f}, {170.f, bh}})
@@ -174,7 +160,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
 
     // Lose panel.
     SceneObject* loseRoot = nullptr;
-    Transform& lp = MakeDialog(c, "LosePanel", "Time is up", {560.f, 380.f}, loseRoot, palette::kDanger);
+    Transform& lp =
+        MakeDialog(c, "LosePanel", "Time is up", {560.f, 380.f}, loseRoot, {.titleColor = palette::kDanger});
     MakeLabel(lp, "Text", "The pieces are still waiting for you.", {{0.5f, 1.f}, {0.f, -150.f}, {500.f, 60.f}}, 26,
               TextAnchor::MiddleCenter, palette::kMuted);
     MakeButton(lp, "Restart", "Try again", {{0.5f, 0.f}, {-120.f, 70.f}, {220.f, bh}}, palette::kGood)

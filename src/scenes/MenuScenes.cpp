@@ -60,30 +60,6 @@ protected:
     }
 };
 
-// Closes the panel it sits on (the panels' own close buttons).
-class ClosePanel : public Component {
-public:
-    Ref<SceneObject> panel;
-    void Close() {
-        if (SceneObject* p = panel.get()) p->SetActive(false);
-    }
-};
-
-Transform& MakeMenuDialog(Transform& canvas, const char* name, const char* title, Vec2 size, SceneObject*& root) {
-    Image& shade = MakeShade(canvas, name);
-    root = &shade.sceneObject();
-    Image& panel = MakePanel(root->transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, size}, palette::kPanel, 28);
-    Transform& p = panel.sceneObject().transform();
-    MakeLabel(p, "Title", title, {{0.5f, 1.f}, {0.f, -56.f}, {size.x - 140.f, 70.f}}, 40, TextAnchor::MiddleCenter,
-              palette::kText, true);
-    auto& closer = root->AddComponent<ClosePanel>();
-    closer.panel = root;
-    MakeIconButton(p, "Close", Icon::Close, {{1.f, 1.f}, {-50.f, -50.f}, {64.f, 64.f}}, palette::kPanelLight)
-        .onClick.AddListener(closer, &ClosePanel::Close);
-    root->SetActive(false);
-    return p;
-}
-
 std::string MissionLine(const char* what, int have, int need) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s  %s  (%d / %d)", have >= need ? "[done]" : "[    ]", what, std::min(have, need),
@@ -188,7 +164,8 @@ SceneBuildRoutine BuildMainMenu(World& world) {
 
     // Settings.
     SceneObject* settingsRoot = nullptr;
-    Transform& sp = MakeMenuDialog(c, "SettingPanel", "Settings", {560.f, 560.f}, settingsRoot);
+    Transform& sp =
+        MakeDialog(c, "SettingPanel", "Settings", {560.f, 560.f}, settingsRoot, {.closeButton = true});
     Toggle& music2 = MakeTextToggle(sp, "MusicSwitch", "Music", {{0.5f, 1.f}, {0.f, -150.f}, {360.f, 64.f}});
     Toggle& sound2 = MakeTextToggle(sp, "SoundSwitch", "Sounds", {{0.5f, 1.f}, {0.f, -230.f}, {360.f, 64.f}});
     music2.onValueChanged.AddListener(menu, &MainMenu::SetMusicActive);
@@ -208,7 +185,8 @@ SceneBuildRoutine BuildMainMenu(World& world) {
 
     // Missions: challenges with the player's progress, and the best times.
     SceneObject* missionsRoot = nullptr;
-    Transform& mp = MakeMenuDialog(c, "MissionPanel", "Missions", {700.f, 660.f}, missionsRoot);
+    Transform& mp =
+        MakeDialog(c, "MissionPanel", "Missions", {700.f, 660.f}, missionsRoot, {.closeButton = true});
     PrefStore& prefs = world.prefs();
     int distinct = 0;
     std::string best;
@@ -232,7 +210,8 @@ SceneBuildRoutine BuildMainMenu(World& world) {
 
     // Exit.
     SceneObject* exitRoot = nullptr;
-    Transform& ep = MakeMenuDialog(c, "ExitPanel", "Leave Tessaro?", {560.f, 320.f}, exitRoot);
+    Transform& ep =
+        MakeDialog(c, "ExitPanel", "Leave Tessaro?", {560.f, 320.f}, exitRoot, {.closeButton = true});
     MakeButton(ep, "Yes", "Quit", {{0.5f, 0.f}, {-120.f, 70.f}, {200.f, 76.f}}, palette::kDanger)
         .onClick.AddListener(menu, &MainMenu::GameExit);
     auto* exitCloser = exitRoot->GetComponent<ClosePanel>();

@@ -179,4 +179,30 @@ Image& MakeProgressBar(Transform& parent, std::string name, const Place& place, 
     return fill;
 }
 
+void ClosePanel::Close() {
+    if (SceneObject* p = panel.get()) p->SetActive(false);
+}
+
+Transform& MakeDialog(Transform& canvas, std::string name, std::string title, Vec2 size, SceneObject*& root,
+                      const DialogLook& look) {
+    Image& shade = MakeShade(canvas, std::move(name), look.shadeColor);
+    root = &shade.sceneObject();
+    Image& panel =
+        MakePanel(root->transform(), "Panel", {look.anchor, look.position, size}, palette::kPanel, 28);
+    Transform& p = panel.sceneObject().transform();
+    // The title leaves room for the close button on both sides, so that it stays centred.
+    const float titleWidth = size.x - (look.closeButton ? 140.f : 40.f);
+    MakeLabel(p, "Title", std::move(title), {{0.5f, 1.f}, {0.f, -56.f}, {titleWidth, 70.f}}, 40,
+              TextAnchor::MiddleCenter, look.titleColor, true);
+    if (look.closeButton) {
+        auto& closer = root->AddComponent<ClosePanel>();
+        closer.panel = root;
+        MakeIconButton(p, "Close", Icon::Close, {{1.f, 1.f}, {-50.f, -50.f}, {64.f, 64.f}},
+                       palette::kPanelLight)
+            .onClick.AddListener(closer, &ClosePanel::Close);
+    }
+    root->SetActive(false);
+    return p;
+}
+
 }  // namespace tessaro::scenes::ui

@@ -68,4 +68,24 @@ Slider& MakeSlider(Transform& parent, std::string name, const Place& place, floa
 // A bar whose fill amount shows progress; returns the fill image.
 Image& MakeProgressBar(Transform& parent, std::string name, const Place& place, ColorRGBA color = palette::kAccent);
 
+// Hides `panel` when Close is called: what a dialog's close and cancel buttons call.
+class ClosePanel : public Component {
+  public:
+    Ref<SceneObject> panel;
+    void Close();
+};
+
+struct DialogLook {
+    ColorRGBA titleColor = palette::kText;
+    ColorRGBA shadeColor = palette::kShade;
+    Vec2 anchor{0.5f, 0.5f};  // where the panel sits on the canvas
+    Vec2 position{0.f, 0.f};
+    bool closeButton = false;  // a close icon at the top right, with a ClosePanel on the shade
+};
+// A dialog: a panel with its title on a shade over the whole canvas, hidden at first. `root` is
+// set to the shade, the object to show and hide; the panel's transform is returned for its
+// contents.
+Transform& MakeDialog(Transform& canvas, std::string name, std::string title, Vec2 size, SceneObject*& root,
+                      const DialogLook& look = {});
+
 }  // namespace tessaro::scenes::ui
