@@ -57,7 +57,13 @@ private:
     enum class Phase { Choose, Tap, Press, Drag, Release, Wait };
     bool Choose(GameController& g, PuzzleController& p);
     Vec2 ScreenOf(Vec3 world) const;
+    struct Landing {
+        const PuzzlePiece* piece;  // the piece whose place counts
+        Vec3 at;                   // where it will lie once let go
+    };
+    Landing LandingOf(PuzzleController& p, int id) const;
     Vec3 TargetPointer(PuzzleController& p, int id) const;
+    Vec3 PointerWorld() const;
     bool HeldIsHome(PuzzleController& p) const;
     bool TableIsStill(PuzzleController& p);
     // Lets go of the button; two lettings-go closer than the camera's double-click delay would
