@@ -87,7 +87,8 @@ AutoPlayer::Landing AutoPlayer::LandingOf(PuzzleController& p, int id) const {
     const PuzzlePiece& first = *group->puzzlePieces.front();
     const Quat r = parent->localRotation();
     const Quat flat = Normalized(Quat(r.w, 0.f, 0.f, r.z));
-    const Vec3 local = parent->localPosition() + flat * (parent->localScale() * first.transform->localPosition());
+    const Vec3 local =
+        parent->localPosition() + flat * (parent->localScale() * first.transform->localPosition());
     return {&first, parent->parent()->TransformPoint(local)};
 }
 
@@ -111,7 +112,8 @@ Vec3 AutoPlayer::PointerWorld() const {
 // True when the held object will land well within reach of its place: the camera may still glide
 // (after a zoom, say) while the pointer is already there.
 bool AutoPlayer::HeldIsHome(PuzzleController& p) const {
-    if (piece_ < 0 || piece_ >= static_cast<int>(p.pieces.size()) || !p.pieces[static_cast<size_t>(piece_)].transform)
+    if (piece_ < 0 || piece_ >= static_cast<int>(p.pieces.size()) ||
+        !p.pieces[static_cast<size_t>(piece_)].transform)
         return true;
     const Landing landing = LandingOf(p, piece_);
     const Vec3 home = p.RootTransform().TransformPoint(landing.piece->startPosition);
