@@ -54,8 +54,8 @@ run_bounded() {
   shift 2
   local data
   data=$(mktemp -d)
-  # Adverts never load: the autoplayer does not close a full-screen one, which would hold the loop.
-  "$@" --windowed 640x360 --fixed-step 0.016 --data-dir "$data" --scene 2 --autoplay-loop --ads-no-fill \
+  # Adverts load and show as they would for a player; the autoplayer closes the interstitials.
+  "$@" --windowed 640x360 --fixed-step 0.016 --data-dir "$data" --scene 2 --autoplay-loop \
     >"$log" 2>&1 &
   pid=$!
   local end=$((SECONDS + secs))

@@ -8,6 +8,7 @@
 #include "platform/Camera.hpp"
 #include "platform/InputInjector.hpp"
 #include "platform/World.hpp"
+#include "platform/ads/HouseAdSdk.hpp"
 #include "scenes/PlayComponents.hpp"
 
 namespace tessaro::scenes {
@@ -135,6 +136,19 @@ bool AutoPlayer::TableIsStill(PuzzleController& p) {
     return still;
 }
 
+// An interstitial covers the game and stops its clock: it is closed with its close button, pressed
+// on one frame and let go on the next, as a player would. (A rewarded video only ever follows the
+// hint button, which the autoplayer does not press.)
+bool AutoPlayer::CloseAdvert() {
+    HouseAdSdk* ads = world().FindService<HouseAdSdk>();
+    if (!ads || ads->showing() != HouseAdSdk::FullScreen::Interstitial) {
+        advertFrames_ = 0;
+        return false;
+    }
+    InputInjector::Button(world(), 0, advertFrames_++ % 2 == 0, ads->CloseButtonRect().center());
+    return true;
+}
+
 void AutoPlayer::LetGo(Vec2 at) {
     InputInjector::Button(world(), 0, false, at);
     lastLetGo_ = world().time.time();
@@ -206,7 +220,7 @@ void AutoPlayer::LateUpdate() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     Input& in = world().input;
-    if (!g || !p) return;
+    if (CloseAdvert() || !g || !p) return;
     if (g->gameFinished()) {
         if (in.GetMouseButton(0)) InputInjector::Button(world(), 0, false, in.mousePosition());
         if (loopCatalogue && p->IsAssembled()) {

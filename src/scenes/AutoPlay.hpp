@@ -10,7 +10,8 @@
 // it presses the mouse on a loose piece where it is drawn, drags it to its place and lets go
 // (where pieces turn, it first taps the piece and turns it upright with the rotate control, which
 // turns the piece last held). It waits for the table to be still before it picks, and lets go
-// only over the place. With `loopCatalogue` it goes on to the next catalogue puzzle after each
+// only over the place. A full-screen advert between games it closes with the advert's close
+// button. With `loopCatalogue` it goes on to the next catalogue puzzle after each
 // win.
 #include <vector>
 
@@ -66,6 +67,7 @@ private:
     Vec3 PointerWorld() const;
     bool HeldIsHome(PuzzleController& p) const;
     bool TableIsStill(PuzzleController& p);
+    bool CloseAdvert();
     // Lets go of the button; two lettings-go closer than the camera's double-click delay would
     // zoom, so `MayLetGo` holds the button a little longer where needed.
     void LetGo(Vec2 at);
@@ -82,6 +84,7 @@ private:
     int tapped_ = -1;      // the piece just tapped, to be turned and dragged next
     int taps_ = 0;         // taps on the current piece without it becoming the turned one
     float lastLetGo_ = -1e9f;
+    int advertFrames_ = 0;             // frames an interstitial has been up
     std::vector<Vec3> stillSnapshot_;  // where the loose pieces lay when last looked at
     float wonAt_ = -1.f;
 };
