@@ -24,6 +24,9 @@ TEST(SdlEventScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"0 mousemove 1 nan", "line 1: mousemove X Y"},
         {"0 mousedown thumb 1 2", "line 1: mousedown BUTTON X Y"},
         {"0 drag left 0 0 5 5 0", "line 1: drag BUTTON X0 Y0 X1 Y1 FRAMES (FRAMES at least 1)"},
+        {"0 drag", "line 1: drag BUTTON X0 Y0 X1 Y1 FRAMES (FRAMES at least 1)"},
+        {"0 swipe one 0 0 1 1 2", "line 1: swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)"},
+        {"0 swipe", "line 1: swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)"},
         {"0 keydown NoSuchKey", "line 1: unknown key 'NoSuchKey'"},
         {"0 resize 0 100", "line 1: resize W H (1 to 16384 pixels)"},
         {"# only a comment\n\n0 quit now", "line 3: quit takes no arguments"},
@@ -66,6 +69,20 @@ TEST(SdlEventScript, GesturesExpandFrameByFrameAndStepsSortByFrame) {
     EXPECT_EQ(s[6].frame, 6);
     EXPECT_EQ(script->ScreenshotsAt(5), std::vector<std::string>{"/tmp/a.png"});
     EXPECT_EQ(script->lastFrame(), 6);
+
+    // A swipe is the same line for a finger.
+    auto swipe = SdlEventScript::Parse("1 swipe 3 0.2 0.8 0.4 0.4 2\n", error);
+    ASSERT_TRUE(swipe) << error;
+    const auto& t = swipe->steps();
+    ASSERT_EQ(t.size(), 4u);
+    const Kind kinds[] = {Kind::FingerDown, Kind::FingerMove, Kind::FingerMove, Kind::FingerUp};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(t[i].kind, kinds[i]);
+        EXPECT_EQ(t[i].frame, 1 + static_cast<int>(i));
+        EXPECT_EQ(t[i].finger, 3);
+    }
+    EXPECT_FLOAT_EQ(t[1].x, 0.3f);
+    EXPECT_FLOAT_EQ(t[2].y, 0.4f);
 }
 
 TEST(SdlEventScript, PushedEventsComeBackThroughSdlInOrderOnce) {

@@ -109,19 +109,22 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             s.kind = Kind::Wheel;
             s.x = f[0], s.y = f[1];
             add(s);
-        } else if (cmd == "drag") {
+        } else if (cmd == "drag" || cmd == "swipe") {
+            // A press, one move per frame along the straight line, and a release after the last.
+            const bool mouse = cmd == "drag";
             long long frames = 0;
-            if (!expect(6) || !ToButton(w[2], s.button) || !floatsFrom(1) || !ToInt(w[7], frames) ||
-                frames < 1 || frames > kMaxGestureFrames)
-                return fail("drag BUTTON X0 Y0 X1 Y1 FRAMES (FRAMES at least 1)");
+            if (!expect(6) || !(mouse ? ToButton(w[2], s.button) : ToInt(w[2], s.finger)) || !floatsFrom(1) ||
+                !ToInt(w[7], frames) || frames < 1 || frames > kMaxGestureFrames)
+                return fail(mouse ? "drag BUTTON X0 Y0 X1 Y1 FRAMES (FRAMES at least 1)"
+                                  : "swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)");
             const int n = static_cast<int>(frames);
-            s.kind = Kind::MouseDown;
+            s.kind = mouse ? Kind::MouseDown : Kind::FingerDown;
             s.x = f[1], s.y = f[2];
             add(s);
             for (int i = 1; i <= n; ++i) {
                 Step m = s;
                 m.frame = s.frame + i;
-                m.kind = Kind::MouseMove;
+                m.kind = mouse ? Kind::MouseMove : Kind::FingerMove;
                 float t = static_cast<float>(i) / static_cast<float>(n);
                 m.x = f[1] + (f[3] - f[1]) * t;
                 m.y = f[2] + (f[4] - f[2]) * t;
@@ -129,7 +132,7 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             }
             Step up = s;
             up.frame = s.frame + n + 1;
-            up.kind = Kind::MouseUp;
+            up.kind = mouse ? Kind::MouseUp : Kind::FingerUp;
             up.x = f[3], up.y = f[4];
             add(up);
         } else if (cmd == "fingerdown" || cmd == "fingermove" || cmd == "fingerup") {
@@ -140,29 +143,6 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
                                            : Kind::FingerUp;
             s.x = f[1], s.y = f[2];
             add(s);
-        } else if (cmd == "swipe") {
-            long long frames = 0;
-            if (!expect(6) || !ToInt(w[2], s.finger) || !floatsFrom(1) || !ToInt(w[7], frames) ||
-                frames < 1 || frames > kMaxGestureFrames)
-                return fail("swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)");
-            const int n = static_cast<int>(frames);
-            s.kind = Kind::FingerDown;
-            s.x = f[1], s.y = f[2];
-            add(s);
-            for (int i = 1; i <= n; ++i) {
-                Step m = s;
-                m.frame = s.frame + i;
-                m.kind = Kind::FingerMove;
-                float t = static_cast<float>(i) / static_cast<float>(n);
-                m.x = f[1] + (f[3] - f[1]) * t;
-                m.y = f[2] + (f[4] - f[2]) * t;
-                add(m);
-            }
-            Step up = s;
-            up.frame = s.frame + n + 1;
-            up.kind = Kind::FingerUp;
-            up.x = f[3], up.y = f[4];
-            add(up);
         } else if (cmd == "keydown" || cmd == "keyup") {
             if (!expect(1)) return fail(std::string(cmd) + " NAME");
             s.key = SDL_GetKeyFromName(std::string(w[2]).c_str());
