@@ -6,6 +6,7 @@
 #include "platform/Camera.hpp"
 #include "scenes/AutoPlay.hpp"
 #include "scenes/BuildList.hpp"
+#include "scenes/ButtonSounds.hpp"
 #include "scenes/GameAssets.hpp"
 #include "scenes/PlayComponents.hpp"
 #include "scenes/Templates.hpp"
@@ -83,6 +84,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         // when the hints run out.
         Button& hint = MakeIconButton(c, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}}, palette::kAccent);
         hint.onClick.AddListener(game, &GameController::CheckHint);
+        hint.sceneObject().AddComponent<ButtonSound>().sound = assets.Sound("hint");
         const bool counted = options.hintLimit > 0;
         Image& badge = MakePanel(hint.sceneObject().transform(), "Badge", {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}},
                                  palette::kDanger, 20);

@@ -6,6 +6,8 @@
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "frontend/MainMenu.hpp"
+#include "platform/audio/RecordingAudioDevice.hpp"
+#include "platform/ui/Button.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/Catalogue.hpp"
 #include "scenes/GameAssets.hpp"
@@ -95,4 +97,25 @@ TEST(Scenes, AutoplaySolvesTheSmallestPuzzle) {
     EXPECT_TRUE(w.hw.StepUntil([&] { return game->gameFinished(); }, 1200));
     ASSERT_TRUE(game->puzzle);
     EXPECT_TRUE(game->puzzle->IsAssembled());
+}
+
+TEST(Scenes, TheHintButtonChimesWhereOtherButtonsClick) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    auto& audio = world.AddService(std::make_unique<RecordingAudioDevice>());
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(3);
+    auto press = [&](const char* name) {
+        SceneObject* o = world.Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_NE(o->GetComponent<Button>(), nullptr) << name;
+        o->GetComponent<Button>()->onClick.Invoke();
+    };
+    audio.ClearEvents();
+    press("Hint");
+    EXPECT_EQ(audio.PlayCount("hint"), 1);
+    EXPECT_EQ(audio.PlayCount("click"), 0);
+    press("Pause");
+    EXPECT_EQ(audio.PlayCount("click"), 1);
+    EXPECT_EQ(audio.PlayCount("hint"), 1);
 }
