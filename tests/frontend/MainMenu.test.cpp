@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "frontend/FrontendFixture.hpp"
 #include "frontend/StoreLinks.hpp"
@@ -138,7 +139,8 @@ TEST_F(MainMenuTest, PanelsAndLinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (menu->*c.open)();
+        // std::invoke rather than (menu->*c.open)(): g++ 12's UBSan reports that form as a misaligned access.
+        std::invoke(c.open, *menu);
         if (c.panel) {
             EXPECT_TRUE(c.panel->activeSelf());
         } else {
