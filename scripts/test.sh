@@ -10,6 +10,13 @@ cmake --build build/ci -j"$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build/ci --output-on-failure -j"$jobs" --timeout 600
 
+# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer: frame routines are
+# coroutines, which g++ has been seen to miscompile in ways only a sanitizer shows.
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_BENCH=OFF \
+  -DTESSARO_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build/asan -j"$jobs"
+ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 900
+
 # The fuzz targets: every kept crashing input replayed, then a bounded run of each (clang, libFuzzer).
 TESSARO_FUZZ_SECONDS=${TESSARO_FUZZ_SECONDS:-20} bash scripts/fuzz.sh
 
