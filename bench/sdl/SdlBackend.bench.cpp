@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/DrawList.hpp"
-#include "platform/sdl/PngWriter.hpp"
+#include "platform/ImageCodec.hpp"
 #include "platform/sdl/SdlFontRenderer.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
@@ -100,8 +100,8 @@ void BM_Screenshot(benchmark::State& state) {
     sdl::FramePixels frame;
     for (auto _ : state) {
         target.renderer.ReadPixels(frame);
-        auto png = sdl::EncodePng(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width,
-                                  frame.height, frame.width * 4);
+        auto png = EncodePng(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width,
+                             frame.height, frame.width * 4);
         benchmark::DoNotOptimize(png.data());
     }
 }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "imaging/PixelAccess.hpp"
-#include "imaging/StbCodec.hpp"
 #include "imaging/TextureUtility.hpp"
+#include "platform/ImageCodec.hpp"
 #include "platform/World.hpp"
 
 #if TESSARO_IMAGING_HAS_WEB
@@ -105,12 +105,6 @@ bool WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& by
     return ok;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
 // --- Loading ---------------------------------------------------------------------------------------
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -176,24 +170,6 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
     return true;
 }
 
-// A PNG's chunks must each fit in the bytes present: the decoder reserves a chunk's stated length
-// before it reads it, so a damaged length would have it take gigabytes for a tiny file.
-bool PngChunksFit(const std::vector<std::uint8_t>& bytes) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;  // not a PNG
-    std::size_t at = 8;
-    while (at + 12 <= bytes.size()) {
-        const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24 |
-                                     static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-                                     static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (length > bytes.size() - at - 12) return false;
-        const bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
-        at += 12 + length;
-        if (end) return true;
-    }
-    return at == bytes.size();
-}
-
 std::shared_ptr<Texture> LoadFile(std::string_view rest, std::string& error) {
     const std::string path = LocalPath(rest);
     if (path.empty()) {
@@ -223,12 +199,7 @@ std::shared_ptr<Texture> LoadFile(std::string_view rest, std::string& error) {
         error = "Couldn't decode " + path + ": " + stb::FailureReason();
         return nullptr;
     }
-    auto texture = Texture::Create(w, h);
-    // stb gives rows top-down; textures keep them bottom-up.
-    Color32* out = texture->mutableData().data();
-    const std::size_t rowBytes = Area(w, 1) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(out + Area(w, h - 1 - y), rgba + rowBytes * static_cast<std::size_t>(y), rowBytes);
+    auto texture = TextureFromTopDownRgba(rgba, w, h);
     stb::Free(rgba);
     texture->name = std::filesystem::path(path).stem().string();
     texture->Apply();
@@ -287,8 +258,8 @@ bool TextureUtility::SaveAsPNG(const Source& texture, std::string_view fileName)
     const Color32* px = texture->data().data();
     for (int y = 0; y < h; ++y)
         std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(h - 1 - y), px + Area(w, y), rowBytes);
-    std::vector<std::uint8_t> png;
-    if (!stb::WritePng(AppendBytes, &png, w, h, rows.data(), static_cast<int>(rowBytes))) {
+    const std::vector<std::uint8_t> png = EncodePng(rows.data(), w, h, static_cast<int>(rowBytes));
+    if (png.empty()) {
         LogError("SaveAsPNG could not encode " + std::string(fileName) + ".png");
         return false;
     }

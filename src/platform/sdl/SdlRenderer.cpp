@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/ImageCodec.hpp"
 #include "platform/Log.hpp"
 #include "platform/sdl/PngWriter.hpp"
 

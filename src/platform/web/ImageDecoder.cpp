@@ -1,9 +1,8 @@
 #include "platform/web/ImageDecoder.hpp"
 
 #include <climits>
-#include <cstring>
 
-#include "platform/web/StbImage.hpp"
+#include "platform/ImageCodec.hpp"
 
 namespace tessaro {
 
@@ -12,29 +11,6 @@ namespace {
 std::shared_ptr<Texture> Fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return nullptr;
-}
-
-// A PNG whose chunks do not each fit in the bytes present is damaged. It is refused before the
-// decoder sees it: the decoder reserves a chunk's stated length before reading it, so a broken
-// length field would have it take gigabytes for a file of a few bytes. Files that are not PNGs
-// pass; chunks after IEND are not looked at.
-bool PngChunksFit(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
-        return true;
-    // Each chunk: a 4-byte big-endian length, a 4-byte type, the data, a 4-byte CRC.
-    size_t at = sizeof kSignature;
-    while (at < bytes.size()) {
-        const size_t left = bytes.size() - at;
-        if (left < 12) return false;
-        const std::uint32_t length =
-            static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-            static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
-        if (length > left - 12) return false;
-        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
-        at += 12 + static_cast<size_t>(length);
-    }
-    return true;  // no IEND: the decoder says what is missing
 }
 
 int HexValue(char c) {
@@ -47,7 +23,6 @@ int HexValue(char c) {
 }  // namespace
 
 std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
-    static_assert(sizeof(Color32) == 4, "texture rows are copied as RGBA bytes");
     if (bytes.empty()) return Fail(error, "The image file is empty");
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return Fail(error, "The image file is too large to decode");
     const int length = static_cast<int>(bytes.size());
@@ -69,14 +44,7 @@ std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes, std::s
         return Fail(error, "The image could not be decoded (its size changed while decoding)");
     }
 
-    auto texture = Texture::Create(width, height);
-    // stb gives rows top-down; textures keep them bottom-up.
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<Color32>& out = texture->mutableData();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = pixels + static_cast<size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(width), src, rowBytes);
-    }
+    auto texture = TextureFromTopDownRgba(pixels, width, height);
     stb::Free(pixels);
     texture->Apply();
     return texture;

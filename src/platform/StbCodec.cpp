@@ -1,5 +1,6 @@
 // stb_image and stb_image_write themselves (third-party code, compiled without our warnings), with
-// their functions kept local to this file. Decoding is limited to PNG and JPEG.
+// their functions kept local to this file, for the whole program. Decoding is limited to PNG and
+// JPEG.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -13,9 +14,9 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
-#include "imaging/StbCodec.hpp"
+#include "platform/ImageCodec.hpp"
 
-namespace tessaro::imaging::stb {
+namespace tessaro::stb {
 
 bool Info(const std::uint8_t* bytes, int length, int& width, int& height) {
     int channels = 0;
@@ -41,4 +42,4 @@ bool WritePng(WriteFunction write, void* context, int width, int height, const s
     return stbi_write_png_to_func(write, context, width, height, 4, rgba, stride) != 0;
 }
 
-}  // namespace tessaro::imaging::stb
+}  // namespace tessaro::stb
