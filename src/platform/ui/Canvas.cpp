@@ -97,20 +97,23 @@ RectF Canvas::ScreenRectOf(const SceneObject& object, float& pixelsPerUnit) cons
     Placement placement{Vec2(scale), Vec2(0.f)};
     if (chain.empty()) return {0.f, 0.f, s.x * scale, s.y * scale};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const SceneObject& o = **it;
-        const RectTransform* rt = o.GetComponent<RectTransform>();
-        RectF r = rt ? rt->RectIn(unitRect) : unitRect;
-        Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
-        Vec2 pivotPoint{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
-        Vec3 ls = o.transform().localScale();
-        Vec2 ks{ls.x, ls.y};
-        placement.offset += pivotPoint * (Vec2(1.f) - ks) * placement.scale;
-        placement.scale *= ks;
+        RectF r;
+        placement = placement.Child(**it, unitRect, r);
         unitRect = r;
     }
     pixelsPerUnit = std::min(std::abs(placement.scale.x), std::abs(placement.scale.y));
     return PixelRect(placement.Apply({unitRect.x, unitRect.y}),
                      placement.Apply({unitRect.xMax(), unitRect.yMax()}));
+}
+
+Canvas::Placement Canvas::Placement::Child(const SceneObject& o, const RectF& parentRect, RectF& rect) const {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    rect = rt ? rt->RectIn(parentRect) : parentRect;
+    const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
+    const Vec2 pivotPoint{rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y};
+    const Vec3 ls = o.transform().localScale();
+    const Vec2 ks{ls.x, ls.y};
+    return {scale * ks, offset + pivotPoint * (Vec2(1.f) - ks) * scale};
 }
 
 void Canvas::Collect(std::vector<Visit>& out) const {
@@ -135,14 +138,8 @@ void Canvas::CollectChildren(SceneObject& object, const RectF& unitRect, const P
         if (!o.activeSelf() || o.destroyRequested()) continue;
         // A canvas inside this one is a layer of its own.
         if (const Canvas* nested = o.GetComponent<Canvas>(); nested && nested->enabled()) continue;
-        const RectTransform* rt = o.GetComponent<RectTransform>();
-        RectF r = rt ? rt->RectIn(unitRect) : unitRect;
-        Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
-        Vec2 pivotPoint{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
-        Vec3 ls = o.transform().localScale();
-        Vec2 ks{ls.x, ls.y};
-        Placement child{placement.scale * ks,
-                        placement.offset + pivotPoint * (Vec2(1.f) - ks) * placement.scale};
+        RectF r;
+        const Placement child = placement.Child(o, unitRect, r);
         float a = alpha;
         bool ray = raycastable;
         if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->enabled()) {

@@ -73,6 +73,10 @@ class Canvas : public Cloneable<Canvas>, public ScreenLayer {
         Vec2 scale{1.f};   // unit → pixel scale of this element's frame
         Vec2 offset{0.f};  // pixel position of the frame's origin
         Vec2 Apply(Vec2 p) const { return p * scale + offset; }
+        // The element `o` laid out in its parent's rectangle `parentRect` (reference units) placed
+        // by this placement: `rect` becomes the element's rectangle, and its own placement is
+        // returned (the element's scale applies about its pivot).
+        Placement Child(const SceneObject& o, const RectF& parentRect, RectF& rect) const;
     };
     struct Visit {
         SceneObject* object = nullptr;
