@@ -1,8 +1,4 @@
 // Saving textures as PNG files in the data folder and loading images from addresses.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +12,7 @@
 
 #include "imaging/PixelAccess.hpp"
 #include "imaging/TextureUtility.hpp"
+#include "platform/Files.hpp"
 #include "platform/ImageCodec.hpp"
 #include "platform/World.hpp"
 
@@ -68,41 +65,6 @@ std::string Printable(std::string_view text) {
 
 void LogError(const std::string& text) {
     if (World::Exists()) World::Get().log.Error(text);
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes into a temporary file beside `path`, then renames it over `path`: a reader sees the old
-// file or the new one, never half of one.
-bool WriteFileWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = ErrnoText();
-        return false;
-    }
-    // mkstemp creates the file for the owner alone; give it the usual permissions.
-    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = ErrnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = ErrnoText();
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = ErrnoText();
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 // --- Loading ---------------------------------------------------------------------------------------
@@ -266,7 +228,7 @@ bool TextureUtility::SaveAsPNG(const Source& texture, std::string_view fileName)
 
     const std::string path = folder + "/" + std::string(fileName) + ".png";
     std::string error;
-    if (!WriteFileWhole(path, png, error)) {
+    if (!WriteFileAtomically(path, png, &error)) {
         LogError("SaveAsPNG could not write " + path + ": " + error);
         return false;
     }

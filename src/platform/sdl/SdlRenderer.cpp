@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/Files.hpp"
 #include "platform/ImageCodec.hpp"
 #include "platform/Log.hpp"
-#include "platform/sdl/PngWriter.hpp"
 
 namespace tessaro::sdl {
 
