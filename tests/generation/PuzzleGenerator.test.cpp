@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "HeadlessWorld.hpp"
 #include "TestHttpServer.hpp"
@@ -33,15 +31,6 @@ protected:
         std::vector<std::string> names;
         for (Transform* c : o.transform().children()) names.push_back(c->sceneObject().name());
         return names;
-    }
-    // Lets frames pass (with a little real time, for downloads) until the condition holds; at most 10 s.
-    bool StepUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            hw.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
     }
 
     test::HeadlessWorld hw;
@@ -344,7 +333,7 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
         EXPECT_FALSE(gen.puzzle);
         EXPECT_EQ(gen.externalPath(), address);
         EXPECT_EQ(gen.GetSourceImage()->width(), 1) << "a placeholder while loading";
-        ASSERT_TRUE(StepUntil([&] { return bool(gen.puzzle); }));
+        ASSERT_TRUE(hw.StepUntilWithin([&] { return bool(gen.puzzle); }));
         EXPECT_EQ(gen.GetSourceImage()->width(), 400) << "scaled like a picture in hand";
         EXPECT_EQ(gen.GetSourceImage()->height(), 300);
     }
@@ -353,7 +342,7 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
     hw.world().log.ClearCaptured();
     const std::string missing = server.Url("/missing.png");
     gen.CreateFromExternalImage(missing);
-    ASSERT_TRUE(StepUntil([&] { return hw.logEntries().size() >= 3; }));
+    ASSERT_TRUE(hw.StepUntilWithin([&] { return hw.logEntries().size() >= 3; }));
     const auto& log = hw.logEntries();
     EXPECT_EQ(log[0].level, LogLevel::Warning);
     EXPECT_EQ(log[0].text, "Probably this is wrong external source: " + missing);
@@ -366,7 +355,7 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
     // Bytes that are no picture: one clear warning, no puzzle.
     hw.world().log.ClearCaptured();
     gen.CreateFromExternalImage(server.Url("/notes.png"));
-    ASSERT_TRUE(StepUntil([&] { return !hw.logEntries().empty(); }));
+    ASSERT_TRUE(hw.StepUntilWithin([&] { return !hw.logEntries().empty(); }));
     EXPECT_EQ(hw.logEntries()[0].level, LogLevel::Warning);
     EXPECT_NE(hw.logEntries()[0].text.find("is not a picture that can be cut: Not a PNG or JPEG image"),
               std::string::npos)
@@ -386,7 +375,7 @@ TEST_F(GeneratorTest, ANewAddressAbandonsTheDownloadUnderWay) {
     gen.CreateFromExternalImage(server.Url("/slow.png"));
     hw.Step();
     gen.CreateFromExternalImage(server.Url("/lake.png"));
-    ASSERT_TRUE(StepUntil([&] { return bool(gen.puzzle); }));
+    ASSERT_TRUE(hw.StepUntilWithin([&] { return bool(gen.puzzle); }));
     EXPECT_EQ(hw.world().FindObjectsWithTag("Puzzle_Main").size(), 1u);
     EXPECT_EQ(gen.runningRoutineCount(), 0);
 }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "HeadlessWorld.hpp"
 #include "Live.hpp"
@@ -49,14 +47,6 @@ protected:
         host.puzzle = generator.CreatePuzzleFromImage(test::PatternTexture(200, 200, "old"));
         host.background = test::Live(host.puzzle).GenerateBackground(generator.GetSourceImage());
         host.enabledWith.clear();
-    }
-    bool StepUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            hw.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
     }
 
     test::HeadlessWorld hw;
@@ -129,7 +119,7 @@ TEST_F(RuntimeGenerationTest, AnAddressIsWaitedForWithTheGameSwitchedOff) {
     runtime.pathToImage = server.Url("/gone.png");
     runtime.GeneratePuzzle();
     EXPECT_FALSE(host.enabled());
-    ASSERT_TRUE(StepUntil([&] { return hw.LogContains("HTTP/1.1 404 Not Found"); }));
+    ASSERT_TRUE(hw.StepUntilWithin([&] { return hw.LogContains("HTTP/1.1 404 Not Found"); }));
     hw.Step(5);
     EXPECT_FALSE(host.enabled());
     EXPECT_FALSE(generator.puzzle);
@@ -139,7 +129,7 @@ TEST_F(RuntimeGenerationTest, AnAddressIsWaitedForWithTheGameSwitchedOff) {
     runtime.pathToImage = server.Url("/sea.png");
     runtime.GeneratePuzzle();
     EXPECT_FALSE(host.enabled());
-    ASSERT_TRUE(StepUntil([&] { return host.enabled(); }));
+    ASSERT_TRUE(hw.StepUntilWithin([&] { return host.enabled(); }));
     ASSERT_TRUE(host.puzzle);
     EXPECT_EQ(test::Live(host.puzzle).sceneObject().name(), "Puzzle_sea_2x2");
     EXPECT_EQ(host.enabledWith, std::vector<PuzzleController*>{host.puzzle.get()});

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace tessaro::test {
 
@@ -60,6 +62,17 @@ bool HeadlessWorld::StepUntil(const std::function<bool()>& condition, int maxFra
     for (int i = 0; i < maxFrames; ++i) {
         if (condition()) return true;
         Step();
+    }
+    return condition();
+}
+
+bool HeadlessWorld::StepUntilWithin(const std::function<bool()>& condition, double realSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(realSeconds));
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return condition();
 }

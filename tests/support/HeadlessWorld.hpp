@@ -45,6 +45,9 @@ public:
     void StepSeconds(float seconds);  // real seconds, in whole frames
     // Steps until the condition holds or `maxFrames` have run; returns whether it held.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600);
+    // Steps with a little real time between frames (for downloads and other work outside the
+    // frame loop) until the condition holds or `realSeconds` have passed; returns whether it held.
+    bool StepUntilWithin(const std::function<bool()>& condition, double realSeconds = 10.0);
 
     // Pointer in screen pixels (bottom-left origin).
     void MouseDown(Vec2 screen, int button = 0);
