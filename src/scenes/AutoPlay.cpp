@@ -99,15 +99,10 @@ Vec3 AutoPlayer::TargetPointer(PuzzleController& p, int id) const {
     const Landing landing = LandingOf(p, id);
     const Vec3 home = p.RootTransform().TransformPoint(landing.piece->startPosition);
     const Vec3 delta = home - landing.at;
-    const Vec3 pointer = PointerWorld();
+    // The world point under the pointer, as the game controller hands it to the puzzle.
+    const GameController* g = game.get();
+    const Vec3 pointer = GameController::GetPointerPosition(g ? g->gameCamera.get() : nullptr);
     return {pointer.x + delta.x, pointer.y + delta.y, pointer.z};
-}
-
-Vec3 AutoPlayer::PointerWorld() const {
-    GameController* g = game.get();
-    Camera* cam = g ? g->gameCamera.get() : nullptr;
-    const Vec3 screen = world().input.mousePosition();
-    return cam ? cam->ScreenToWorldPoint(screen) : screen;
 }
 
 // True when the held object will land well within reach of its place: the camera may still glide

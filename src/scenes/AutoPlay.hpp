@@ -64,7 +64,6 @@ private:
     };
     Landing LandingOf(PuzzleController& p, int id) const;
     Vec3 TargetPointer(PuzzleController& p, int id) const;
-    Vec3 PointerWorld() const;
     bool HeldIsHome(PuzzleController& p) const;
     bool TableIsStill(PuzzleController& p);
     bool CloseAdvert();
