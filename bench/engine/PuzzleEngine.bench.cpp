@@ -92,16 +92,20 @@ void BM_ReleaseJoiningAGroupOf600(benchmark::State& state) {
     // Pieces 0..599 lie joined (rows 0 to 16 and the start of row 17) and form one group; the rest
     // lie apart. Piece 600 is carried next to its neighbours 599 and 565 and released there.
     for (int id = 0; id < kPieces; ++id)
-        b.puzzle->MovePiece(id, id < 600 ? b.piece(id).startPosition + kJoinedShift : b.ApartSpot(id), false, 0.f);
+        b.puzzle->MovePiece(id, id < 600 ? b.piece(id).startPosition + kJoinedShift : b.ApartSpot(id), false,
+                            0.f);
     b.puzzle->TryToClampAllGroups();
     b.hw.Step();
     Transform* first = b.piece(0).transform.get();
     Transform* heldTransform = b.piece(600).transform.get();
     Transform* neighbour = b.piece(599).transform.get();
     Transform* groupTransform = first ? first->parent() : nullptr;
-    PuzzlePieceGroup* group = groupTransform ? groupTransform->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
+    PuzzlePieceGroup* group =
+        groupTransform ? groupTransform->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
     if (!group || group->puzzlePieces.size() != 600 || !heldTransform || !neighbour) {
-        state.SkipWithError(("the group of 600 did not form: " + std::to_string(group ? group->puzzlePieces.size() : 0)).c_str());
+        state.SkipWithError(
+            ("the group of 600 did not form: " + std::to_string(group ? group->puzzlePieces.size() : 0))
+                .c_str());
         return;
     }
     PuzzlePiece& held = b.piece(600);
@@ -143,7 +147,8 @@ void BM_TryToClampAllGroupsAfterRestore(benchmark::State& state) {
         b.puzzle->TryToClampAllGroups();
     }
     Transform* first = b.piece(0).transform.get();
-    PuzzlePieceGroup* group = first ? first->parent()->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
+    PuzzlePieceGroup* group =
+        first ? first->parent()->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
     if (!group || group->puzzlePieces.size() != static_cast<size_t>(kPieces))
         state.SkipWithError("the pieces did not form one group");
 }
@@ -167,7 +172,8 @@ void BM_LoadProgress(benchmark::State& state) {
         state.ResumeTiming();
         b.puzzle->LoadProgress("Puzzle_Bench");
     }
-    if (b.puzzle->GetMovedPieces().size() != static_cast<size_t>(kPieces)) state.SkipWithError("not restored");
+    if (b.puzzle->GetMovedPieces().size() != static_cast<size_t>(kPieces))
+        state.SkipWithError("not restored");
 }
 BENCHMARK(BM_LoadProgress)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,8 @@ std::shared_ptr<Texture> Picture(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {
-                static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y), 255};
+                static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y),
+                255};
     t->name = "bench";
     return t;
 }
@@ -46,10 +47,15 @@ void Generate(benchmark::State& state, int width, int height, int grid, bool sha
     state.counters["megapixels"] = static_cast<double>(width) * height / 1e6;
 }
 
-BENCHMARK_CAPTURE(Generate, 35x35_from_4000x3000, 4000, 3000, 35, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(Generate, 35x35_from_4000x3000_shadows, 4000, 3000, 35, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Generate, 35x35_from_4000x3000, 4000, 3000, 35, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK_CAPTURE(Generate, 35x35_from_4000x3000_shadows, 4000, 3000, 35, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK_CAPTURE(Generate, 10x10_from_1600x1200, 1600, 1200, 10, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Generate, 10x10_from_1600x1200_shadows, 1600, 1200, 10, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Generate, 10x10_from_1600x1200_shadows, 1600, 1200, 10, true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessaro

@@ -11,7 +11,9 @@ Ref<AdsManager> AdsManager::Instance;
 
 namespace {
 // A manager whose object is already on its way out no longer counts.
-bool Alive(const AdsManager* m) { return m && !m->sceneObject().destroyRequested(); }
+bool Alive(const AdsManager* m) {
+    return m && !m->sceneObject().destroyRequested();
+}
 }  // namespace
 
 void AdsManager::Awake() {
@@ -38,7 +40,9 @@ void AdsManager::Start() {
     InitAdSdk();
 }
 
-void AdsManager::OnDisable() { subscriptions_.clear(); }
+void AdsManager::OnDisable() {
+    subscriptions_.clear();
+}
 
 void AdsManager::OnDestroy() {
     subscriptions_.clear();
@@ -50,9 +54,11 @@ void AdsManager::SubscribeHandlers() {
     AdSdk& s = *sdk_;
     auto add = [this](AdSdkSubscription sub) { subscriptions_.push_back(std::move(sub)); };
     add(s.onInterstitialAdReady.Subscribe([this] { InterstitialAdReadyEvent(); }));
-    add(s.onInterstitialAdLoadFailed.Subscribe([this](const AdSdkError& e) { InterstitialAdLoadFailedEvent(e); }));
+    add(s.onInterstitialAdLoadFailed.Subscribe(
+        [this](const AdSdkError& e) { InterstitialAdLoadFailedEvent(e); }));
     add(s.onInterstitialAdShowSucceeded.Subscribe([this] { InterstitialAdShowSucceededEvent(); }));
-    add(s.onInterstitialAdShowFailed.Subscribe([this](const AdSdkError& e) { InterstitialAdShowFailedEvent(e); }));
+    add(s.onInterstitialAdShowFailed.Subscribe(
+        [this](const AdSdkError& e) { InterstitialAdShowFailedEvent(e); }));
     add(s.onInterstitialAdClosed.Subscribe([this] { InterstitialAdClosedEvent(); }));
     add(s.onInterstitialAdClicked.Subscribe([this] { InterstitialAdClickedEvent(); }));
     add(s.onInterstitialAdOpened.Subscribe([this] { InterstitialAdOpenedEvent(); }));
@@ -68,8 +74,10 @@ void AdsManager::SubscribeHandlers() {
         [this](const bool& available) { RewardedVideoAvailabilityChangedEvent(available); }));
     add(s.onRewardedVideoAdStarted.Subscribe([this] { RewardedVideoAdStartedEvent(); }));
     add(s.onRewardedVideoAdEnded.Subscribe([this] { RewardedVideoAdEndedEvent(); }));
-    add(s.onRewardedVideoAdRewarded.Subscribe([this](const AdSdkPlacement& p) { RewardedVideoAdRewardedEvent(p); }));
-    add(s.onRewardedVideoAdShowFailed.Subscribe([this](const AdSdkError& e) { RewardedVideoAdShowFailedEvent(e); }));
+    add(s.onRewardedVideoAdRewarded.Subscribe(
+        [this](const AdSdkPlacement& p) { RewardedVideoAdRewardedEvent(p); }));
+    add(s.onRewardedVideoAdShowFailed.Subscribe(
+        [this](const AdSdkError& e) { RewardedVideoAdShowFailedEvent(e); }));
 }
 
 // ---- interstitials and banners -----------------------------------------------------------------
@@ -134,10 +142,16 @@ FrameRoutine AdsManager::ShowAD() {
 }
 
 void AdsManager::InterstitialAdReadyEvent() {}
-void AdsManager::InterstitialAdLoadFailedEvent(const AdSdkError&) { StartRoutine(RequestAdSdk()); }
-void AdsManager::InterstitialAdShowSucceededEvent() { StartRoutine(RequestAdSdk()); }
+void AdsManager::InterstitialAdLoadFailedEvent(const AdSdkError&) {
+    StartRoutine(RequestAdSdk());
+}
+void AdsManager::InterstitialAdShowSucceededEvent() {
+    StartRoutine(RequestAdSdk());
+}
 void AdsManager::InterstitialAdShowFailedEvent(const AdSdkError&) {}
-void AdsManager::InterstitialAdClosedEvent() { StartRoutine(RequestAdSdk()); }
+void AdsManager::InterstitialAdClosedEvent() {
+    StartRoutine(RequestAdSdk());
+}
 void AdsManager::InterstitialAdClickedEvent() {}
 void AdsManager::InterstitialAdOpenedEvent() {}
 void AdsManager::BannerAdLoadedEvent() {}
@@ -149,7 +163,9 @@ void AdsManager::BannerAdLeftApplicationEvent() {}
 
 // ---- rewarded videos -------------------------------------------------------------------------
 
-bool AdsManager::HasRewardedVideo() const { return sdk_ && sdk_->IsRewardedVideoAvailable(); }
+bool AdsManager::HasRewardedVideo() const {
+    return sdk_ && sdk_->IsRewardedVideoAvailable();
+}
 
 void AdsManager::ShowRewardedAd() {
     if (HasRewardedVideo()) sdk_->ShowRewardedVideo();

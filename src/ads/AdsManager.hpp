@@ -31,7 +31,7 @@ namespace tessaro {
 class PopUpDialog;
 
 class AdsManager : public Component {
-public:
+  public:
     // A scene template: makes a new copy of its object (a root object) and returns it.
     using Template = std::function<SceneObject&()>;
 
@@ -79,9 +79,9 @@ public:
     // A pop-up of one of three forms: one button with `instruction` when `negativeButtonText` is
     // empty and `instruction` is not; one button without instruction when `instruction` is empty;
     // otherwise two buttons.
-    void ShowPopUp(const std::string& popUpName, const std::string& heading, const std::string& positiveButtonText,
-                   const std::string& negativeButtonText = {}, const std::string& instruction = {},
-                   std::shared_ptr<Sprite> image = nullptr);
+    void ShowPopUp(const std::string& popUpName, const std::string& heading,
+                   const std::string& positiveButtonText, const std::string& negativeButtonText = {},
+                   const std::string& instruction = {}, std::shared_ptr<Sprite> image = nullptr);
 
     // Stores the consent answer ("UserConsent" "True"/"False", "ConsentReceived" "true").
     void SetConsent(bool consent);
@@ -91,14 +91,14 @@ public:
     // True for a manager that found another one alive and removed itself.
     bool isDuplicate() const { return duplicate_; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void InitAdSdk();
     FrameRoutine RequestAdSdk();
     FrameRoutine RequestAdSdkBanners();

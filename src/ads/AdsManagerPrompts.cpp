@@ -70,9 +70,13 @@ void AdsManager::ShowIPPermissionPopUp() {
                "We are collecting your ip address for analytics purpose, Do you want us to allow this?");
 }
 
-void AdsManager::AskConsent() { ShowAgePopUp(); }
+void AdsManager::AskConsent() {
+    ShowAgePopUp();
+}
 
-void AdsManager::ShowAgePopUp() { ShowPrompt("AgePopUp", "Age Verification", "Are you under 16?"); }
+void AdsManager::ShowAgePopUp() {
+    ShowPrompt("AgePopUp", "Age Verification", "Are you under 16?");
+}
 
 void AdsManager::ShowPopUp(const std::string& popUpName, const std::string& heading,
                            const std::string& positiveButtonText, const std::string& negativeButtonText,
@@ -120,8 +124,12 @@ void AdsManager::LoadBehindLoadingScreen(const SceneKey& scene) {
     PlaceOnCanvas(*object);
 }
 
-void AdsManager::LoadScene(const std::string& sceneName) { LoadBehindLoadingScreen(sceneName); }
+void AdsManager::LoadScene(const std::string& sceneName) {
+    LoadBehindLoadingScreen(sceneName);
+}
 
-void AdsManager::LoadScene(int sceneIndex) { LoadBehindLoadingScreen(sceneIndex); }
+void AdsManager::LoadScene(int sceneIndex) {
+    LoadBehindLoadingScreen(sceneIndex);
+}
 
 }  // namespace tessaro

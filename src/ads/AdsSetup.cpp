@@ -9,10 +9,13 @@
 
 namespace tessaro {
 
-std::string AdsAppKeySetting() { return TESSARO_ADS_APP_KEY; }
+std::string AdsAppKeySetting() {
+    return TESSARO_ADS_APP_KEY;
+}
 
 AdsManager& EnsureAdsManager(World& world) {
-    if (AdsManager* live = AdsManager::Instance.get(); live && !live->sceneObject().destroyRequested()) return *live;
+    if (AdsManager* live = AdsManager::Instance.get(); live && !live->sceneObject().destroyRequested())
+        return *live;
     SceneObject& object = world.CreateObject("AdsManager");
     world.KeepAcrossLoads(object);
     AdsManager& manager = object.AddComponent<AdsManager>();

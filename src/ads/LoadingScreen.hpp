@@ -7,7 +7,7 @@
 namespace tessaro {
 
 class LoadingScreen {
-public:
+  public:
     virtual ~LoadingScreen() = default;
     // Loads the scene in the background behind this screen.
     virtual void LoadScene(const std::string& sceneName) = 0;

@@ -9,7 +9,7 @@
 namespace tessaro {
 
 class PopUpDialog {
-public:
+  public:
     virtual ~PopUpDialog() = default;
     // Two buttons. `image` may be empty (no picture).
     virtual void SetPopUpDetails(const std::string& popUpName, const std::string& heading,

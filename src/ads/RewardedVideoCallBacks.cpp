@@ -34,7 +34,9 @@ void RewardedVideoCallBacks::RemoveAll(const LifeTracked& owner) {
     list_ = std::make_shared<const List>(std::move(next));
 }
 
-void RewardedVideoCallBacks::Clear() { list_ = std::make_shared<const List>(); }
+void RewardedVideoCallBacks::Clear() {
+    list_ = std::make_shared<const List>();
+}
 
 std::size_t RewardedVideoCallBacks::size() const {
     return static_cast<std::size_t>(

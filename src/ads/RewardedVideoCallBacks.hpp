@@ -21,7 +21,7 @@ namespace tessaro {
 using OnRewardedVideoCallBack = std::function<void(const AdSdkPlacement&)>;
 
 class RewardedVideoCallBacks {
-public:
+  public:
     struct Listener {
         const void* owner = nullptr;
         std::weak_ptr<void> ownerLife;
@@ -48,7 +48,7 @@ public:
     // The list as it is at this moment; later changes make a new list and leave this one as it was.
     std::shared_ptr<const List> Snapshot() const { return list_; }
 
-private:
+  private:
     // Builds the next list from the current one without the listeners of destroyed owners.
     List LiveCopy() const;
     std::shared_ptr<const List> list_;

@@ -124,8 +124,9 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
                 error = "--scene takes a build index, 0 or more";
                 return false;
             }
-        } else if (name == "--rotation" || name == "--autoplay" || name == "--autoplay-loop" || name == "--no-ads" ||
-                   name == "--ads-no-fill" || name == "--reset-progress" || name == "--test-scene") {
+        } else if (name == "--rotation" || name == "--autoplay" || name == "--autoplay-loop" ||
+                   name == "--no-ads" || name == "--ads-no-fill" || name == "--reset-progress" ||
+                   name == "--test-scene") {
             if (!flag()) return false;
             bool& target = name == "--rotation"         ? out.rotation
                            : name == "--autoplay"       ? out.autoplay

@@ -20,19 +20,19 @@ struct AppOptions {
     bool debug = false;
     bool help = false;
     // The game.
-    std::string imagePath;     // a picture of the player's own: file path or http(s) address
-    int cols = 6;              // its columns and rows, 2..35
+    std::string imagePath;  // a picture of the player's own: file path or http(s) address
+    int cols = 6;           // its columns and rows, 2..35
     int rows = 4;
-    bool rotation = false;     // its pieces turn
-    bool autoplay = false;     // solve the current puzzle visibly
-    bool autoplayLoop = false; // and go on through the catalogue
-    int autoplayPieces = 0;    // stop after this many drags (0: all)
-    int startScene = -1;       // build index to start at; -1: the first scene
-    std::string cataloguePath; // empty: catalogue.json in the assets folder
+    bool rotation = false;      // its pieces turn
+    bool autoplay = false;      // solve the current puzzle visibly
+    bool autoplayLoop = false;  // and go on through the catalogue
+    int autoplayPieces = 0;     // stop after this many drags (0: all)
+    int startScene = -1;        // build index to start at; -1: the first scene
+    std::string cataloguePath;  // empty: catalogue.json in the assets folder
     bool noAds = false;
     bool adsNoFill = false;
     bool resetProgress = false;
-    bool testScene = false;    // the draggable sprites of the first program instead of the game
+    bool testScene = false;  // the draggable sprites of the first program instead of the game
 };
 
 // Parses the arguments after the program name. Returns false and sets `error` on a bad one.

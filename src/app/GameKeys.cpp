@@ -6,7 +6,7 @@ namespace tessaro::app {
 
 namespace {
 class GameKeys : public Component {
-protected:
+  protected:
     void Update() override {
         if (world().input.GetKeyUp(Key::F3)) {
             bool on = !PuzzleController::debugDraw;

@@ -25,7 +25,8 @@ namespace {
 
 // A picture named on the command line: web and file addresses as they are, paths as files.
 std::string PictureAddress(const std::string& arg) {
-    if (arg.rfind("http://", 0) == 0 || arg.rfind("https://", 0) == 0 || arg.rfind("file://", 0) == 0) return arg;
+    if (arg.rfind("http://", 0) == 0 || arg.rfind("https://", 0) == 0 || arg.rfind("file://", 0) == 0)
+        return arg;
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(arg, ec);
     return "file://" + (ec ? arg : p.string());

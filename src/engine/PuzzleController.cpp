@@ -35,7 +35,8 @@ void PuzzleController::Prepare() {
     StopAllRoutines();
 
     Transform& root = transform();
-    const int skip = (root.childCount() > 0 && root.GetChild(0)->sceneObject().CompareTag(kBackgroundTag)) ? 1 : 0;
+    const int skip =
+        (root.childCount() > 0 && root.GetChild(0)->sceneObject().CompareTag(kBackgroundTag)) ? 1 : 0;
     if (!pieceMaterial_assembled && root.childCount() > skip) {
         // The first piece's look (not the background's, which may come first).
         if (Drawable* d = root.GetChild(skip)->sceneObject().GetComponent<Drawable>())
@@ -103,7 +104,8 @@ bool PuzzleController::IsPieceInPlace(int _id, float _allowedDistance, float _al
     return IsPieceInPlace(pieces[static_cast<size_t>(_id)], _allowedDistance, _allowedRotation);
 }
 
-bool PuzzleController::IsPieceInPlace(const PuzzlePiece& _piece, float _allowedDistance, float _allowedRotation) const {
+bool PuzzleController::IsPieceInPlace(const PuzzlePiece& _piece, float _allowedDistance,
+                                      float _allowedRotation) const {
     Transform* t = _piece.transform.get();
     if (!t) return false;
     const Vec3 p = t->position();
@@ -119,7 +121,9 @@ bool PuzzleController::IsPieceInPlace(const PuzzlePiece& _piece, float _allowedD
     return std::fabs(q.z - _piece.startRotation.z) * kRad2Deg < _allowedRotation;
 }
 
-bool PuzzleController::IsAssembled() const { return movedPieces.empty(); }
+bool PuzzleController::IsAssembled() const {
+    return movedPieces.empty();
+}
 
 PuzzlePiece* PuzzleController::GetCurrentPiece() {
     if (currentPiece < 0 || currentPiece >= static_cast<int>(pieces.size())) return nullptr;

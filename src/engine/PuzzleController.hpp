@@ -36,7 +36,7 @@ class SceneObject;
 class Texture;
 
 class PuzzleController : public Cloneable<PuzzleController> {
-public:
+  public:
     static constexpr const char* kMainTag = "Puzzle_Main";
     static constexpr const char* kBackgroundTag = "Puzzle_Background";
 
@@ -45,35 +45,38 @@ public:
     static inline bool debugDraw = false;
 
     // --- Scene data (defaults of a new component) ---
-    bool enablePositionSaving = true;   // loose pieces' positions are stored with the progress
-    bool enablePiecesGroups = true;     // fitting pieces join into groups (Prepare turns it off under inverted rules)
-    bool randomizeRotation = false;     // scattered pieces are turned; the player turns them; in-place tests the angle
-    bool changeOnlyRotation = false;    // pieces are never moved, only turned
-    bool fullyIn3D = false;             // the in-place distance is 3D; scattered pieces get a random depth
+    bool enablePositionSaving = true;  // loose pieces' positions are stored with the progress
+    bool enablePiecesGroups =
+        true;  // fitting pieces join into groups (Prepare turns it off under inverted rules)
+    bool randomizeRotation =
+        false;  // scattered pieces are turned; the player turns them; in-place tests the angle
+    bool changeOnlyRotation = false;  // pieces are never moved, only turned
+    bool fullyIn3D = false;           // the in-place distance is 3D; scattered pieces get a random depth
     PuzzleAnchor anchoring = PuzzleAnchor::TopLeft;
     bool decomposeToLeft = true;
     bool decomposeToRight = true;
     bool decomposeToTop = false;
     bool decomposeToBottom = false;
-    Vec3 horizontalAreasSize{5.f, 5.f, 5.f};  // width, height and depth range of the side areas
+    Vec3 horizontalAreasSize{5.f, 5.f, 5.f};   // width, height and depth range of the side areas
     bool autoHorizontalAreaOffset = true;      // Prepare derives the offset from piece 0
     Vec3 horizontalAreaOffset{1.f, 0.f, 1.f};  // gap to the picture (x), vertical shift (y), depth shift (z)
-    Vec3 verticalAreasSize{5.f, 5.f, 5.f};    // width, height and depth range of the areas above and below
+    Vec3 verticalAreasSize{5.f, 5.f, 5.f};     // width, height and depth range of the areas above and below
     bool autoVerticalAreaOffset = true;
-    Vec3 verticalAreaOffset{0.f, 1.f, 1.f};    // horizontal shift (x), gap to the picture (y), depth shift (z)
-    float movementTime = 0.1f;        // smoothing time (s) of a glide home; a scatter glide uses half
-    float rotationSpeed = 100.f;      // degrees per second per unit of turn; also scales the random turn
-    float dragOffsetZ = 2.f;          // lift of a held object toward the viewer
-    float dragTiltSpeed = 2.f;        // tilt that follows the pointer; 0 or less: none
-    float mobileDragOffsetY = 0.5f;   // with touch input the held object shows this many piece heights above the finger
+    Vec3 verticalAreaOffset{0.f, 1.f, 1.f};  // horizontal shift (x), gap to the picture (y), depth shift (z)
+    float movementTime = 0.1f;               // smoothing time (s) of a glide home; a scatter glide uses half
+    float rotationSpeed = 100.f;  // degrees per second per unit of turn; also scales the random turn
+    float dragOffsetZ = 2.f;      // lift of a held object toward the viewer
+    float dragTiltSpeed = 2.f;    // tilt that follows the pointer; 0 or less: none
+    float mobileDragOffsetY =
+        0.5f;  // with touch input the held object shows this many piece heights above the finger
     float allowedDistance = 0.5f;     // distance tolerance of the in-place test and of joining
     float allowedRotation = 10.f;     // rotation tolerance of the in-place test and of joining
     bool invertedRules = false;       // every drop completes the dropped piece
     std::vector<PuzzlePiece> pieces;  // the table; a piece's id is its index
     Box3 puzzleBounds;                // world box around all pieces, computed by Prepare
     std::shared_ptr<Material> pieceMaterial_assembled;  // the home look handed to every record
-    Ref<Transform> thisTransform;     // the root's own transform, kept by Prepare
-    PuzzleState state = PuzzleState::None;  // result of the latest ProcessPuzzle
+    Ref<Transform> thisTransform;                       // the root's own transform, kept by Prepare
+    PuzzleState state = PuzzleState::None;              // result of the latest ProcessPuzzle
 
     PuzzleController() = default;
 
@@ -106,13 +109,13 @@ public:
     // Scatters the pieces (only the listed ids with a filter) into the enabled areas beside the
     // picture; on an unassembled puzzle only with `_allowForUnassembled`.
     void DecomposePuzzle(bool _allowForUnassembled = false, const std::vector<int>* _filterList = nullptr);
-    void ShufflePuzzle();      // scatters the loose pieces that are in no group again
-    void NonrandomPuzzle();    // the inverted game: nothing moves, every piece counts as loose
+    void ShufflePuzzle();    // scatters the loose pieces that are in no group again
+    void NonrandomPuzzle();  // the inverted game: nothing moves, every piece counts as loose
     void ReturnCurrentPiece(float _movementTime = -1.f);
     void ReturnAll(float _movementTime = -1.f);
 
     // --- Groups ---
-    void TryToClampAllGroups();       // rebuilds groups among all loose pieces (after a restore)
+    void TryToClampAllGroups();  // rebuilds groups among all loose pieces (after a restore)
     void CreateUngroupedPiecesList();
     void UpdateUngroupedPiecesList();
 
@@ -138,12 +141,12 @@ public:
     const std::vector<int>& GetUngroupedPieces() const { return ungroupedPieces; }
     Transform& RootTransform() const;
 
-protected:
+  protected:
     void Awake() override;
     void LateUpdate() override;
     void OnCloned(const CloneMap& map) override;
 
-private:
+  private:
     friend class PuzzlePieceGroup;
 
     bool IsMoved(int id) const;
@@ -162,8 +165,8 @@ private:
     Vec2 oldPointerPosition{0.f};                // pointer at the latest tilt step
     int currentPiece = -1;                       // held piece, -1 when nothing is held
     Ref<Transform> currentObjectTransform;
-    Ref<PuzzlePieceGroup> currentGroup;          // none when a single piece is held
-    Ref<SceneObject> currentObject;              // the held object
+    Ref<PuzzlePieceGroup> currentGroup;  // none when a single piece is held
+    Ref<SceneObject> currentObject;      // the held object
 };
 
 }  // namespace tessaro

@@ -12,7 +12,8 @@
 
 namespace tessaro {
 
-PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInput, float _rotationDirection) {
+PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInput,
+                                            float _rotationDirection) {
     if (IsAssembled()) return PuzzleState::PuzzleAssembled;
     state = PuzzleState::None;
     float px = _pointerPosition.x;

@@ -13,18 +13,18 @@
 namespace tessaro {
 
 class PuzzlePiece {
-public:
+  public:
     PuzzlePiece() = default;
     // Takes the transform's current local placement as the piece's home, and the drawable on the
     // same object (with the size of its world bounds now).
     PuzzlePiece(Transform& _transform, std::shared_ptr<Material> _materialAssembled);
 
     Ref<Transform> transform;
-    Vec3 startPosition{0.f};        // home position, local to the puzzle root
+    Vec3 startPosition{0.f};                 // home position, local to the puzzle root
     Quat startRotation{1.f, 0.f, 0.f, 0.f};  // home rotation, local to the puzzle root
-    Vec3 targetPosition{0.f};       // target of the latest glide (written by its first step)
+    Vec3 targetPosition{0.f};                // target of the latest glide (written by its first step)
     Ref<Drawable> renderer;
-    Vec3 size{0.f};                 // size of the drawable's world bounds when the record was made
+    Vec3 size{0.f};  // size of the drawable's world bounds when the record was made
     std::shared_ptr<Material> materialAssembled;
     // The centre of the drawn image in the piece's own space, taken when the record was made (a
     // piece's image does not change shape); groups find their members' centres with it.

@@ -16,12 +16,18 @@ float DeltaAngle(float a, float b) {
     return r > 180.f ? r - 360.f : r;
 }
 
-float ZAngle(Quat q) { return EulerDegrees(q).z; }
+float ZAngle(Quat q) {
+    return EulerDegrees(q).z;
+}
 
-PuzzlePieceGroup* GroupOf(SceneObject& object) { return object.GetComponent<PuzzlePieceGroup>(); }
+PuzzlePieceGroup* GroupOf(SceneObject& object) {
+    return object.GetComponent<PuzzlePieceGroup>();
+}
 }  // namespace
 
-void PuzzlePieceGroup::Awake() { thisTransform = &transform(); }
+void PuzzlePieceGroup::Awake() {
+    thisTransform = &transform();
+}
 
 SceneObject* PuzzlePieceGroup::GetGroupObjectIfPossible(SceneObject* _pieceOrGroupObject) {
     if (!_pieceOrGroupObject) return nullptr;

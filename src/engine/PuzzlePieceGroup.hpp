@@ -17,7 +17,7 @@ class PuzzleController;
 class SceneObject;
 
 class PuzzlePieceGroup : public Cloneable<PuzzlePieceGroup> {
-public:
+  public:
     static constexpr const char* kObjectName = "_PieceGroup";
     static constexpr float kMemberDepth = -0.0001f;
 
@@ -46,7 +46,7 @@ public:
     // in as a child (keeping its world position), with identity local rotation and member depth.
     void RecalculateCenterAndTransformGroup();
 
-protected:
+  protected:
     void Awake() override;
     // Points the members at the copied controller's records.
     void OnCloned(const CloneMap& map) override;

@@ -18,7 +18,9 @@ constexpr const char* kCantAnchor =
 constexpr const char* kNoCamera = "Please ensure that <i>_camera</i> exists";
 constexpr float kBackgroundPixelsPerUnit = 100.f;
 
-bool IsZero(Vec3 v) { return v.x == 0.f && v.y == 0.f && v.z == 0.f; }
+bool IsZero(Vec3 v) {
+    return v.x == 0.f && v.y == 0.f && v.z == 0.f;
+}
 }  // namespace
 
 SpriteDrawable* PuzzleController::GenerateBackground(std::shared_ptr<Texture> _image, bool _adjustToPuzzle,
@@ -43,7 +45,8 @@ SpriteDrawable* PuzzleController::GenerateBackground(std::shared_ptr<Texture> _i
         const Vec3 scale = t.localScale();
         const Vec3 target = puzzleBounds.size();
         // An empty image has nothing to stretch.
-        if (drawn.x > 0.f && drawn.y > 0.f) t.SetLocalScale({target.x / drawn.x, target.y / drawn.y, scale.z});
+        if (drawn.x > 0.f && drawn.y > 0.f)
+            t.SetLocalScale({target.x / drawn.x, target.y / drawn.y, scale.z});
         t.SetLocalPosition({0.f, 0.f, 0.2f});
     }
     background.SetTag(kBackgroundTag);
@@ -120,11 +123,13 @@ void PuzzleController::DrawDebug() {
     if (!debug.enabled) return;
     const ColorRGBA white = ColorRGBA::White();
     const ColorRGBA green = ColorRGBA::Green();
-    for (int id : movedPieces) debug.AddBox(pieces[static_cast<size_t>(id)].Bounds(), id == currentPiece ? green : white);
+    for (int id : movedPieces)
+        debug.AddBox(pieces[static_cast<size_t>(id)].Bounds(), id == currentPiece ? green : white);
     const Box3& B = puzzleBounds;
     debug.AddBox(B, ColorRGBA::Gray());
 
-    const ColorRGBA area = isActiveAndEnabled() ? ColorRGBA(0.5f, 0.5f, 0.5f, 0.3f) : ColorRGBA(0.25f, 0.25f, 0.75f, 0.5f);
+    const ColorRGBA area =
+        isActiveAndEnabled() ? ColorRGBA(0.5f, 0.5f, 0.5f, 0.3f) : ColorRGBA(0.25f, 0.25f, 0.75f, 0.5f);
     const Vec3 hS = horizontalAreasSize, hO = horizontalAreaOffset;
     const Vec3 vS = verticalAreasSize, vO = verticalAreaOffset;
     if (decomposeToLeft)

@@ -24,7 +24,8 @@ constexpr std::string_view kPositionsSuffix = "_Positions";
 template <class Fn>
 std::string_view ForEachPart(std::string_view text, char separator, Fn&& fn) {
     size_t start = 0;
-    for (size_t bar = text.find(separator); bar != std::string_view::npos; bar = text.find(separator, start)) {
+    for (size_t bar = text.find(separator); bar != std::string_view::npos;
+         bar = text.find(separator, start)) {
         fn(text.substr(start, bar - start));
         start = bar + 1;
     }
@@ -114,9 +115,9 @@ void PuzzleController::LoadPositions(const std::string& key, std::vector<char>& 
     const numbertext::Separators separators = numbertext::Separators::Current();
     const size_t needed = randomizeRotation ? 5 : 4;
     auto skip = [&](std::string_view record, const char* why) {
-        world().log.Warning("Skipped a stored piece position under \"" + key + "\" (" + why + "): " +
-                                Quoted(record),
-                            &sceneObject());
+        world().log.Warning(
+            "Skipped a stored piece position under \"" + key + "\" (" + why + "): " + Quoted(record),
+            &sceneObject());
     };
     const std::string_view rest = ForEachPart(text, '|', [&](std::string_view record) {
         std::string_view fields[5];

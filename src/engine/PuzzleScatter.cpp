@@ -72,11 +72,13 @@ void PuzzleController::DecomposePuzzle(bool _allowForUnassembled, const std::vec
             switch (direction) {
                 case kLeft:
                     x = random.Range(bmin.x - hO.x - s.x, bmin.x - hO.x - hS.x);
-                    y = random.Range(bc.y + hO.y + hS.y / 2.f + s.y / 2.f, bc.y + hO.y - hS.y / 2.f + s.y / 2.f);
+                    y = random.Range(bc.y + hO.y + hS.y / 2.f + s.y / 2.f,
+                                     bc.y + hO.y - hS.y / 2.f + s.y / 2.f);
                     break;
                 case kRight:
                     x = random.Range(bmax.x + hO.x, bmax.x + hO.x + hS.x - s.x / 2.f);
-                    y = random.Range(bc.y + hO.y + hS.y / 2.f + s.y / 2.f, bc.y + hO.y - hS.y / 2.f + s.y / 2.f);
+                    y = random.Range(bc.y + hO.y + hS.y / 2.f + s.y / 2.f,
+                                     bc.y + hO.y - hS.y / 2.f + s.y / 2.f);
                     break;
                 case kTop:
                     x = random.Range(bc.x + vO.x - vS.x / 2.f, bc.x + vO.x + vS.x / 2.f - s.x);
@@ -133,7 +135,8 @@ void PuzzleController::ReturnCurrentPiece(float _movementTime) {
         for (PuzzlePiece* m : members) {
             UngroupForReturn(*m);
             MovePiece(GetPieceId(m), m->startPosition, true, _movementTime);
-            if (Transform* t = m->transform.get(); t && randomizeRotation) t->SetLocalRotation(m->startRotation);
+            if (Transform* t = m->transform.get(); t && randomizeRotation)
+                t->SetLocalRotation(m->startRotation);
         }
         ReleaseHeld();
         return;

@@ -11,9 +11,9 @@ namespace {
 struct KnobShape {
     float headRadius;
     float headCentreY;
-    float neckHalfWidth;     // at the neck's narrowest
-    float shoulderWidth;     // extra half-width where the neck meets the side
-    float shoulderHeight;    // how far up the widening reaches
+    float neckHalfWidth;   // at the neck's narrowest
+    float shoulderWidth;   // extra half-width where the neck meets the side
+    float shoulderHeight;  // how far up the widening reaches
 
     explicit KnobShape(float w, float h) {
         headRadius = std::min(0.43f * w, 0.45f * h);
@@ -64,7 +64,8 @@ std::shared_ptr<Texture> MakeKnobTemplate(int width, int height) {
                 }
             }
             auto alpha = static_cast<std::uint8_t>(std::lround(255.0 * covered / (kSamples * kSamples)));
-            pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)] = {255, 255, 255, alpha};
+            pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)] = {
+                255, 255, 255, alpha};
         }
     }
     texture->Apply();

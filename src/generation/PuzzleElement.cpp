@@ -22,8 +22,9 @@ std::uint8_t ScaledAlpha(std::uint8_t alpha, float coverage) {
 
 }  // namespace
 
-PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, const Texture& _subElement,
-                             std::span<const ColorRGBA> _topPixels, std::span<const ColorRGBA> _leftPixels)
+PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize,
+                             const Texture& _subElement, std::span<const ColorRGBA> _topPixels,
+                             std::span<const ColorRGBA> _leftPixels)
     : top(_top), left(_left), bottom(_bottom), right(_right) {
     const int w = _subElement.width();
     const int h = _subElement.height();
@@ -69,8 +70,8 @@ PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _
 
     // The knob is centred on the side; an odd spare unit goes to the far side.
     const int half = (S - w) / 2;
-    auto lay = [&](int code, const char* side, int x, int y, int endX, int endY, std::span<const ColorRGBA> pixels,
-                   int step) {
+    auto lay = [&](int code, const char* side, int x, int y, int endX, int endY,
+                   std::span<const ColorRGBA> pixels, int step) {
         if (code == 0 || failed()) return;
         if (code < 0) sockets_.push_back({x, y, endX, endY});
         if (!FillMask(x, y, endX, endY, maskWidth, mask_, pixels, step, code)) {
@@ -113,8 +114,9 @@ void PuzzleElement::TuckSocketEdges() {
     }
 }
 
-bool PuzzleElement::FillMask(int _x, int _y, int _width, int _height, int _rowWidth, std::vector<float>& _mask,
-                             std::span<const ColorRGBA> _fill, int invertion, int _negative) {
+bool PuzzleElement::FillMask(int _x, int _y, int _width, int _height, int _rowWidth,
+                             std::vector<float>& _mask, std::span<const ColorRGBA> _fill, int invertion,
+                             int _negative) {
     if (_width <= _x || _height <= _y) return true;  // an empty rectangle
     if (_x < 0 || _y < 0 || _rowWidth <= 0 || _width > _rowWidth ||
         static_cast<size_t>(_height) * static_cast<size_t>(_rowWidth) > _mask.size())
@@ -144,7 +146,8 @@ bool PuzzleElement::FillMask(int _x, int _y, int _width, int _height, int _rowWi
 void PuzzleElement::ApplyMask(std::span<const ColorRGBA> _sourcePixels, Texture& _result) const {
     const int W = _result.width();
     const int H = _result.height();
-    if (mask_.empty() || W <= 0 || H <= 0 || _sourcePixels.size() != static_cast<size_t>(W) * static_cast<size_t>(H))
+    if (mask_.empty() || W <= 0 || H <= 0 ||
+        _sourcePixels.size() != static_cast<size_t>(W) * static_cast<size_t>(H))
         return;
     std::vector<ColorRGBA> pixels(_sourcePixels.begin(), _sourcePixels.end());
     for (int i = 0; i < H; ++i) {
@@ -166,7 +169,8 @@ bool PuzzleElement::ApplyMask(const Texture& _image, int _blockLeft, int _blockB
     if (mask_.empty() || W <= 0 || H <= 0 || _maskColumns.size() != static_cast<size_t>(W) ||
         _maskRows.size() != static_cast<size_t>(H))
         return false;
-    if (_blockLeft < 0 || _blockBottom < 0 || _blockLeft + W > _image.width() || _blockBottom + H > _image.height())
+    if (_blockLeft < 0 || _blockBottom < 0 || _blockLeft + W > _image.width() ||
+        _blockBottom + H > _image.height())
         return false;
     const std::vector<Color32>& source = _image.data();
     std::vector<Color32>& out = _result.mutableData();

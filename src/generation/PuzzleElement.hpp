@@ -22,13 +22,13 @@
 namespace tessaro {
 
 class PuzzleElement {
-public:
+  public:
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
     std::shared_ptr<Texture> texture;  // the masked piece image (set by the generator)
-    Vec2 pivot{0.f};                   // normalised sprite pivot of `texture`, origin bottom-left (set by the generator)
+    Vec2 pivot{0.f};  // normalised sprite pivot of `texture`, origin bottom-left (set by the generator)
     // The four margins in mask units, a quadruple rather than a rectangle:
     // x = left, y = top, width = right, height = bottom. A side with a knob has the template's height.
     RectF pixelOffset;
@@ -89,7 +89,7 @@ public:
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
 
-private:
+  private:
     struct Rect {
         int x, y, endX, endY;
     };

@@ -14,14 +14,17 @@ FrameRoutine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
 
     if (request->isNetworkError() || request->isHttpError()) {
         w.log.Warning("Probably this is wrong external source: " + path, &sceneObject());
-        w.log.Info("DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for local)",
-                   &sceneObject());
+        w.log.Info(
+            "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for "
+            "local)",
+            &sceneObject());
         w.log.Info(request->error(), &sceneObject());
         co_return;
     }
     if (!request->succeeded()) {
         // The bytes arrived but are no picture (not an image, a truncated file, too large a side).
-        w.log.Warning("The file at " + path + " is not a picture that can be cut: " + request->error(), &sceneObject());
+        w.log.Warning("The file at " + path + " is not a picture that can be cut: " + request->error(),
+                      &sceneObject());
         co_return;
     }
     image = request->texture();

@@ -19,7 +19,9 @@ long long FloorDiv(long long a, long long b) {
     long long q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
-long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+long long CeilDiv(long long a, long long b) {
+    return -FloorDiv(-a, b);
+}
 
 // Where one element's block lies in the picture, in whole pixels, and how its pixels map to mask
 // units. Mask units are counted over the whole picture (cols x baseSize across, rows x baseSize
@@ -40,8 +42,10 @@ PieceBlock LocateBlock(const Texture& image, const PuzzleElement& e, int x, int 
     PieceBlock b;
     const long long W = image.width(), H = image.height();
     // The grid is recovered from the ratio (pixels per mask unit = picture size / cells / S).
-    b.cols = std::max(1, static_cast<int>(std::lround(static_cast<double>(W) / (static_cast<double>(ratio.x) * S))));
-    b.rows = std::max(1, static_cast<int>(std::lround(static_cast<double>(H) / (static_cast<double>(ratio.y) * S))));
+    b.cols = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(W) / (static_cast<double>(ratio.x) * S))));
+    b.rows = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(H) / (static_cast<double>(ratio.y) * S))));
     b.pictureUnitsX = static_cast<long long>(b.cols) * S;
     b.pictureUnitsY = static_cast<long long>(b.rows) * S;
     b.maskOriginX = static_cast<long long>(x) * S - static_cast<long long>(e.pixelOffset.x);
@@ -77,10 +81,11 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
 
     if (_image && imageScale != 1.f) {
         const int targetWidth = static_cast<int>(std::rint(imageScale * static_cast<float>(_image->width())));
-        const int targetHeight = static_cast<int>(std::rint(imageScale * static_cast<float>(_image->height())));
+        const int targetHeight =
+            static_cast<int>(std::rint(imageScale * static_cast<float>(_image->height())));
         if (targetWidth > Texture::kMaxSide || targetHeight > Texture::kMaxSide) {
-            Fail("The image scaled by " + std::to_string(imageScale) + " would be " + std::to_string(targetWidth) +
-                 " x " + std::to_string(targetHeight) + " pixels; sides over " +
+            Fail("The image scaled by " + std::to_string(imageScale) + " would be " +
+                 std::to_string(targetWidth) + " x " + std::to_string(targetHeight) + " pixels; sides over " +
                  std::to_string(Texture::kMaxSide) + " are refused");
             _image.reset();
         } else {
@@ -92,7 +97,8 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
 
     w.random.InitState(seed.value_or(ClockSeed()));
 
-    if (subElement) elementBaseSize = std::clamp(elementBaseSize, 2 * subElement->width(), 4 * subElement->width());
+    if (subElement)
+        elementBaseSize = std::clamp(elementBaseSize, 2 * subElement->width(), 4 * subElement->width());
     pixelsPerUnit = std::clamp(pixelsPerUnit, 10, 1024);
     cols = std::clamp(cols, kMinGrid, kMaxGrid);
     rows = std::clamp(rows, kMinGrid, kMaxGrid);
@@ -118,8 +124,10 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
     return puzzle.get();
 }
 
-Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const std::shared_ptr<Texture>& _subElement,
-                                                   int _elementBaseSize, const std::shared_ptr<Texture>& _image) {
+Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows,
+                                                   const std::shared_ptr<Texture>& _subElement,
+                                                   int _elementBaseSize,
+                                                   const std::shared_ptr<Texture>& _image) {
     puzzleGrid.clear();
     if (!_image || _image->width() <= 0 || _image->height() <= 0) {
         Fail("There is no image to cut into pieces");
@@ -140,8 +148,10 @@ Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const s
         return {};
     }
 
-    const Vec2 ratio{static_cast<float>(_image->width()) / static_cast<float>(_cols) / static_cast<float>(_elementBaseSize),
-                     static_cast<float>(_image->height()) / static_cast<float>(_rows) / static_cast<float>(_elementBaseSize)};
+    const Vec2 ratio{static_cast<float>(_image->width()) / static_cast<float>(_cols) /
+                         static_cast<float>(_elementBaseSize),
+                     static_cast<float>(_image->height()) / static_cast<float>(_rows) /
+                         static_cast<float>(_elementBaseSize)};
 
     const std::vector<ColorRGBA> topPixels = _subElement->GetPixels();
     const std::vector<ColorRGBA> leftPixels =
@@ -158,8 +168,8 @@ Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const s
             const int left = j == 0 ? 0 : -puzzleGrid[index - 1].right;
             const int bottom = i == _rows - 1 ? 0 : draw();
             const int right = j == _cols - 1 ? 0 : draw();
-            PuzzleElement& element = puzzleGrid.emplace_back(top, left, bottom, right, _elementBaseSize, *_subElement,
-                                                             topPixels, leftPixels);
+            PuzzleElement& element = puzzleGrid.emplace_back(top, left, bottom, right, _elementBaseSize,
+                                                             *_subElement, topPixels, leftPixels);
             if (element.failed()) {
                 Fail(element.failure());
                 return ratio;
@@ -173,8 +183,9 @@ Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const s
     return ratio;
 }
 
-std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture& _image, PuzzleElement& _puzzlElement,
-                                                                   int _x, int _y, int _elementBaseSize,
+std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture& _image,
+                                                                   PuzzleElement& _puzzlElement, int _x,
+                                                                   int _y, int _elementBaseSize,
                                                                    Vec2 _elementSizeRatio) {
     if (_elementBaseSize < 1 || !(_elementSizeRatio.x > 0.f) || !(_elementSizeRatio.y > 0.f)) {
         Fail("The piece size must be positive");
@@ -191,19 +202,22 @@ std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture
     // Mask column and row of every pixel of the block, from its place in the whole picture.
     std::vector<int> columns(static_cast<size_t>(block.width));
     for (int j = 0; j < block.width; ++j) {
-        long long unit = FloorDiv(static_cast<long long>(block.left + j) * block.pictureUnitsX, _image.width());
+        long long unit =
+            FloorDiv(static_cast<long long>(block.left + j) * block.pictureUnitsX, _image.width());
         columns[static_cast<size_t>(j)] = static_cast<int>(unit - block.maskOriginX);
     }
     std::vector<int> rowsOfMask(static_cast<size_t>(block.height));
     for (int i = 0; i < block.height; ++i) {
-        long long unit = FloorDiv(static_cast<long long>(block.bottom + i) * block.pictureUnitsY, _image.height());
+        long long unit =
+            FloorDiv(static_cast<long long>(block.bottom + i) * block.pictureUnitsY, _image.height());
         rowsOfMask[static_cast<size_t>(i)] = static_cast<int>(unit - block.maskOriginY);
     }
 
     auto texture = Texture::Create(block.width, block.height);
     texture->wrapMode = WrapMode::Clamp;
     if (!_puzzlElement.ApplyMask(_image, block.left, block.bottom, columns, rowsOfMask, *texture)) {
-        Fail("The piece in column " + std::to_string(_x) + ", row " + std::to_string(_y) + " could not be masked");
+        Fail("The piece in column " + std::to_string(_x) + ", row " + std::to_string(_y) +
+             " could not be masked");
         return nullptr;
     }
 
@@ -225,26 +239,28 @@ SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
     const float ppu = static_cast<float>(pixelsPerUnit);
     const Vec2 cell{static_cast<float>(image->width()) / static_cast<float>(cols) / ppu,
                     static_cast<float>(image->height()) / static_cast<float>(rows) / ppu};
-    const Vec2 offset = anchoring == PuzzleAnchor::Center
-                            ? Vec2{cell.x * static_cast<float>(cols) * 0.5f, cell.y * static_cast<float>(rows) * 0.5f}
-                            : Vec2{0.f, 0.f};
+    const Vec2 offset = anchoring == PuzzleAnchor::Center ? Vec2{cell.x * static_cast<float>(cols) * 0.5f,
+                                                                 cell.y * static_cast<float>(rows) * 0.5f}
+                                                          : Vec2{0.f, 0.f};
 
     SceneObject& root =
         w.CreateObject("Puzzle_" + image->name + "_" + std::to_string(cols) + "x" + std::to_string(rows));
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            const PuzzleElement& element = puzzleGrid[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)];
+            const PuzzleElement& element =
+                puzzleGrid[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)];
             SceneObject& piece = w.CreateObject("piece_" + std::to_string(j) + "x" + std::to_string(i));
             piece.transform().SetParent(&root.transform(), true);
             const float depth = piece.transform().position().z;
-            piece.transform().SetPosition(
-                {cell.x * static_cast<float>(j) - offset.x, offset.y - cell.y * static_cast<float>(i), depth});
+            piece.transform().SetPosition({cell.x * static_cast<float>(j) - offset.x,
+                                           offset.y - cell.y * static_cast<float>(i), depth});
 
             auto& drawable = piece.AddComponent<SpriteDrawable>();
             const Texture& t = *element.texture;
-            drawable.sprite = Sprite::Create(element.texture,
-                                             RectF{0.f, 0.f, static_cast<float>(t.width()), static_cast<float>(t.height())},
-                                             element.pivot, ppu);
+            drawable.sprite =
+                Sprite::Create(element.texture,
+                               RectF{0.f, 0.f, static_cast<float>(t.width()), static_cast<float>(t.height())},
+                               element.pivot, ppu);
 
             if (useShadows) {
                 SceneObject& shadow = w.Instantiate(piece, nullptr, true);
@@ -272,9 +288,9 @@ void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePa
     loadRoutine_ = StartRoutine(LoadTextureFromWeb());
     // Routines run only on active objects; say so rather than wait for nothing.
     if (loadRoutine_ == 0 && !isActiveAndEnabled())
-        world().log.Warning("The picture at " + imagePath + " cannot be loaded: " + sceneObject().name() +
-                                " is inactive",
-                            &sceneObject());
+        world().log.Warning(
+            "The picture at " + imagePath + " cannot be loaded: " + sceneObject().name() + " is inactive",
+            &sceneObject());
 }
 
 }  // namespace tessaro

@@ -42,23 +42,23 @@ namespace tessaro {
 class SceneObject;
 
 class PuzzleGenerator_Runtime : public Component {
-public:
+  public:
     static constexpr const char* kFailureWarning = "<color=red>SOMETHING WENT WRONG!</color> \n";
 
     // --- Scene data (defaults of a new component) ---
-    std::shared_ptr<Texture> subElement;         // the knob template (MakeKnobTemplate gives ours)
-    std::shared_ptr<Material> material;          // every piece's material; none keeps the default
+    std::shared_ptr<Texture> subElement;          // the knob template (MakeKnobTemplate gives ours)
+    std::shared_ptr<Material> material;           // every piece's material; none keeps the default
     std::shared_ptr<Material> assembledMaterial;  // the controller's pieceMaterial_assembled
-    int cols = 2;                                // clamped to 2..35 at each generation and written back
-    int rows = 2;                                // clamped to 2..35 and written back
+    int cols = 2;                                 // clamped to 2..35 at each generation and written back
+    int rows = 2;                                 // clamped to 2..35 and written back
     PuzzleAnchor anchoring = PuzzleAnchor::TopLeft;
-    float imageScale = 1.f;                      // applied to the picture before it is cut
-    int elementBaseSize = 200;                   // cell side in mask units; clamped to 2..4 template widths
-    int pixelsPerUnit = 100;                     // clamped to 10..1024
+    float imageScale = 1.f;     // applied to the picture before it is cut
+    int elementBaseSize = 200;  // cell side in mask units; clamped to 2..4 template widths
+    int pixelsPerUnit = 100;    // clamped to 10..1024
     bool useShadows = false;
-    Vec3 shadowOffset{0.1f, -0.1f, 1.f};         // a shadow's local position under its piece
+    Vec3 shadowOffset{0.1f, -0.1f, 1.f};  // a shadow's local position under its piece
     ColorRGBA shadowColor{0.f, 0.f, 0.f, 0.5f};
-    float allowedDistance = 0.75f;               // handed to the controller
+    float allowedDistance = 0.75f;  // handed to the controller
     float allowedRotation = 10.f;
     bool randomizeRotation = false;
     // The seed of the edge draws; empty: the clock's millisecond.
@@ -77,15 +77,15 @@ public:
     // (also kept in `puzzle`); nullptr when the generation failed before the controller existed.
     PuzzleController* CreatePuzzleFromImage(std::shared_ptr<Texture> _image);
     // Fills the grid with _cols x _rows elements, their piece images and pivots, drawing the edge
-    // codes in row-major order (bottom, then right, of each element); returns the element size ratio (image pixels per
-    // mask unit). Stops at the first failure, which failure() then describes.
+    // codes in row-major order (bottom, then right, of each element); returns the element size ratio (image
+    // pixels per mask unit). Stops at the first failure, which failure() then describes.
     Vec2 GeneratePuzzlePieces(int _cols, int _rows, const std::shared_ptr<Texture>& _subElement,
                               int _elementBaseSize, const std::shared_ptr<Texture>& _image);
     // The masked image of the piece of column _x, row _y (row 0 at the top of the picture), as a
     // clamp-wrapped texture; nullptr (with failure() set) when its block does not lie inside the
     // image. Also sets the element's pivot: the cell's top-left corner within that image.
-    std::shared_ptr<Texture> ExtractFromImage(const Texture& _image, PuzzleElement& _puzzlElement, int _x, int _y,
-                                              int _elementBaseSize, Vec2 _elementSizeRatio);
+    std::shared_ptr<Texture> ExtractFromImage(const Texture& _image, PuzzleElement& _puzzlElement, int _x,
+                                              int _y, int _elementBaseSize, Vec2 _elementSizeRatio);
     // Builds the root and the piece objects from the cut image and the grid.
     SceneObject* CreateSceneObjects();
     // The picture that was cut (after scaling).
@@ -104,7 +104,7 @@ public:
     // What the latest generation step failed on; empty when it did not fail.
     const std::string& failure() const { return failure_; }
 
-private:
+  private:
     bool Fail(std::string description);
     int ClockSeed() const;
 

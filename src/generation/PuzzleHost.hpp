@@ -13,7 +13,7 @@ class Drawable;
 class PuzzleController;
 
 class PuzzleHost {
-public:
+  public:
     virtual ~PuzzleHost() = default;
     // The played puzzle and its background picture; nullptr when there is none.
     virtual PuzzleController* HostedPuzzle() const = 0;
@@ -21,7 +21,7 @@ public:
     virtual void SetHostedPuzzle(PuzzleController* puzzle) = 0;
     virtual void SetHostedBackground(Drawable* background) = 0;
 
-protected:
+  protected:
     PuzzleHost() = default;
     PuzzleHost(const PuzzleHost&) = default;
     PuzzleHost& operator=(const PuzzleHost&) = default;

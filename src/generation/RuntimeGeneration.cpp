@@ -29,8 +29,8 @@ void RuntimeGeneration::GeneratePuzzle() {
     Component* controller = gameController.get();
     handedOver_ = false;
     if (!generator || !controller) {
-        w.log.Warning("Please assign <i>puzzleGenerator</i> and <i>gameController</i> to " + sceneObject().name() +
-                          " <b>RuntimeGenerator</b>",
+        w.log.Warning("Please assign <i>puzzleGenerator</i> and <i>gameController</i> to " +
+                          sceneObject().name() + " <b>RuntimeGenerator</b>",
                       &sceneObject());
         return;
     }
@@ -81,8 +81,8 @@ FrameRoutine RuntimeGeneration::StartPuzzleWhenReady() {
     }
     host->SetHostedPuzzle(newPuzzle);
     if (generateBackground) {
-        host->SetHostedBackground(newPuzzle->GenerateBackground(generator->GetSourceImage(), true,
-                                                                generator->anchoring == PuzzleAnchor::Center));
+        host->SetHostedBackground(newPuzzle->GenerateBackground(
+            generator->GetSourceImage(), true, generator->anchoring == PuzzleAnchor::Center));
     }
     handedOver_ = true;
     waitingRoutine_ = 0;

@@ -22,7 +22,7 @@ class Label;
 class PuzzleGenerator_Runtime;
 
 class RuntimeGeneration : public Component {
-public:
+  public:
     // --- Scene data (defaults of a new component) ---
     std::shared_ptr<Texture> image;  // the picture to cut; when unset, pathToImage is loaded
     bool generateBackground = true;  // make the faded background picture from the cut image
@@ -43,7 +43,7 @@ public:
     void SetRows(float _amount);
     void SetCols(float _amount);
 
-private:
+  private:
     int waitingRoutine_ = 0;   // the StartPuzzleWhenReady still waiting, 0 when none
     bool handedOver_ = false;  // the latest call's puzzle has been handed over
 };

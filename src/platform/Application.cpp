@@ -50,7 +50,8 @@ bool Application::IsWebAddress(std::string_view url) {
 bool Application::OpenURL(std::string_view url) {
     if (!IsWebAddress(url)) {
         if (World::Exists())
-            World::Get().log.Warning("Refused to open an address that is not http or https: " + std::string(url));
+            World::Get().log.Warning("Refused to open an address that is not http or https: " +
+                                     std::string(url));
         return false;
     }
     lastOpenedUrl_ = std::string(url);
@@ -65,7 +66,8 @@ void Application::SetCursorConfined(bool confined) {
 
 std::string Application::AssetPath(std::string_view relative) const {
     // Only plain relative paths below the folder: no absolute paths, no "..", no empty parts.
-    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos) return {};
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos)
+        return {};
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find('/', start);

@@ -7,7 +7,7 @@
 namespace tessaro {
 
 class Application {
-public:
+  public:
     const std::string& identifier() const { return identifier_; }
     // Folder for the preference store and written files; empty when it could not be created.
     const std::string& dataFolder() const { return dataFolder_; }
@@ -39,7 +39,7 @@ public:
     // True when `url` is an http:// or https:// address without spaces or control characters.
     static bool IsWebAddress(std::string_view url);
 
-private:
+  private:
     friend class World;
     std::string identifier_;
     std::string dataFolder_;

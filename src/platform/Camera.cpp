@@ -10,8 +10,12 @@ float Camera::aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.f;
 }
 
-int Camera::pixelWidth() const { return World::Get().screen.width; }
-int Camera::pixelHeight() const { return World::Get().screen.height; }
+int Camera::pixelWidth() const {
+    return World::Get().screen.width;
+}
+int Camera::pixelHeight() const {
+    return World::Get().screen.height;
+}
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
     float w = static_cast<float>(pixelWidth()), h = static_cast<float>(pixelHeight());
@@ -35,9 +39,13 @@ Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
             halfH != 0.f ? ((w.y - cam.y) / halfH + 1.f) * 0.5f : 0.5f, w.z - cam.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Camera* Camera::Main() {
     if (!World::Exists()) return nullptr;

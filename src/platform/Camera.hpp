@@ -8,7 +8,7 @@
 namespace tessaro {
 
 class Camera : public Cloneable<Camera> {
-public:
+  public:
     bool orthographic = true;
     float orthographicSize = 5.f;  // half the view height in world units
     float nearClipPlane = 0.3f;
@@ -31,7 +31,7 @@ public:
     // The enabled camera on an active object tagged "MainCamera", else the first enabled camera.
     static Camera* Main();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

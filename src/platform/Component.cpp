@@ -17,11 +17,19 @@ Component::~Component() {
         if (slot->handle) slot->handle.destroy();
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
+World& Component::world() const {
+    return owner_->world();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -63,8 +71,8 @@ void Component::StopAllRoutines() {
 }
 
 int Component::runningRoutineCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const auto& s) { return !s->stopped; }));
+    return static_cast<int>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->stopped; }));
 }
 
 void Component::DestroyStoppedRoutines() {
@@ -118,10 +126,13 @@ void Component::CancelInvoke(const std::string& name) {
     std::erase_if(delayed_, [&](const DelayedCall& d) { return d.name == name; });
 }
 
-void Component::CancelInvoke() { delayed_.clear(); }
+void Component::CancelInvoke() {
+    delayed_.clear();
+}
 
 bool Component::IsInvoking(const std::string& name) const {
-    return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.name == name; });
+    return std::any_of(delayed_.begin(), delayed_.end(),
+                       [&](const DelayedCall& d) { return d.name == name; });
 }
 
 void Component::RunDueCalls(double gameTime) {

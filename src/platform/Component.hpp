@@ -31,7 +31,7 @@ struct CloneMap {
 };
 
 class Component : public LifeTracked {
-public:
+  public:
     Component() = default;
     virtual ~Component();
 
@@ -65,7 +65,7 @@ public:
     // After a copy of a hierarchy: point references at the copies.
     virtual void OnCloned(const CloneMap&) {}
 
-protected:
+  protected:
     Component(const Component& other) : LifeTracked(other), enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
 
@@ -80,7 +80,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
 
@@ -117,12 +117,12 @@ private:
 // Cloneable<Derived>: gives a component a copy that takes its fields as they are.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 
-protected:
+  protected:
     Cloneable() = default;
     Cloneable(const Cloneable&) = default;
 };

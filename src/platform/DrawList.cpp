@@ -24,8 +24,10 @@ void DrawList::AddQuad(std::shared_ptr<const Texture> texture, const Vec2 corner
 }
 
 void DrawList::AddRect(std::shared_ptr<const Texture> texture, RectF r, ColorRGBA color, RectF uv) {
-    const Vec2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
-    const Vec2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
+    const Vec2 corners[4] = {
+        {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+    const Vec2 uvs[4] = {
+        {uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
     AddQuad(std::move(texture), corners, uvs, color);
 }
 
@@ -34,7 +36,9 @@ void DrawList::AddTriangles(std::shared_ptr<const Texture> texture, std::vector<
     b.vertices.insert(b.vertices.end(), vertices.begin(), vertices.end());
 }
 
-void DrawList::AddLine(Vec2 from, Vec2 to, ColorRGBA color) { lines_.push_back({from, to, color}); }
+void DrawList::AddLine(Vec2 from, Vec2 to, ColorRGBA color) {
+    lines_.push_back({from, to, color});
+}
 
 void DrawList::PushClip(RectF rect) {
     if (!clips_.empty()) {

@@ -28,11 +28,12 @@ struct DrawLine {
 };
 
 class DrawList {
-public:
+  public:
     ColorRGBA clearColor = ColorRGBA::Black();
 
     // A quad given by its four corners: bottom-left, bottom-right, top-right, top-left.
-    void AddQuad(std::shared_ptr<const Texture> texture, const Vec2 corners[4], const Vec2 uvs[4], ColorRGBA color);
+    void AddQuad(std::shared_ptr<const Texture> texture, const Vec2 corners[4], const Vec2 uvs[4],
+                 ColorRGBA color);
     // An axis-aligned rectangle with the whole texture (or a plain colour).
     void AddRect(std::shared_ptr<const Texture> texture, RectF screenRect, ColorRGBA color,
                  RectF uvRect = {0.f, 0.f, 1.f, 1.f});
@@ -50,7 +51,7 @@ public:
     void MarkLinesHere() { linesAfter_ = batches_.size(); }
     void Clear();
 
-private:
+  private:
     DrawBatch& BatchFor(const std::shared_ptr<const Texture>& texture);
     std::vector<DrawBatch> batches_;
     std::vector<DrawLine> lines_;

@@ -40,7 +40,8 @@ Material& Drawable::material() {
     return *material_;
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, RectF rect, Vec2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, RectF rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     s->texture = std::move(texture);
     s->rect = rect;
@@ -63,7 +64,9 @@ Box3 SpriteDrawable::bounds() const {
         return b;
     }
     RectF r = localRect();
-    const Vec3 corners[4] = {{r.xMin(), r.yMin(), 0.f}, {r.xMax(), r.yMin(), 0.f}, {r.xMax(), r.yMax(), 0.f},
+    const Vec3 corners[4] = {{r.xMin(), r.yMin(), 0.f},
+                             {r.xMax(), r.yMin(), 0.f},
+                             {r.xMax(), r.yMax(), 0.f},
                              {r.xMin(), r.yMax(), 0.f}};
     Vec3 mn(1e30f), mx(-1e30f);
     for (const Vec3& c : corners) {
@@ -86,7 +89,9 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
     if (tex.width() <= 0 || tex.height() <= 0) return;
     RectF r = localRect();
     const Transform& t = transform();
-    const Vec3 local[4] = {{r.xMin(), r.yMin(), 0.f}, {r.xMax(), r.yMin(), 0.f}, {r.xMax(), r.yMax(), 0.f},
+    const Vec3 local[4] = {{r.xMin(), r.yMin(), 0.f},
+                           {r.xMax(), r.yMin(), 0.f},
+                           {r.xMax(), r.yMax(), 0.f},
                            {r.xMin(), r.yMax(), 0.f}};
     Vec2 screen[4];
     for (int i = 0; i < 4; ++i) {

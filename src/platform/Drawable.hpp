@@ -28,7 +28,7 @@ struct Material {
 };
 
 class Drawable : public Component {
-public:
+  public:
     int sortingOrder = 0;
 
     // World-space bounds.
@@ -47,12 +47,12 @@ public:
 
     long long creationOrder() const { return creationOrder_; }
 
-protected:
+  protected:
     Drawable();
     Drawable(const Drawable& other);
     void OnCloned(const CloneMap&) override;
 
-private:
+  private:
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;
     long long creationOrder_;
@@ -61,8 +61,8 @@ private:
 // A rectangle of a texture with a normalised pivot and a scale in pixels per world unit.
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    RectF rect;            // pixels, bottom-left origin
-    Vec2 pivot{0.5f};      // normalised within rect
+    RectF rect;        // pixels, bottom-left origin
+    Vec2 pivot{0.5f};  // normalised within rect
     float pixelsPerUnit = 100.f;
     std::string name;
 
@@ -72,7 +72,7 @@ struct Sprite {
 };
 
 class SpriteDrawable : public Cloneable<SpriteDrawable, Drawable> {
-public:
+  public:
     // A flat sprite's bounds are this deep, centred on its plane.
     static constexpr float kDepth = 0.2f;
 

@@ -16,10 +16,11 @@ struct TextStyle {
 };
 
 class FontRenderer : public EngineService {
-public:
+  public:
     // White text on transparent pixels; lines break at '\n' and, when wrapWidth > 0, at that width
     // in pixels. An empty text gives a 1 × 1 transparent texture.
-    virtual std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style, int wrapWidth) = 0;
+    virtual std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
+                                                int wrapWidth) = 0;
     // Size in pixels that RenderText would produce.
     virtual Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) = 0;
     // False when the renderer cannot draw text at all (its font would not open); the UI then

@@ -17,7 +17,9 @@ FrameRoutine::promise_type::~promise_type() {
 }
 
 namespace {
-int CurrentFrame() { return World::Get().time.frameCount(); }
+int CurrentFrame() {
+    return World::Get().time.frameCount();
+}
 }  // namespace
 
 bool FrameRoutine::ChildAwaiter::await_suspend(Handle awaiting) {
@@ -46,10 +48,18 @@ bool FrameRoutine::Step(Handle h, double gameTime, double realTime, int frame) {
     bool ready = false;
     switch (p.wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame: ready = frame > p.frameArmed; break;
-        case WaitKind::GameTime: ready = frame > p.frameArmed && gameTime >= p.until; break;
-        case WaitKind::RealTime: ready = frame > p.frameArmed && realTime >= p.until; break;
-        case WaitKind::Condition: ready = frame > p.frameArmed && (!p.condition || p.condition()); break;
+        case WaitKind::NextFrame:
+            ready = frame > p.frameArmed;
+            break;
+        case WaitKind::GameTime:
+            ready = frame > p.frameArmed && gameTime >= p.until;
+            break;
+        case WaitKind::RealTime:
+            ready = frame > p.frameArmed && realTime >= p.until;
+            break;
+        case WaitKind::Condition:
+            ready = frame > p.frameArmed && (!p.condition || p.condition());
+            break;
         case WaitKind::Child: {
             bool childRunning = Step(p.child, gameTime, realTime, frame);
             if (childRunning) return true;

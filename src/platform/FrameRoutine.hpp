@@ -14,15 +14,15 @@
 namespace tessaro {
 
 class FrameRoutine {
-public:
+  public:
     enum class WaitKind { None, NextFrame, GameTime, RealTime, Condition, Child };
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0.0;               // GameTime / RealTime: the clock value to reach
-        std::function<bool()> condition;  // Condition: resume when it returns true
+        double until = 0.0;                         // GameTime / RealTime: the clock value to reach
+        std::function<bool()> condition;            // Condition: resume when it returns true
         std::coroutine_handle<promise_type> child;  // Child: a nested routine run in place
-        int frameArmed = -1;              // frame on which the wait began (never resume the same frame)
+        int frameArmed = -1;  // frame on which the wait began (never resume the same frame)
 
         FrameRoutine get_return_object() {
             return FrameRoutine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -67,7 +67,7 @@ public:
     // Runs the routine up to its first wait. Returns true while it is still running.
     static bool Begin(Handle h, int frame);
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -78,7 +78,9 @@ struct FrameRoutine::ChildAwaiter {
     void await_resume() noexcept {}
     FrameRoutine routine;
 };
-inline FrameRoutine::ChildAwaiter operator co_await(FrameRoutine&& r) { return FrameRoutine::ChildAwaiter(std::move(r)); }
+inline FrameRoutine::ChildAwaiter operator co_await(FrameRoutine&& r) {
+    return FrameRoutine::ChildAwaiter(std::move(r));
+}
 
 // Resume on the next frame.
 struct NextFrame {

@@ -5,12 +5,20 @@
 namespace tessaro {
 
 namespace {
-bool Has(const std::vector<Key>& keys, Key k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+bool Has(const std::vector<Key>& keys, Key k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
 }  // namespace
 
-bool Input::GetKeyUp(Key key) const { return Has(keysUp_, key); }
-bool Input::GetKeyDown(Key key) const { return Has(keysDown_, key); }
-bool Input::GetKey(Key key) const { return Has(keysHeld_, key); }
+bool Input::GetKeyUp(Key key) const {
+    return Has(keysUp_, key);
+}
+bool Input::GetKeyDown(Key key) const {
+    return Has(keysDown_, key);
+}
+bool Input::GetKey(Key key) const {
+    return Has(keysHeld_, key);
+}
 
 void Input::BeginFrame() {
     down_.fill(false);
@@ -51,7 +59,8 @@ void Input::MouseButton(int button, bool pressed, Vec2 position) {
 
 Touch* Input::FindTouch(long long fingerId) {
     for (Touch& t : touches_)
-        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            return &t;
     return nullptr;
 }
 

@@ -51,7 +51,7 @@ enum class Key : int {
 };
 
 class Input {
-public:
+  public:
     static constexpr int kMouseButtons = 3;
 
     // Queries of the current frame.
@@ -90,7 +90,7 @@ public:
     // Drops every held button, touch and key (focus lost).
     void ReleaseAll();
 
-private:
+  private:
     static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
     static size_t Index(int b) { return static_cast<size_t>(b); }
     Touch* FindTouch(long long fingerId);

@@ -7,7 +7,7 @@
 namespace tessaro {
 
 class InputInjector : public EngineService {
-public:
+  public:
     virtual void MouseMove(Vec2 screen) = 0;
     virtual void MouseButton(int button, bool pressed, Vec2 screen) = 0;
 

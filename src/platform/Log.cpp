@@ -8,9 +8,15 @@ namespace tessaro {
 
 Log::Log() = default;
 
-void Log::Info(std::string_view text, const SceneObject* context) { Write(LogLevel::Info, text, context); }
-void Log::Warning(std::string_view text, const SceneObject* context) { Write(LogLevel::Warning, text, context); }
-void Log::Error(std::string_view text, const SceneObject* context) { Write(LogLevel::Error, text, context); }
+void Log::Info(std::string_view text, const SceneObject* context) {
+    Write(LogLevel::Info, text, context);
+}
+void Log::Warning(std::string_view text, const SceneObject* context) {
+    Write(LogLevel::Warning, text, context);
+}
+void Log::Error(std::string_view text, const SceneObject* context) {
+    Write(LogLevel::Error, text, context);
+}
 
 void Log::Write(LogLevel level, std::string_view text, const SceneObject* context) {
     LogEntry e{level, std::string(text), context ? context->name() : std::string()};
@@ -31,7 +37,9 @@ int Log::AddSink(Sink sink) {
     return nextId_++;
 }
 
-void Log::RemoveSink(int id) { std::erase_if(sinks_, [id](const SinkEntry& s) { return s.id == id; }); }
+void Log::RemoveSink(int id) {
+    std::erase_if(sinks_, [id](const SinkEntry& s) { return s.id == id; });
+}
 
 bool Log::Contains(std::string_view text) const {
     for (const LogEntry& e : captured_)
@@ -46,7 +54,8 @@ bool Log::Contains(LogLevel level, std::string_view text) const {
 }
 
 std::string Log::StripRichText(std::string_view text) {
-    static constexpr std::string_view kTags[] = {"b>", "/b>", "i>", "/i>", "color=", "/color>", "size=", "/size>"};
+    static constexpr std::string_view kTags[] = {"b>",     "/b>",     "i>",    "/i>",
+                                                 "color=", "/color>", "size=", "/size>"};
     std::string out;
     out.reserve(text.size());
     size_t i = 0;

@@ -19,7 +19,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogEntry&)>;
 
     Log();
@@ -43,7 +43,7 @@ public:
     // Removes <b>, <i>, <color=...>, <size=...> tags for plain display.
     static std::string StripRichText(std::string_view text);
 
-private:
+  private:
     struct SinkEntry {
         int id;
         Sink sink;

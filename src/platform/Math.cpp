@@ -18,9 +18,15 @@ bool Equal(Vec4 a, Vec4 b) {
     return glm::dot(d, d) < kEqualitySqrThreshold;
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.f; }
+float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.f;
+}
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
@@ -81,7 +87,9 @@ Quat QuatFromEuler(float x, float y, float z) {
     Quat qz = glm::angleAxis(z * kDeg2Rad, Vec3(0, 0, 1));
     return Normalized(qy * qx * qz);
 }
-Quat QuatFromEuler(Vec3 d) { return QuatFromEuler(d.x, d.y, d.z); }
+Quat QuatFromEuler(Vec3 d) {
+    return QuatFromEuler(d.x, d.y, d.z);
+}
 
 namespace {
 float Wrap360(float degrees) {
@@ -118,7 +126,9 @@ float AngleBetween(Quat a, Quat b) {
     return d > 0.999999f ? 0.f : 2.f * std::acos(d) * kRad2Deg;
 }
 
-bool Equal(Quat a, Quat b) { return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f; }
+bool Equal(Quat a, Quat b) {
+    return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f;
+}
 
 ColorRGBA::ColorRGBA(Color32 c)
     : r(static_cast<float>(c.r) / 255.f),
@@ -127,10 +137,14 @@ ColorRGBA::ColorRGBA(Color32 c)
       a(static_cast<float>(c.a) / 255.f) {}
 
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.f));
+}
 }  // namespace
 
-Color32 ColorRGBA::ToColor32() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
+Color32 ColorRGBA::ToColor32() const {
+    return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)};
+}
 
 bool operator==(const ColorRGBA& x, const ColorRGBA& y) {
     float dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b, da = x.a - y.a;
@@ -147,7 +161,9 @@ void Box3::SetMinMax(Vec3 mn, Vec3 mx) {
     center = mn + extents;
 }
 
-void Box3::Encapsulate(Vec3 p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
+void Box3::Encapsulate(Vec3 p) {
+    SetMinMax(glm::min(min(), p), glm::max(max(), p));
+}
 
 void Box3::Encapsulate(const Box3& o) {
     Encapsulate(o.center - o.extents);

@@ -1,10 +1,9 @@
 #pragma once
 // Value types of the engine: vectors, quaternions, colours, rectangles and boxes.
 // GLM_FORCE_CTOR_INIT is set for every target, so GLM values start at zero / identity.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 
 namespace tessaro {
 

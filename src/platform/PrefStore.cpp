@@ -26,7 +26,9 @@ struct Statement {
     explicit operator bool() const { return stmt != nullptr; }
 };
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 void MoveAside(const fs::path& file, const fs::path& aside) {
     std::error_code ec;
@@ -39,7 +41,9 @@ void MoveAside(const fs::path& file, const fs::path& aside) {
 
 }  // namespace
 
-std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore()); }
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+    return std::unique_ptr<PrefStore>(new PrefStore());
+}
 
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) {
     std::unique_ptr<PrefStore> store(new PrefStore());
@@ -58,13 +62,15 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(store->path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc =
+            sqlite3_open_v2(store->path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         bool ok = rc == SQLITE_OK;
         bool corrupt = false;
         if (ok) {
             sqlite3_busy_timeout(db, 2000);
             // A file that is not a database fails here rather than at open.
-            ok = Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=FULL") && Exec(db, kSchema);
+            ok = Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=FULL") &&
+                 Exec(db, kSchema);
             if (ok) {
                 Statement check(db, "PRAGMA quick_check");
                 ok = check && sqlite3_step(check.stmt) == SQLITE_ROW &&
@@ -72,8 +78,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
             }
             if (!ok) {
                 int code = sqlite3_extended_errcode(db) & 0xff;
-                corrupt = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_OK || code == SQLITE_ROW ||
-                          code == SQLITE_DONE;
+                corrupt = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_OK ||
+                          code == SQLITE_ROW || code == SQLITE_DONE;
             }
         }
         if (ok) {
@@ -90,8 +96,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
                              .count();
             fs::path aside = file.string() + ".corrupt-" + std::to_string(stamp);
             MoveAside(file, aside);
-            log.Warning("The preference database " + file.string() + " is damaged (" + why + "); it was moved to " +
-                        aside.string() + " and a new one was started");
+            log.Warning("The preference database " + file.string() + " is damaged (" + why +
+                        "); it was moved to " + aside.string() + " and a new one was started");
             continue;
         }
         log.Error("Cannot open the preference database " + file.string() + " (" + why +
@@ -113,8 +119,12 @@ bool PrefStore::Load() {
     while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0)));
         switch (sqlite3_column_type(q.stmt, 1)) {
-            case SQLITE_INTEGER: values_[key] = static_cast<int>(sqlite3_column_int64(q.stmt, 1)); break;
-            case SQLITE_FLOAT: values_[key] = static_cast<float>(sqlite3_column_double(q.stmt, 1)); break;
+            case SQLITE_INTEGER:
+                values_[key] = static_cast<int>(sqlite3_column_int64(q.stmt, 1));
+                break;
+            case SQLITE_FLOAT:
+                values_[key] = static_cast<float>(sqlite3_column_double(q.stmt, 1));
+                break;
             default: {
                 const unsigned char* t = sqlite3_column_text(q.stmt, 1);
                 values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
@@ -152,11 +162,19 @@ void PrefStore::Set(std::string_view key, Value v) {
     dirty_.insert(std::move(k));
 }
 
-void PrefStore::SetInt(std::string_view key, int value) { Set(key, value); }
-void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PrefStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void PrefStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PrefStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -181,8 +199,9 @@ bool PrefStore::Flush() {
     bool ok = Exec(db_, "BEGIN IMMEDIATE");
     if (ok && clearAll_) ok = Exec(db_, "DELETE FROM prefs");
     if (ok) {
-        Statement upsert(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        Statement upsert(db_,
+                         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
         ok = upsert && remove;
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {

@@ -17,7 +17,7 @@ namespace tessaro {
 class Log;
 
 class PrefStore {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
 
     // Opens `folder`/prefs.sqlite, creating the folder. An empty folder means memory only.
@@ -45,7 +45,7 @@ public:
     bool persistent() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     PrefStore() = default;
     bool Load();
     void Set(std::string_view key, Value v);

@@ -7,7 +7,7 @@
 namespace tessaro {
 
 class Random {
-public:
+  public:
     Random() { InitState(0x2545F491); }
     void InitState(int seed);
     // Integer in min .. max - 1 (min when max <= min).
@@ -22,7 +22,7 @@ public:
 
     std::uint32_t NextUInt();
 
-private:
+  private:
     std::uint32_t s_[4] = {1, 2, 3, 4};
 };
 

@@ -10,7 +10,7 @@ namespace tessaro {
 
 // Base of everything a Ref can point at: it owns the token whose expiry marks destruction.
 class LifeTracked {
-public:
+  public:
     LifeTracked() = default;
     // A copy is a new thing with a life of its own.
     LifeTracked(const LifeTracked&) : life_(std::make_shared<char>()) {}
@@ -19,21 +19,20 @@ public:
 
     std::weak_ptr<void> LifeToken() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : target_(target) {
         if (target_) life_ = target_->LifeToken();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     // The target, or nullptr once it is destroyed (or when the Ref was never set).
     T* get() const { return (target_ && !life_.expired()) ? target_ : nullptr; }
@@ -54,7 +53,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     T* target_ = nullptr;
     std::weak_ptr<void> life_;
 };

@@ -28,7 +28,9 @@ const std::string& SceneManager::SceneName(int buildIndex) const {
     return Valid(buildIndex) ? scenes_[static_cast<size_t>(buildIndex)].name : kNone;
 }
 
-const std::string& SceneManager::activeSceneName() const { return SceneName(active_); }
+const std::string& SceneManager::activeSceneName() const {
+    return SceneName(active_);
+}
 
 void SceneManager::Queue(int buildIndex, bool async, std::shared_ptr<AsyncOperation> op) {
     if (pending_) {
@@ -103,7 +105,8 @@ void SceneManager::LoadSceneNow(int buildIndex) {
 bool SceneManager::StepBuild(Pending& p, bool toTheEnd) {
     if (!p.started) {
         p.started = true;
-        p.build = std::make_unique<SceneBuildRoutine>(scenes_[static_cast<size_t>(p.buildIndex)].builder(world_));
+        p.build =
+            std::make_unique<SceneBuildRoutine>(scenes_[static_cast<size_t>(p.buildIndex)].builder(world_));
     }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();

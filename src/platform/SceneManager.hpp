@@ -20,7 +20,7 @@ class World;
 
 // The routine type of scene builders: co_yield a progress value, co_return at the end.
 class SceneBuildRoutine {
-public:
+  public:
     struct promise_type {
         float progress = 0.f;
         SceneBuildRoutine get_return_object() {
@@ -51,24 +51,24 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     float progress() const { return handle_ ? handle_.promise().progress : 1.f; }
 
-private:
+  private:
     std::coroutine_handle<promise_type> handle_;
 };
 
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0.f;
     bool done_ = false;
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<SceneBuildRoutine(World&)>;
 
     explicit SceneManager(World& world) : world_(world) {}
@@ -97,7 +97,7 @@ public:
     // Called by the world at the scene-change step of each frame.
     void Step();
 
-private:
+  private:
     struct Entry {
         std::string name;
         Builder builder;

@@ -15,7 +15,7 @@ namespace tessaro {
 class World;
 
 class SceneObject : public LifeTracked {
-public:
+  public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
     SceneObject(const SceneObject&) = delete;
@@ -86,7 +86,7 @@ public:
     // Called by Transform and World when the active state of the hierarchy may have changed.
     void OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy);
 
-private:
+  private:
     friend class World;
     friend class Component;
     Component& Attach(std::unique_ptr<Component> c);

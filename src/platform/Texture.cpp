@@ -42,14 +42,18 @@ Color32 Texture::GetPixel32(int x, int y) const {
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
-ColorRGBA Texture::GetPixel(int x, int y) const { return ColorRGBA(GetPixel32(x, y)); }
+ColorRGBA Texture::GetPixel(int x, int y) const {
+    return ColorRGBA(GetPixel32(x, y));
+}
 
 void Texture::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
-void Texture::SetPixel(int x, int y, ColorRGBA c) { SetPixel32(x, y, c.ToColor32()); }
+void Texture::SetPixel(int x, int y, ColorRGBA c) {
+    SetPixel32(x, y, c.ToColor32());
+}
 
 std::vector<ColorRGBA> Texture::GetPixels() const {
     std::vector<ColorRGBA> out = MakeLargeBuffer<ColorRGBA>(pixels_.size());
@@ -63,11 +67,14 @@ std::vector<ColorRGBA> Texture::GetPixels(int x, int y, int bw, int bh) const {
     out.reserve(CheckedArea(bw, bh));
     for (int row = y; row < y + bh; ++row)
         for (int col = x; col < x + bw; ++col)
-            out.emplace_back(pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(col)]);
+            out.emplace_back(
+                pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(col)]);
     return out;
 }
 
-void Texture::SetPixels(std::span<const ColorRGBA> pixels) { SetPixels(0, 0, width_, height_, pixels); }
+void Texture::SetPixels(std::span<const ColorRGBA> pixels) {
+    SetPixels(0, 0, width_, height_, pixels);
+}
 
 void Texture::SetPixels(int x, int y, int bw, int bh, std::span<const ColorRGBA> pixels) {
     if (x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return;
@@ -95,7 +102,8 @@ ColorRGBA Texture::GetPixelBilinear(float u, float v) const {
     ColorRGBA c00 = GetPixel(x0, y0), c10 = GetPixel(x0 + 1, y0);
     ColorRGBA c01 = GetPixel(x0, y0 + 1), c11 = GetPixel(x0 + 1, y0 + 1);
     auto mix = [](const ColorRGBA& a, const ColorRGBA& b, float t) {
-        return ColorRGBA{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        return ColorRGBA{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                         a.a + (b.a - a.a) * t};
     };
     return mix(mix(c00, c10, tx), mix(c01, c11, tx), ty);
 }

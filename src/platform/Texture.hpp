@@ -17,12 +17,14 @@ enum class WrapMode { Repeat, Clamp };
 enum class FilterMode { Point, Bilinear };
 
 class Texture {
-public:
+  public:
     // Sides above this are refused by the loaders (memory guard).
     static constexpr int kMaxSide = 16384;
 
     Texture(int width, int height);
-    static std::shared_ptr<Texture> Create(int width, int height) { return std::make_shared<Texture>(width, height); }
+    static std::shared_ptr<Texture> Create(int width, int height) {
+        return std::make_shared<Texture>(width, height);
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -60,7 +62,7 @@ public:
     // Changes the size; the pixels become transparent black.
     void Reinitialize(int width, int height);
 
-private:
+  private:
     int Wrap(int i, int size) const;
     int width_;
     int height_;

@@ -4,7 +4,7 @@
 namespace tessaro {
 
 class Time {
-public:
+  public:
     // Game time in seconds since start, and the last frame's duration in game time.
     float time() const { return static_cast<float>(time_); }
     double timeAsDouble() const { return time_; }
@@ -32,7 +32,7 @@ public:
         ++frameCount_;
     }
 
-private:
+  private:
     double time_ = 0.0;
     double realtime_ = 0.0;
     float deltaTime_ = 0.f;

@@ -9,7 +9,9 @@
 
 namespace tessaro {
 
-std::weak_ptr<void> Transform::LifeToken() const { return owner_->LifeToken(); }
+std::weak_ptr<void> Transform::LifeToken() const {
+    return owner_->LifeToken();
+}
 
 Mat4 Transform::localMatrix() const {
     Mat4 m = glm::translate(Mat4(1.f), localPosition_);
@@ -23,7 +25,9 @@ Mat4 Transform::localToWorldMatrix() const {
     return m;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -44,7 +48,8 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
     Vec3 p = local;
-    for (const Transform* t = this; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
     return p;
 }
 
@@ -55,7 +60,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
-Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
+Vec3 Transform::TransformDirection(Vec3 local) const {
+    return rotation() * local;
+}
 
 void Transform::SetPosition(Vec3 worldPosition) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
@@ -156,7 +163,9 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)

@@ -11,7 +11,7 @@ namespace tessaro {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -67,7 +67,7 @@ public:
     // First descendant (depth first) with this name, or nullptr.
     Transform* Find(std::string_view name) const;
 
-private:
+  private:
     friend class World;
     void DetachFromParent();
 

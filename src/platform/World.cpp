@@ -55,7 +55,9 @@ World& World::Get() {
     return *gCurrent;
 }
 
-bool World::Exists() { return gCurrent != nullptr; }
+bool World::Exists() {
+    return gCurrent != nullptr;
+}
 
 // ---- objects ---------------------------------------------------------------------------------
 
@@ -74,9 +76,13 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     return ref;
 }
 
-void World::AddRoot(SceneObject& object) { roots_.push_back(&object.transform_); }
+void World::AddRoot(SceneObject& object) {
+    roots_.push_back(&object.transform_);
+}
 
-void World::RemoveRoot(SceneObject& object) { std::erase(roots_, &object.transform_); }
+void World::RemoveRoot(SceneObject& object) {
+    std::erase(roots_, &object.transform_);
+}
 
 void World::SetRootSiblingIndex(SceneObject& object, int index) {
     std::erase(roots_, &object.transform_);
@@ -242,13 +248,15 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (const auto& o : objects_)
-        if (!o->staged_ && !o->destroyRequested_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (!o->staged_ && !o->destroyRequested_ && o->tag_ == tag && o->activeInHierarchy())
+            out.push_back(o.get());
     return out;
 }
 
 SceneObject* World::Find(std::string_view name) const {
     for (const auto& o : objects_)
-        if (!o->staged_ && !o->destroyRequested_ && o->name_ == name && o->activeInHierarchy()) return o.get();
+        if (!o->staged_ && !o->destroyRequested_ && o->name_ == name && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
@@ -370,7 +378,9 @@ void World::AddScreenLayer(ScreenLayer* layer) {
         screenLayers_.push_back(layer);
 }
 
-void World::RemoveScreenLayer(ScreenLayer* layer) { std::erase(screenLayers_, layer); }
+void World::RemoveScreenLayer(ScreenLayer* layer) {
+    std::erase(screenLayers_, layer);
+}
 
 void World::ForEachComponent(const std::function<void(Component&)>& fn) {
     const size_t count = behaviours_.size();
@@ -392,8 +402,12 @@ void World::NotifyFocus(bool focused) {
 
 // ---- scene changes ---------------------------------------------------------------------------
 
-void World::BeginStaging(int sceneId) { stagingSceneId_ = sceneId; }
-void World::EndStaging() { stagingSceneId_ = 0; }
+void World::BeginStaging(int sceneId) {
+    stagingSceneId_ = sceneId;
+}
+void World::EndStaging() {
+    stagingSceneId_ = 0;
+}
 
 void World::ActivateScene(int sceneId) {
     // The old scene goes, except what is kept across loads.

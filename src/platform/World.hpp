@@ -35,7 +35,7 @@ struct Screen {
 
 // A layer drawn over the world in screen space that may take the pointer (the UI canvases).
 class ScreenLayer {
-public:
+  public:
     virtual ~ScreenLayer() = default;
     // Higher orders are drawn later and see the pointer first.
     virtual int ScreenOrder() const { return 0; }
@@ -48,14 +48,14 @@ public:
 // A service of the engine that lives as long as the world (audio device, web client, ads SDK,
 // font renderer). The world steps it once per frame, after the input and before the scene.
 class EngineService {
-public:
+  public:
     virtual ~EngineService() = default;
     virtual void BeginFrame() {}
 };
 
 // Lines drawn over the world for debugging, cleared after every render.
 class DebugDraw {
-public:
+  public:
     struct Line {
         Vec3 from, to;
         ColorRGBA color;
@@ -68,18 +68,18 @@ public:
     const std::vector<Line>& lines() const { return lines_; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
 };
 
 struct WorldOptions {
     std::string applicationId = "tessaro";
-    std::string dataFolder;           // empty: the platform's data folder for applicationId
+    std::string dataFolder;            // empty: the platform's data folder for applicationId
     bool preferencesInMemory = false;  // tests that need no store on disk
 };
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -120,7 +120,8 @@ public:
     void Destroy(Component* component);
     void DestroyImmediate(SceneObject* object);
     // Deep copy of an object with its children and copyable components, placed under `parent`.
-    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr, bool keepWorld = false);
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr,
+                             bool keepWorld = false);
     // Keeps a root object (and its children) alive across scene loads.
     void KeepAcrossLoads(SceneObject& object);
 
@@ -169,7 +170,7 @@ public:
     const std::vector<Camera*>& cameras() const { return cameras_; }
     bool stagingScene() const { return stagingSceneId_ != 0; }
 
-private:
+  private:
     friend class SceneManager;
     static bool Usable(const Component& c, bool includeInactive);
     void RunStarts();

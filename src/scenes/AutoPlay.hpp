@@ -23,23 +23,23 @@ namespace tessaro::scenes {
 class PieceTurner;
 
 class TableFitter : public Component {
-public:
+  public:
     Ref<GameController> game;
     float margin = 1.06f;
     void Refit();
     // True once the current puzzle's table is on screen.
     bool fitted() const;
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     Ref<PuzzleController> fitted_;
     int fittedWidth_ = 0, fittedHeight_ = 0;
 };
 
 class AutoPlayer : public Component {
-public:
+  public:
     Ref<GameController> game;
     Ref<PieceTurner> turner;
     int dragFrames = 18;  // frames of one drag
@@ -49,10 +49,10 @@ public:
 
     int piecesPlaced() const { return placed_; }
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     // Tap: a press and release where the piece lies, which makes it the one the rotate control
     // turns; the next choice is the same piece, turned upright and then dragged.
     enum class Phase { Choose, Tap, Press, Drag, Release, Wait };

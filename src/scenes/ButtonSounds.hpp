@@ -12,11 +12,11 @@
 namespace tessaro::scenes {
 
 class ButtonSounds : public Component {
-public:
+  public:
     std::shared_ptr<const AudioClip> click;
     void Play();
 
-protected:
+  protected:
     void Start() override;
 };
 

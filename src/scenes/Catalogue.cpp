@@ -64,8 +64,9 @@ struct CountingIterator {
 
 // Builds the document like the library's own DOM parser and notes the line of each key.
 class TrackingSax : public nlohmann::detail::json_sax_dom_parser<json> {
-public:
-    TrackingSax(json& document, LineTracker& tracker) : json_sax_dom_parser(document, false), tracker_(tracker) {}
+  public:
+    TrackingSax(json& document, LineTracker& tracker)
+        : json_sax_dom_parser(document, false), tracker_(tracker) {}
 
     bool start_object(std::size_t n) {
         Advance();
@@ -88,7 +89,8 @@ public:
     bool key(std::string& k) {
         if (!path_.empty()) path_.back().key = k;
         // Entry keys: path is [root object, "puzzles" array, entry object].
-        if (path_.size() == 3 && path_[1].isArray) entryKeyLines[{path_[1].index + 1, k}] = tracker_.CurrentLine();
+        if (path_.size() == 3 && path_[1].isArray)
+            entryKeyLines[{path_[1].index + 1, k}] = tracker_.CurrentLine();
         if (path_.size() == 1) rootKeyLines[k] = tracker_.CurrentLine();
         return json_sax_dom_parser::key(k);
     }
@@ -112,7 +114,7 @@ public:
     int errorLine = 0;
     std::string errorText;
 
-private:
+  private:
     struct Frame {
         bool isArray;
         int index;
@@ -133,7 +135,8 @@ private:
 bool ValidName(const std::string& s) {
     if (s.empty() || s.size() > 64) return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
 }
 
@@ -165,8 +168,8 @@ Catalogue ParseCatalogue(std::string_view text, const std::string& fileName) {
         std::string why = sax.errorText;
         // Keep the library's explanation but drop its own position prefix.
         if (auto pos = why.find("syntax error"); pos != std::string::npos) why = why.substr(pos);
-        out.problems.push_back(fileName + ":" + std::to_string(sax.errorLine) + ": the catalogue is not valid JSON (" +
-                               why + "); no puzzles were read");
+        out.problems.push_back(fileName + ":" + std::to_string(sax.errorLine) +
+                               ": the catalogue is not valid JSON (" + why + "); no puzzles were read");
         return out;
     }
     if (!root.is_object() || !root.contains("puzzles") || !root["puzzles"].is_array()) {
@@ -216,14 +219,17 @@ Catalogue ParseCatalogue(std::string_view text, const std::string& fileName) {
             if (!e.contains(key)) return;
             const json& v = e[key];
             double d = v.is_number() ? v.get<double>() : std::nan("");
-            if (!v.is_number() || std::floor(d) != d || d < static_cast<double>(lo) || d > static_cast<double>(hi))
-                return fail(key, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            if (!v.is_number() || std::floor(d) != d || d < static_cast<double>(lo) ||
+                d > static_cast<double>(hi))
+                return fail(
+                    key, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
             dst = static_cast<int>(d);
         };
         auto getFloat = [&](const char* key, float& dst, double lo, double hi) {
             if (!e.contains(key)) return;
             const json& v = e[key];
-            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo ||
+                v.get<double>() > hi) {
                 std::ostringstream range;
                 range << "must be a number from " << lo << " to " << hi;
                 return fail(key, range.str());

@@ -35,7 +35,7 @@ std::string ToAddress(const std::string& typed) {
 // The creation panel's controller: takes the field's text, asks for the cut, hides the panel once
 // the puzzle is there, and shows it again on request.
 class CreatePanel : public Component {
-public:
+  public:
     Ref<RuntimeGeneration> generation;
     Ref<PuzzleGenerator_Runtime> generator;
     Ref<TextField> field;
@@ -68,7 +68,7 @@ public:
         if (SceneObject* p = panel.get()) p->SetActive(true);
     }
 
-protected:
+  protected:
     void Start() override {
         if (autoStart) Generate();
     }
@@ -90,7 +90,8 @@ protected:
         // A failed download is told only in the log: listen there for the request's error text.
         sink_ = world().log.AddSink([this](const LogEntry& e) {
             if (!waiting_) return;
-            if (e.level == LogLevel::Warning && e.text.rfind("Probably this is wrong external source", 0) == 0)
+            if (e.level == LogLevel::Warning &&
+                e.text.rfind("Probably this is wrong external source", 0) == 0)
                 expectError_ = true;
             else if (expectError_ && e.text.rfind("DON'T FORGET", 0) != 0)
                 loadProblem_ = e.text, expectError_ = false;
@@ -98,7 +99,7 @@ protected:
     }
     void OnDisable() override { world().log.RemoveSink(sink_); }
 
-private:
+  private:
     bool waiting_ = false;
     bool expectError_ = false;
     std::string loadProblem_;
@@ -139,24 +140,30 @@ SceneBuildRoutine BuildCreate(World& world) {
     Transform& c = rig.canvas->transform();
     Image& shade = MakeShade(c, "CreatePanel", {0.03f, 0.06f, 0.09f, 0.9f});
     SceneObject& panelRoot = shade.sceneObject();
-    Image& panel = MakePanel(panelRoot.transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, {720.f, 640.f}}, palette::kPanel, 28);
+    Image& panel = MakePanel(panelRoot.transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, {720.f, 640.f}},
+                             palette::kPanel, 28);
     Transform& p = panel.sceneObject().transform();
-    MakeLabel(p, "Title", "Create your own", {{0.5f, 1.f}, {0.f, -56.f}, {600.f, 70.f}}, 40, TextAnchor::MiddleCenter,
-              palette::kText, true);
+    MakeLabel(p, "Title", "Create your own", {{0.5f, 1.f}, {0.f, -56.f}, {600.f, 70.f}}, 40,
+              TextAnchor::MiddleCenter, palette::kText, true);
     MakeLabel(p, "Hint", "A picture file (PNG or JPEG) or a web address, or drop a file here:",
               {{0.5f, 1.f}, {0.f, -130.f}, {660.f, 60.f}}, 22, TextAnchor::MiddleCenter, palette::kMuted);
-    Image& fieldBack = MakePanel(p, "Address", {{0.5f, 1.f}, {0.f, -200.f}, {660.f, 70.f}}, palette::kPanelLight, 14);
+    Image& fieldBack =
+        MakePanel(p, "Address", {{0.5f, 1.f}, {0.f, -200.f}, {660.f, 70.f}}, palette::kPanelLight, 14);
     auto& field = fieldBack.sceneObject().AddComponent<TextField>();
     field.targetGraphic = &fieldBack;
     field.placeholder = "/home/me/Pictures/holiday.jpg";
-    field.label = &MakeLabel(fieldBack.sceneObject().transform(), "Text", "", {{0.5f, 0.5f}, {0.f, 0.f}, {640.f, 64.f}},
-                             24, TextAnchor::MiddleLeft);
+    field.label = &MakeLabel(fieldBack.sceneObject().transform(), "Text", "",
+                             {{0.5f, 0.5f}, {0.f, 0.f}, {640.f, 64.f}}, 24, TextAnchor::MiddleLeft);
     if (!request.address.empty()) field.SetText(request.address);
 
-    Label& colsLabel = MakeLabel(p, "ColsValue", std::to_string(request.cols), {{1.f, 1.f}, {-70.f, -290.f}, {80.f, 50.f}}, 30);
-    Label& rowsLabel = MakeLabel(p, "RowsValue", std::to_string(request.rows), {{1.f, 1.f}, {-70.f, -370.f}, {80.f, 50.f}}, 30);
-    MakeLabel(p, "ColsTitle", "Columns", {{0.f, 1.f}, {100.f, -290.f}, {160.f, 50.f}}, 26, TextAnchor::MiddleLeft);
-    MakeLabel(p, "RowsTitle", "Rows", {{0.f, 1.f}, {100.f, -370.f}, {160.f, 50.f}}, 26, TextAnchor::MiddleLeft);
+    Label& colsLabel = MakeLabel(p, "ColsValue", std::to_string(request.cols),
+                                 {{1.f, 1.f}, {-70.f, -290.f}, {80.f, 50.f}}, 30);
+    Label& rowsLabel = MakeLabel(p, "RowsValue", std::to_string(request.rows),
+                                 {{1.f, 1.f}, {-70.f, -370.f}, {80.f, 50.f}}, 30);
+    MakeLabel(p, "ColsTitle", "Columns", {{0.f, 1.f}, {100.f, -290.f}, {160.f, 50.f}}, 26,
+              TextAnchor::MiddleLeft);
+    MakeLabel(p, "RowsTitle", "Rows", {{0.f, 1.f}, {100.f, -370.f}, {160.f, 50.f}}, 26,
+              TextAnchor::MiddleLeft);
     Slider& cols = MakeSlider(p, "Cols", {{0.5f, 1.f}, {40.f, -290.f}, {380.f, 44.f}}, 2.f, 35.f, true);
     Slider& rows = MakeSlider(p, "Rows", {{0.5f, 1.f}, {40.f, -370.f}, {380.f, 44.f}}, 2.f, 35.f, true);
     cols.SetValueWithoutNotify(static_cast<float>(request.cols));
@@ -166,8 +173,8 @@ SceneBuildRoutine BuildCreate(World& world) {
     generation.cols = &colsLabel;
     generation.rows = &rowsLabel;
 
-    Label& status = MakeLabel(p, "Status", "", {{0.5f, 0.f}, {0.f, 150.f}, {660.f, 60.f}}, 22, TextAnchor::MiddleCenter,
-                              palette::kAccent);
+    Label& status = MakeLabel(p, "Status", "", {{0.5f, 0.f}, {0.f, 150.f}, {660.f, 60.f}}, 22,
+                              TextAnchor::MiddleCenter, palette::kAccent);
     auto& controller = panelRoot.AddComponent<CreatePanel>();
     controller.generation = &generation;
     controller.generator = &generator;

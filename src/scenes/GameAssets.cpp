@@ -48,8 +48,12 @@ std::shared_ptr<const AudioClip> GameAssets::Clip(const std::string& folder, con
     return clip;
 }
 
-std::shared_ptr<const AudioClip> GameAssets::Sound(const std::string& name) { return Clip("sounds", name); }
-std::shared_ptr<const AudioClip> GameAssets::Music(const std::string& name) { return Clip("music", name); }
+std::shared_ptr<const AudioClip> GameAssets::Sound(const std::string& name) {
+    return Clip("sounds", name);
+}
+std::shared_ptr<const AudioClip> GameAssets::Music(const std::string& name) {
+    return Clip("music", name);
+}
 
 std::shared_ptr<Texture> GameAssets::LoadImageFile(const std::string& path, std::string* error) {
     std::error_code ec;
@@ -101,8 +105,9 @@ std::shared_ptr<Sprite> GameAssets::Preview(int index) {
         auto tex = path.empty() ? nullptr : LoadImageFile(path, &error);
         if (tex) {
             tex->wrapMode = WrapMode::Clamp;
-            sprite = Sprite::Create(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
-                                    {0.5f, 0.5f});
+            sprite = Sprite::Create(
+                tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
+                {0.5f, 0.5f});
         } else {
             world_.log.Warning("Cannot load the preview " + (error.empty() ? e->preview : error));
         }
@@ -121,8 +126,8 @@ std::shared_ptr<Sprite> GameAssets::Logo() {
             return nullptr;
         }
         tex->wrapMode = WrapMode::Clamp;
-        logo_ = Sprite::Create(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
-                               {0.5f, 0.5f});
+        logo_ = Sprite::Create(
+            tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())}, {0.5f, 0.5f});
     }
     return logo_;
 }

@@ -2,8 +2,9 @@
 // The game's shared read-only data, loaded once per run and kept across scenes: the catalogue,
 // sounds and music, the logo, the knob template, the previews and the pictures.
 //
-// Files come from the asset folder (the catalogue's picture paths are relative to it too) (Application::assetsFolder); a missing or damaged file gives one
-// warning and an empty result, and the game goes on without it.
+// Files come from the asset folder (the catalogue's picture paths are relative to it too)
+// (Application::assetsFolder); a missing or damaged file gives one warning and an empty result, and the game
+// goes on without it.
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,7 +26,7 @@ struct CustomPuzzleRequest {
 };
 
 class GameAssets : public EngineService {
-public:
+  public:
     static GameAssets& Of(World& world);
     explicit GameAssets(World& world) : world_(world) {}
 
@@ -58,7 +59,7 @@ public:
     bool autoplayLoop = false;  // and goes on to the next catalogue puzzle after each win
     int autoplayPieces = 0;     // stops after this many drags (0: solves the whole puzzle)
 
-private:
+  private:
     std::shared_ptr<const AudioClip> Clip(const std::string& folder, const std::string& name);
     World& world_;
     std::string cataloguePath_;

@@ -82,16 +82,18 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     if (options.hints && options.hintLimit != 0) {
         // The count sits directly on the hint button: the game controller hides the button with it
         // when the hints run out.
-        Button& hint = MakeIconButton(c, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}}, palette::kAccent);
+        Button& hint = MakeIconButton(c, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}},
+                                      palette::kAccent);
         hint.onClick.AddListener(game, &GameController::CheckHint);
         hint.sceneObject().AddComponent<ButtonSound>().sound = assets.Sound("hint");
         const bool counted = options.hintLimit > 0;
-        Image& badge = MakePanel(hint.sceneObject().transform(), "Badge", {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}},
-                                 palette::kDanger, 20);
+        Image& badge = MakePanel(hint.sceneObject().transform(), "Badge",
+                                 {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}}, palette::kDanger, 20);
         badge.raycastTarget = false;
         badge.sceneObject().SetActive(counted);
-        Label& count = MakeLabel(hint.sceneObject().transform(), "Count", counted ? std::to_string(options.hintLimit) : "",
-                                 {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}}, 24, TextAnchor::MiddleCenter, palette::kText, true);
+        Label& count = MakeLabel(
+            hint.sceneObject().transform(), "Count", counted ? std::to_string(options.hintLimit) : "",
+            {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}}, 24, TextAnchor::MiddleCenter, palette::kText, true);
         game.hintCounterUI = &count;
     }
 
@@ -101,9 +103,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     turner.game = &game;
     rig.turner = &turner;
     SceneObject& rotate = MakeElement(c, "RotateButtons", {{1.f, 0.f}, {-130.f, 70.f}, {220.f, 100.f}});
-    Button& left = MakeIconButton(rotate.transform(), "RotateLeft", Icon::RotateLeft, {{0.f, 0.5f}, {50.f, 0.f}, {88.f, 88.f}});
+    Button& left = MakeIconButton(rotate.transform(), "RotateLeft", Icon::RotateLeft,
+                                  {{0.f, 0.5f}, {50.f, 0.f}, {88.f, 88.f}});
     left.onClick.AddListener(turner, &PieceTurner::TurnLeft);
-    Button& right = MakeIconButton(rotate.transform(), "RotateRight", Icon::RotateRight, {{1.f, 0.5f}, {-50.f, 0.f}, {88.f, 88.f}});
+    Button& right = MakeIconButton(rotate.transform(), "RotateRight", Icon::RotateRight,
+                                   {{1.f, 0.5f}, {-50.f, 0.f}, {88.f, 88.f}});
     right.onClick.AddListener(turner, &PieceTurner::TurnRight);
     rotate.SetActive(options.rotation);
     rig.rotateButtons = &rotate;
@@ -164,8 +168,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     SceneObject* loseRoot = nullptr;
     Transform& lp =
         MakeDialog(c, "LosePanel", "Time is up", {560.f, 380.f}, loseRoot, {.titleColor = palette::kDanger});
-    MakeLabel(lp, "Text", "The pieces are still waiting for you.", {{0.5f, 1.f}, {0.f, -150.f}, {500.f, 60.f}}, 26,
-              TextAnchor::MiddleCenter, palette::kMuted);
+    MakeLabel(lp, "Text", "The pieces are still waiting for you.",
+              {{0.5f, 1.f}, {0.f, -150.f}, {500.f, 60.f}}, 26, TextAnchor::MiddleCenter, palette::kMuted);
     MakeButton(lp, "Restart", "Try again", {{0.5f, 0.f}, {-120.f, 70.f}, {220.f, bh}}, palette::kGood)
         .onClick.AddListener(game, &GameController::Restart);
     MakeButton(lp, "Menu", "Menu", {{0.5f, 0.f}, {120.f, 70.f}, {220.f, bh}})
@@ -173,7 +177,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     game.loseUI = loseRoot;
 
     // No video notice and the loading panel.
-    Image& noVideo = MakePanel(c, "NoVideoPanel", {{0.5f, 0.f}, {0.f, 180.f}, {620.f, 90.f}}, palette::kPanel, 30);
+    Image& noVideo =
+        MakePanel(c, "NoVideoPanel", {{0.5f, 0.f}, {0.f, 180.f}, {620.f, 90.f}}, palette::kPanel, 30);
     MakeLabel(noVideo.sceneObject().transform(), "Text", "No video available right now. Try again soon.",
               {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 26);
     noVideo.raycastTarget = false;
@@ -181,7 +186,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     game.NoVideoPanel = &noVideo.sceneObject();
 
     Image& loading = MakeShade(c, "LoadingPanel", {0.05f, 0.09f, 0.13f, 0.92f});
-    MakeLabel(loading.sceneObject().transform(), "Text", "Loading...", {{0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f}}, 40);
+    MakeLabel(loading.sceneObject().transform(), "Text", "Loading...",
+              {{0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f}}, 40);
     loading.sceneObject().SetActive(false);
     game.loadingPanel = &loading.sceneObject();
 

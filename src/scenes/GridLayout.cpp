@@ -20,15 +20,17 @@ void GridLayout::LateUpdate() {
     const int count = transform().childCount();
     int columns = static_cast<int>(std::floor((width + spacing.x) / (cellSize.x + spacing.x)));
     columns = std::clamp(columns, 1, std::max(1, std::min(maxColumns, count)));
-    const float rowWidth = static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
+    const float rowWidth =
+        static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
     for (int i = 0; i < count; ++i) {
         auto* child = transform().GetChild(i)->sceneObject().GetComponent<RectTransform>();
         if (!child) continue;
         const int col = i % columns, row = i / columns;
         child->SetAnchor({0.5f, 1.f});
         child->pivot = {0.5f, 1.f};
-        child->anchoredPosition = {-rowWidth * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
-                                   -static_cast<float>(row) * (cellSize.y + spacing.y)};
+        child->anchoredPosition = {
+            -rowWidth * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
+            -static_cast<float>(row) * (cellSize.y + spacing.y)};
     }
 }
 

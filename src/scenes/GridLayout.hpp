@@ -8,15 +8,15 @@
 namespace tessaro::scenes {
 
 class GridLayout : public Component {
-public:
+  public:
     Vec2 cellSize{240.f, 210.f};
     Vec2 spacing{16.f, 16.f};
     int maxColumns = 6;
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     float laidOutWidth_ = -1.f;
 };
 

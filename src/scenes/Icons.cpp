@@ -13,7 +13,9 @@ namespace {
 constexpr int kIconSize = 128;
 
 // Signed distances in icon units (0..1 across the icon, y up); negative inside.
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+float Circle(Vec2 p, Vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 float Box(Vec2 p, Vec2 c, Vec2 half) {
     Vec2 d = glm::abs(p - c) - half;
     return glm::length(glm::max(d, Vec2(0.f))) + std::min(std::max(d.x, d.y), 0.f);
@@ -46,13 +48,19 @@ float Arc(Vec2 p, Vec2 c, float r, float width, float a0, float a1) {
     Vec2 e0 = c + r * Vec2(std::cos(a0), std::sin(a0)), e1 = c + r * Vec2(std::cos(a1), std::sin(a1));
     return std::min(glm::length(p - e0), glm::length(p - e1)) - width;
 }
-float Union(float a, float b) { return std::min(a, b); }
-float Subtract(float a, float b) { return std::max(a, -b); }
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Subtract(float a, float b) {
+    return std::max(a, -b);
+}
 
 float IconDistance(Icon icon, Vec2 p) {
     switch (icon) {
-        case Icon::Pause: return Union(Box(p, {0.36f, 0.5f}, {0.08f, 0.28f}), Box(p, {0.64f, 0.5f}, {0.08f, 0.28f}));
-        case Icon::Play: return Triangle(p, {0.32f, 0.2f}, {0.32f, 0.8f}, {0.8f, 0.5f});
+        case Icon::Pause:
+            return Union(Box(p, {0.36f, 0.5f}, {0.08f, 0.28f}), Box(p, {0.64f, 0.5f}, {0.08f, 0.28f}));
+        case Icon::Play:
+            return Triangle(p, {0.32f, 0.2f}, {0.32f, 0.8f}, {0.8f, 0.5f});
         case Icon::Music: {
             float d = Circle(p, {0.33f, 0.27f}, 0.11f);
             d = Union(d, Circle(p, {0.7f, 0.35f}, 0.11f));
@@ -124,7 +132,8 @@ float IconDistance(Icon icon, Vec2 p) {
             return d;
         }
         case Icon::Check:
-            return Union(Segment(p, {0.2f, 0.5f}, {0.42f, 0.28f}, 0.07f), Segment(p, {0.42f, 0.28f}, {0.82f, 0.74f}, 0.07f));
+            return Union(Segment(p, {0.2f, 0.5f}, {0.42f, 0.28f}, 0.07f),
+                         Segment(p, {0.42f, 0.28f}, {0.82f, 0.74f}, 0.07f));
         case Icon::Picture: {
             float frame = Subtract(Box(p, {0.5f, 0.5f}, {0.36f, 0.28f}), Box(p, {0.5f, 0.5f}, {0.3f, 0.22f}));
             float hills = Triangle(p, {0.22f, 0.3f}, {0.45f, 0.6f}, {0.66f, 0.3f});
@@ -133,7 +142,8 @@ float IconDistance(Icon icon, Vec2 p) {
         }
         case Icon::Back:
             return Union(Segment(p, {0.3f, 0.5f}, {0.75f, 0.5f}, 0.06f),
-                         Union(Segment(p, {0.3f, 0.5f}, {0.5f, 0.72f}, 0.06f), Segment(p, {0.3f, 0.5f}, {0.5f, 0.28f}, 0.06f)));
+                         Union(Segment(p, {0.3f, 0.5f}, {0.5f, 0.72f}, 0.06f),
+                               Segment(p, {0.3f, 0.5f}, {0.5f, 0.28f}, 0.06f)));
     }
     return 1.f;
 }

@@ -23,10 +23,10 @@ void MakeCamera(World& world, ColorRGBA background) {
 // Starts the loading screen's load when the scene starts (a loading screen outside build index 0
 // waits to be told what to load).
 class BootStarter : public Component {
-public:
+  public:
     Ref<Loading> loading;
 
-protected:
+  protected:
     void Start() override {
         if (Loading* l = loading.get()) l->LoadScene("MainMenu");
     }
@@ -40,7 +40,8 @@ SceneBuildRoutine BuildSplash(World& world) {
     MakeCamera(world, kIntroBackground);
     EnsureAds(world);
     SceneObject& canvas = MakeCanvas(world, "Canvas");
-    Image& logo = MakeIcon(canvas.transform(), "Logo", Icon::Picture, {{0.5f, 0.5f}, {0.f, 0.f}, {640.f, 320.f}});
+    Image& logo =
+        MakeIcon(canvas.transform(), "Logo", Icon::Picture, {{0.5f, 0.5f}, {0.f, 0.f}, {640.f, 320.f}});
     if (auto sprite = GameAssets::Of(world).Logo()) logo.sprite = sprite;
     logo.color.a = 0.f;
     auto& splash = canvas.AddComponent<Splash>();

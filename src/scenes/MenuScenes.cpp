@@ -32,7 +32,7 @@ void MakeCamera(World& world) {
 
 // Replays the tutorial from the settings, and remembers that it was seen.
 class TutorialControl : public Component {
-public:
+  public:
     Ref<SimpleDialog> dialog;
     Ref<SceneObject> settingsPanel;
 
@@ -50,7 +50,7 @@ public:
         d->GoToMessage(0);
     }
 
-protected:
+  protected:
     void Update() override {
         SimpleDialog* d = dialog.get();
         if (d && d->sceneObject().activeInHierarchy() && !world().prefs().HasKey(kTutorialSeenKey)) {
@@ -62,8 +62,8 @@ protected:
 
 std::string MissionLine(const char* what, int have, int need) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s  %s  (%d / %d)", have >= need ? "[done]" : "[    ]", what, std::min(have, need),
-                  need);
+    std::snprintf(buf, sizeof buf, "%s  %s  (%d / %d)", have >= need ? "[done]" : "[    ]", what,
+                  std::min(have, need), need);
     return buf;
 }
 
@@ -71,13 +71,14 @@ SceneObject& BuildTutorial(World& world, Transform& canvas) {
     SceneObject& root = MakeFill(canvas, "Tutorial");
     auto& dialog = root.AddComponent<SimpleDialog>();
     Image& shade = MakeShade(root.transform(), "Background", {0.f, 0.f, 0.f, 0.45f});
-    Image& window = MakePanel(root.transform(), "Window", {{0.5f, 0.f}, {0.f, 180.f}, {720.f, 260.f}}, palette::kPanel, 28);
-    Label& text = MakeLabel(window.sceneObject().transform(), "Text", "", {{0.5f, 0.5f}, {0.f, 16.f}, {660.f, 200.f}},
-                            28, TextAnchor::MiddleCenter);
-    Button& next = MakeButton(window.sceneObject().transform(), "Next", "Next", {{1.f, 0.f}, {-110.f, 46.f}, {180.f, 64.f}},
-                              palette::kGood, 26);
-    Button& skip = MakeButton(window.sceneObject().transform(), "Skip", "Skip", {{0.f, 0.f}, {110.f, 46.f}, {180.f, 64.f}},
-                              palette::kPanelLight, 26);
+    Image& window = MakePanel(root.transform(), "Window", {{0.5f, 0.f}, {0.f, 180.f}, {720.f, 260.f}},
+                              palette::kPanel, 28);
+    Label& text = MakeLabel(window.sceneObject().transform(), "Text", "",
+                            {{0.5f, 0.5f}, {0.f, 16.f}, {660.f, 200.f}}, 28, TextAnchor::MiddleCenter);
+    Button& next = MakeButton(window.sceneObject().transform(), "Next", "Next",
+                              {{1.f, 0.f}, {-110.f, 46.f}, {180.f, 64.f}}, palette::kGood, 26);
+    Button& skip = MakeButton(window.sceneObject().transform(), "Skip", "Skip",
+                              {{0.f, 0.f}, {110.f, 46.f}, {180.f, 64.f}}, palette::kPanelLight, 26);
     next.onClick.AddListener(dialog, &SimpleDialog::NextMessage);
     skip.onClick.AddListener(dialog, &SimpleDialog::SkipDialog);
     dialog.messageWindow = &window.sceneObject();
@@ -88,7 +89,8 @@ SceneObject& BuildTutorial(World& world, Transform& canvas) {
         "Welcome to Tessaro!<br>Pick a puzzle and put the picture back together.",
         "Drag a piece from the heap beside the frame.<br>Drop it near its place and it glides home.",
         "Pieces that fit each other join into groups<br>and move as one.",
-        "In puzzles that turn, twist a piece with two fingers,<br>or use the rotate buttons and the Q and E keys.",
+        "In puzzles that turn, twist a piece with two fingers,<br>or use the rotate buttons and the Q and E "
+        "keys.",
         "Drag the empty table to look around.<br>Pinch, use the wheel or double-click to zoom.",
         "Stuck? A hint sends one piece home.<br>Have fun!",
     };
@@ -134,8 +136,12 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     const char* texts[] = {"Play", "Create your own", "Missions", "Settings", "Exit"};
     Button* buttons[5];
     for (int i = 0; i < 5; ++i)
-        buttons[i] = &MakeButton(c, names[i], texts[i], {{0.5f, 0.5f}, {0.f, 40.f - 88.f * static_cast<float>(i)}, {bw, bh}},
-                                 i == 0 ? palette::kGood : i == 4 ? palette::kPanelLight : palette::kButton, i == 0 ? 34 : 28);
+        buttons[i] = &MakeButton(c, names[i], texts[i],
+                                 {{0.5f, 0.5f}, {0.f, 40.f - 88.f * static_cast<float>(i)}, {bw, bh}},
+                                 i == 0   ? palette::kGood
+                                 : i == 4 ? palette::kPanelLight
+                                          : palette::kButton,
+                                 i == 0 ? 34 : 28);
     buttons[0]->onClick.AddListener(menu, &MainMenu::LoadLevel, kSelectionScene);
     buttons[1]->onClick.AddListener(menu, &MainMenu::LoadLevel, kCreateScene);
     buttons[2]->onClick.AddListener(menu, &MainMenu::SetMissions);
@@ -176,9 +182,11 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     sound.onValueChanged.AddListener([&sound2](bool on) { sound2.SetIsOnWithoutNotify(on); });
     MakeButton(sp, "Tutorial", "Show the tutorial", {{0.5f, 1.f}, {0.f, -330.f}, {380.f, 76.f}})
         .onClick.AddListener(tutorialControl, &TutorialControl::Replay);
-    MakeButton(sp, "Privacy", "Privacy policy", {{0.5f, 1.f}, {-100.f, -420.f}, {190.f, 76.f}}, palette::kButton, 24)
+    MakeButton(sp, "Privacy", "Privacy policy", {{0.5f, 1.f}, {-100.f, -420.f}, {190.f, 76.f}},
+               palette::kButton, 24)
         .onClick.AddListener(menu, &MainMenu::PrivacyPolicy);
-    MakeButton(sp, "MoreGames", "More games", {{0.5f, 1.f}, {100.f, -420.f}, {190.f, 76.f}}, palette::kButton, 24)
+    MakeButton(sp, "MoreGames", "More games", {{0.5f, 1.f}, {100.f, -420.f}, {190.f, 76.f}}, palette::kButton,
+               24)
         .onClick.AddListener(menu, &MainMenu::MoreGames);
     menu.SettingPanel = settingsRoot;
     tutorialControl.settingsPanel = settingsRoot;
@@ -196,16 +204,18 @@ SceneBuildRoutine BuildMainMenu(World& world) {
         float t = prefs.GetFloat(PlayerRecords::BestTimeKey(e->name), -1.f);
         if (t >= 0.f && best.size() < 400) best += e->title + "  " + PlayerRecords::FormatDuration(t) + "\n";
     }
-    std::string missions = MissionLine("Solve your first puzzle", prefs.GetInt(PlayerRecords::kSolvedKey), 1) + "\n" +
-                           MissionLine("Solve 10 puzzles", prefs.GetInt(PlayerRecords::kSolvedKey), 10) + "\n" +
-                           MissionLine("Solve a puzzle of 100 pieces", prefs.GetInt(PlayerRecords::kLargestKey) >= 100 ? 1 : 0, 1) + "\n" +
-                           MissionLine("Beat the clock", prefs.GetInt(PlayerRecords::kTimedKey), 1) + "\n" +
-                           MissionLine("Solve every puzzle", distinct, std::max(1, assets.puzzleCount()));
+    std::string missions =
+        MissionLine("Solve your first puzzle", prefs.GetInt(PlayerRecords::kSolvedKey), 1) + "\n" +
+        MissionLine("Solve 10 puzzles", prefs.GetInt(PlayerRecords::kSolvedKey), 10) + "\n" +
+        MissionLine("Solve a puzzle of 100 pieces", prefs.GetInt(PlayerRecords::kLargestKey) >= 100 ? 1 : 0,
+                    1) +
+        "\n" + MissionLine("Beat the clock", prefs.GetInt(PlayerRecords::kTimedKey), 1) + "\n" +
+        MissionLine("Solve every puzzle", distinct, std::max(1, assets.puzzleCount()));
     MakeLabel(mp, "List", missions, {{0.5f, 1.f}, {0.f, -250.f}, {620.f, 260.f}}, 26, TextAnchor::UpperLeft);
-    MakeLabel(mp, "BestTitle", "Best times", {{0.5f, 0.f}, {0.f, 250.f}, {620.f, 40.f}}, 28, TextAnchor::MiddleLeft,
-              palette::kAccent, true);
-    MakeLabel(mp, "Best", best.empty() ? "No puzzle solved yet." : best, {{0.5f, 0.f}, {0.f, 130.f}, {620.f, 200.f}}, 24,
-              TextAnchor::UpperLeft, palette::kMuted);
+    MakeLabel(mp, "BestTitle", "Best times", {{0.5f, 0.f}, {0.f, 250.f}, {620.f, 40.f}}, 28,
+              TextAnchor::MiddleLeft, palette::kAccent, true);
+    MakeLabel(mp, "Best", best.empty() ? "No puzzle solved yet." : best,
+              {{0.5f, 0.f}, {0.f, 130.f}, {620.f, 200.f}}, 24, TextAnchor::UpperLeft, palette::kMuted);
     menu.missionPanel = missionsRoot;
 
     // Exit.
@@ -219,7 +229,8 @@ SceneBuildRoutine BuildMainMenu(World& world) {
         .onClick.AddListener(*exitCloser, &ClosePanel::Close);
     menu.ExitPanel = exitRoot;
 
-    Image& noVideo = MakePanel(c, "NoVideoPanel", {{0.5f, 0.f}, {0.f, 240.f}, {620.f, 90.f}}, palette::kPanel, 30);
+    Image& noVideo =
+        MakePanel(c, "NoVideoPanel", {{0.5f, 0.f}, {0.f, 240.f}, {620.f, 90.f}}, palette::kPanel, 30);
     MakeLabel(noVideo.sceneObject().transform(), "Text", "No video available right now. Try again soon.",
               {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 26);
     noVideo.raycastTarget = false;
@@ -238,8 +249,8 @@ SceneBuildRoutine BuildSelection(World& world) {
     auto& menu = canvas.AddComponent<MainMenu>();  // the way back, and the banner
     menu.musicMain = assets.Music("menu");
 
-    MakeLabel(c, "Title", "Choose a puzzle", {{0.5f, 1.f}, {0.f, -64.f}, {600.f, 80.f}}, 44, TextAnchor::MiddleCenter,
-              palette::kText, true);
+    MakeLabel(c, "Title", "Choose a puzzle", {{0.5f, 1.f}, {0.f, -64.f}, {600.f, 80.f}}, 44,
+              TextAnchor::MiddleCenter, palette::kText, true);
     MakeIconButton(c, "Back", Icon::Back, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}})
         .onClick.AddListener(menu, &MainMenu::LoadLevel, kMainMenuScene);
 
@@ -257,11 +268,13 @@ SceneBuildRoutine BuildSelection(World& world) {
     layout.cellSize = {cardW, cardH};
     for (int i = 0; i < count; ++i) {
         const CatalogueEntry* e = assets.entry(i);
-        Button& card = MakeButton(grid.transform(), "Puzzle" + std::to_string(i), "",
-                                  {{0.5f, 1.f}, {0.f, 0.f}, {cardW, cardH}, {0.5f, 1.f}}, palette::kPanelLight, 20);
+        Button& card =
+            MakeButton(grid.transform(), "Puzzle" + std::to_string(i), "",
+                       {{0.5f, 1.f}, {0.f, 0.f}, {cardW, cardH}, {0.5f, 1.f}}, palette::kPanelLight, 20);
         card.onClick.AddListener(selection, &PuzzleSelection::SelectPuzzle, i);
         Transform& ct = card.sceneObject().transform();
-        SceneObject& pic = MakeElement(ct, "Picture", {{0.5f, 1.f}, {0.f, -8.f}, {cardW - 16.f, 150.f}, {0.5f, 1.f}});
+        SceneObject& pic =
+            MakeElement(ct, "Picture", {{0.5f, 1.f}, {0.f, -8.f}, {cardW - 16.f, 150.f}, {0.5f, 1.f}});
         auto& img = pic.AddComponent<Image>();
         img.sprite = assets.Preview(i);
         img.raycastTarget = false;
@@ -269,17 +282,18 @@ SceneBuildRoutine BuildSelection(World& world) {
         if (e->timeLimit > 0.f) info += "  " + PlayerRecords::FormatDuration(e->timeLimit);
         if (e->rotation) info += "  turning";
         if (e->invertedRules) info += "  drop-all";
-        MakeLabel(ct, "Name", e->title, {{0.5f, 0.f}, {0.f, 38.f}, {cardW - 12.f, 30.f}}, 22, TextAnchor::MiddleCenter,
-                  palette::kText, true);
-        MakeLabel(ct, "Info", info, {{0.5f, 0.f}, {0.f, 14.f}, {cardW - 12.f, 24.f}}, 17, TextAnchor::MiddleCenter,
-                  palette::kMuted);
+        MakeLabel(ct, "Name", e->title, {{0.5f, 0.f}, {0.f, 38.f}, {cardW - 12.f, 30.f}}, 22,
+                  TextAnchor::MiddleCenter, palette::kText, true);
+        MakeLabel(ct, "Info", info, {{0.5f, 0.f}, {0.f, 14.f}, {cardW - 12.f, 24.f}}, 17,
+                  TextAnchor::MiddleCenter, palette::kMuted);
         if (world.prefs().GetInt(PlayerRecords::SolvedKey(e->name)) > 0)
             MakeIcon(ct, "Solved", Icon::Check, {{1.f, 1.f}, {-24.f, -24.f}, {40.f, 40.f}}, palette::kGood);
         if (i % 3 == 2) co_yield 0.1f + 0.8f * static_cast<float>(i + 1) / static_cast<float>(count);
     }
 
     Image& loading = MakeShade(c, "LoadingPanel", {0.05f, 0.09f, 0.13f, 0.92f});
-    MakeLabel(loading.sceneObject().transform(), "Text", "Cutting the pieces...", {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 40);
+    MakeLabel(loading.sceneObject().transform(), "Text", "Cutting the pieces...",
+              {{0.5f, 0.5f}, {0.f, 0.f}, {600.f, 80.f}}, 40);
     loading.sceneObject().SetActive(false);
     selection.loadingPanel = &loading.sceneObject();
     co_return;

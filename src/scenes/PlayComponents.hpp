@@ -12,7 +12,7 @@ namespace tessaro::scenes {
 // Turns the piece (or group) the player held last by a step, for players without a two-finger
 // twist: the rotate buttons and the Q and E keys. A piece turned into its place goes home.
 class PieceTurner : public Component {
-public:
+  public:
     Ref<GameController> game;
     float stepDegrees = 15.f;
 
@@ -21,17 +21,17 @@ public:
     int lastPiece() const { return lastPiece_; }
     void Turn(float degrees);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     int lastPiece_ = -1;
 };
 
 // The player's records: puzzles solved, the largest solved, timed ones beaten, best times. After
 // the third solved puzzle it offers the rating prompt once.
 class PlayerRecords : public Component {
-public:
+  public:
     Ref<GameController> game;
     Ref<Label> resultText;  // on the win panel: the time taken and the best time
     std::string puzzleName;
@@ -49,10 +49,10 @@ public:
     static std::string SolvedKey(const std::string& puzzle) { return "Solved_" + puzzle; }
     static std::string FormatDuration(float seconds);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void RecordWin();
     float playSeconds_ = 0.f;
     bool recorded_ = false;

@@ -25,11 +25,13 @@ SceneObject& MakeLoadingScreen(World& world) {
     shade.color = {0.05f, 0.09f, 0.13f, 1.f};
     shade.raycastTarget = true;
     if (auto logo = GameAssets::Of(world).Logo()) {
-        Image& img = MakeIcon(root.transform(), "Logo", Icon::Picture, {{0.5f, 0.62f}, {0.f, 0.f}, {520.f, 260.f}});
+        Image& img =
+            MakeIcon(root.transform(), "Logo", Icon::Picture, {{0.5f, 0.62f}, {0.f, 0.f}, {520.f, 260.f}});
         img.sprite = logo;
     }
     Image& fill = MakeProgressBar(root.transform(), "Bar", {{0.5f, 0.32f}, {0.f, 0.f}, {520.f, 36.f}});
-    Label& percent = MakeLabel(root.transform(), "Percentage", "0 %", {{0.5f, 0.32f}, {0.f, -54.f}, {300.f, 50.f}}, 30);
+    Label& percent =
+        MakeLabel(root.transform(), "Percentage", "0 %", {{0.5f, 0.32f}, {0.f, -54.f}, {300.f, 50.f}}, 30);
     MakeLabel(root.transform(), "Title", "Loading", {{0.5f, 0.32f}, {0.f, 54.f}, {400.f, 50.f}}, 30,
               TextAnchor::MiddleCenter, palette::kMuted);
     auto& loading = root.AddComponent<Loading>();
@@ -43,7 +45,8 @@ SceneObject& MakeDialogBox(World& world) {
     auto& shade = root.AddComponent<Image>();
     shade.color = palette::kShade;
     shade.raycastTarget = true;
-    Image& panel = MakePanel(root.transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, {640.f, 420.f}}, palette::kPanel, 24);
+    Image& panel =
+        MakePanel(root.transform(), "Panel", {{0.5f, 0.5f}, {0.f, 0.f}, {640.f, 420.f}}, palette::kPanel, 24);
     Transform& p = panel.sceneObject().transform();
     auto& box = root.AddComponent<DialogBox>();
     box.headingText = &MakeLabel(p, "Heading", "", {{0.5f, 1.f}, {0.f, -60.f}, {560.f, 70.f}}, 36,
@@ -51,8 +54,10 @@ SceneObject& MakeDialogBox(World& world) {
     box.instructionText = &MakeLabel(p, "Instruction", "", {{0.5f, 0.5f}, {0.f, 20.f}, {560.f, 140.f}}, 26);
     Image& picture = MakeIcon(p, "Picture", Icon::Star, {{0.5f, 0.5f}, {-200.f, 20.f}, {160.f, 160.f}});
     box.displayImage = &picture;
-    box.positiveButton = &MakeButton(p, "Yes", "Yes", {{0.5f, 0.f}, {-150.f, 70.f}, {240.f, 76.f}}, palette::kGood);
-    box.negativeButton = &MakeButton(p, "No", "No", {{0.5f, 0.f}, {150.f, 70.f}, {240.f, 76.f}}, palette::kButton);
+    box.positiveButton =
+        &MakeButton(p, "Yes", "Yes", {{0.5f, 0.f}, {-150.f, 70.f}, {240.f, 76.f}}, palette::kGood);
+    box.negativeButton =
+        &MakeButton(p, "No", "No", {{0.5f, 0.f}, {150.f, 70.f}, {240.f, 76.f}}, palette::kButton);
     box.bottomLineText = &MakeLabel(p, "BottomLine", "", {{0.5f, 0.f}, {0.f, 18.f}, {560.f, 30.f}}, 20,
                                     TextAnchor::MiddleCenter, palette::kMuted);
     return root;

@@ -12,7 +12,7 @@
 namespace tessaro::scenes {
 
 class TextField : public Cloneable<TextField, Selectable> {
-public:
+  public:
     Ref<Label> label;
     std::string text;
     std::string placeholder;
@@ -23,10 +23,10 @@ public:
     void SetText(std::string value);
     void OnPointerClick(const PointerEventData&) override;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void Refresh();
     bool focused_ = false;
     float caretTime_ = 0.f;

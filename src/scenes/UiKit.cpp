@@ -1,10 +1,10 @@
 #include "scenes/UiKit.hpp"
 
-#include "scenes/ButtonSounds.hpp"
-#include "scenes/GameAssets.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "scenes/ButtonSounds.hpp"
+#include "scenes/GameAssets.hpp"
 
 namespace tessaro::scenes::ui {
 
@@ -18,7 +18,9 @@ RectTransform& AddRect(SceneObject& o, const Place& place) {
     return rt;
 }
 
-int Px(float units) { return std::max(2, static_cast<int>(std::lround(units))); }
+int Px(float units) {
+    return std::max(2, static_cast<int>(std::lround(units)));
+}
 }  // namespace
 
 SceneObject& MakeCanvas(World& world, std::string name, int sortingOrder) {
@@ -85,17 +87,20 @@ Image& MakeIcon(Transform& parent, std::string name, Icon icon, const Place& pla
 
 Button& MakeButton(Transform& parent, std::string name, std::string text, const Place& place, ColorRGBA color,
                    int fontSize) {
-    Image& bg = MakePanel(parent, std::move(name), place, color, static_cast<int>(std::min(place.size.y * 0.3f, 24.f)));
+    Image& bg = MakePanel(parent, std::move(name), place, color,
+                          static_cast<int>(std::min(place.size.y * 0.3f, 24.f)));
     SceneObject& o = bg.sceneObject();
     auto& button = o.AddComponent<Button>();
     button.targetGraphic = &bg;
     Place textPlace{{0.5f, 0.5f}, {0.f, 0.f}, {place.size.x - 16.f, place.size.y}};
-    MakeLabel(o.transform(), "Text", std::move(text), textPlace, fontSize, TextAnchor::MiddleCenter, palette::kText, true);
+    MakeLabel(o.transform(), "Text", std::move(text), textPlace, fontSize, TextAnchor::MiddleCenter,
+              palette::kText, true);
     return button;
 }
 
 Button& MakeIconButton(Transform& parent, std::string name, Icon icon, const Place& place, ColorRGBA color) {
-    Image& bg = MakePanel(parent, std::move(name), place, color, static_cast<int>(std::min(place.size.y * 0.5f, 40.f)));
+    Image& bg = MakePanel(parent, std::move(name), place, color,
+                          static_cast<int>(std::min(place.size.y * 0.5f, 40.f)));
     SceneObject& o = bg.sceneObject();
     auto& button = o.AddComponent<Button>();
     button.targetGraphic = &bg;
@@ -104,14 +109,16 @@ Button& MakeIconButton(Transform& parent, std::string name, Icon icon, const Pla
 }
 
 Toggle& MakeIconToggle(Transform& parent, std::string name, Icon icon, const Place& place, ColorRGBA color) {
-    Image& bg = MakePanel(parent, std::move(name), place, color, static_cast<int>(std::min(place.size.y * 0.5f, 40.f)));
+    Image& bg = MakePanel(parent, std::move(name), place, color,
+                          static_cast<int>(std::min(place.size.y * 0.5f, 40.f)));
     SceneObject& o = bg.sceneObject();
     auto& toggle = o.AddComponent<Toggle>();
     toggle.targetGraphic = &bg;
     // Off look underneath: the icon dimmed and crossed out. The toggle shows its graphic, a cover
     // with the bright icon, while it is on.
     MakeIcon(o.transform(), "Icon", icon, {{0.5f, 0.5f}, {0.f, 0.f}, place.size * 0.7f}, palette::kMuted);
-    MakeIcon(o.transform(), "Off", Icon::Close, {{0.5f, 0.5f}, {0.f, 0.f}, place.size * 0.8f}, palette::kDanger);
+    MakeIcon(o.transform(), "Off", Icon::Close, {{0.5f, 0.5f}, {0.f, 0.f}, place.size * 0.8f},
+             palette::kDanger);
     Image& onCover = MakePanel(o.transform(), "On", {{0.5f, 0.5f}, {0.f, 0.f}, place.size}, color,
                                static_cast<int>(std::min(place.size.y * 0.5f, 40.f)));
     onCover.raycastTarget = false;
@@ -123,15 +130,21 @@ Toggle& MakeIconToggle(Transform& parent, std::string name, Icon icon, const Pla
 Toggle& MakeTextToggle(Transform& parent, std::string name, std::string text, const Place& place) {
     SceneObject& o = MakeElement(parent, std::move(name), place);
     auto& toggle = o.AddComponent<Toggle>();
-    Image& box = MakePanel(o.transform(), "Box", {{0.f, 0.5f}, {place.size.y * 0.5f, 0.f}, {place.size.y * 0.8f, place.size.y * 0.8f}},
-                           palette::kPanelLight, 10);
+    Image& box =
+        MakePanel(o.transform(), "Box",
+                  {{0.f, 0.5f}, {place.size.y * 0.5f, 0.f}, {place.size.y * 0.8f, place.size.y * 0.8f}},
+                  palette::kPanelLight, 10);
     box.raycastTarget = true;
     toggle.targetGraphic = &box;
-    Image& check = MakeIcon(box.sceneObject().transform(), "Check", Icon::Check,
-                            {{0.5f, 0.5f}, {0.f, 0.f}, {place.size.y * 0.7f, place.size.y * 0.7f}}, palette::kAccent);
+    Image& check =
+        MakeIcon(box.sceneObject().transform(), "Check", Icon::Check,
+                 {{0.5f, 0.5f}, {0.f, 0.f}, {place.size.y * 0.7f, place.size.y * 0.7f}}, palette::kAccent);
     toggle.graphic = &check;
     Label& l = MakeLabel(o.transform(), "Text", std::move(text),
-                         {{0.f, 0.5f}, {place.size.y * 1.1f, 0.f}, {place.size.x - place.size.y * 1.1f, place.size.y}, {0.f, 0.5f}},
+                         {{0.f, 0.5f},
+                          {place.size.y * 1.1f, 0.f},
+                          {place.size.x - place.size.y * 1.1f, place.size.y},
+                          {0.f, 0.5f}},
                          26, TextAnchor::MiddleLeft);
     l.raycastTarget = true;
     return toggle;
@@ -141,7 +154,8 @@ Slider& MakeSlider(Transform& parent, std::string name, const Place& place, floa
                    bool wholeNumbers) {
     SceneObject& o = MakeElement(parent, std::move(name), place);
     auto& track = o.AddComponent<Image>();
-    track.sprite = RoundedSprite(Px(place.size.x), Px(place.size.y * 0.4f), static_cast<int>(place.size.y * 0.2f));
+    track.sprite =
+        RoundedSprite(Px(place.size.x), Px(place.size.y * 0.4f), static_cast<int>(place.size.y * 0.2f));
     track.color = palette::kPanelLight;
     auto& slider = o.AddComponent<Slider>();
     slider.targetGraphic = &track;
@@ -154,7 +168,8 @@ Slider& MakeSlider(Transform& parent, std::string name, const Place& place, floa
     fillRt->anchorMin = {0.f, 0.3f};
     fillRt->anchorMax = {0.f, 0.7f};
     fillRt->sizeDelta = {0.f, 0.f};
-    SceneObject& handle = MakeElement(o.transform(), "Handle", {{0.f, 0.5f}, {0.f, 0.f}, {place.size.y, place.size.y}});
+    SceneObject& handle =
+        MakeElement(o.transform(), "Handle", {{0.f, 0.5f}, {0.f, 0.f}, {place.size.y, place.size.y}});
     auto& handleImg = handle.AddComponent<Image>();
     handleImg.sprite = DiscSprite(Px(place.size.y));
     handleImg.color = palette::kText;
@@ -168,10 +183,12 @@ Slider& MakeSlider(Transform& parent, std::string name, const Place& place, floa
 }
 
 Image& MakeProgressBar(Transform& parent, std::string name, const Place& place, ColorRGBA color) {
-    Image& back = MakePanel(parent, std::move(name), place, palette::kPanelLight, static_cast<int>(place.size.y * 0.5f));
+    Image& back = MakePanel(parent, std::move(name), place, palette::kPanelLight,
+                            static_cast<int>(place.size.y * 0.5f));
     back.raycastTarget = false;
-    Image& fill = MakePanel(back.sceneObject().transform(), "Fill", {{0.5f, 0.5f}, {0.f, 0.f}, place.size - Vec2(8.f)}, color,
-                            static_cast<int>((place.size.y - 8.f) * 0.5f));
+    Image& fill =
+        MakePanel(back.sceneObject().transform(), "Fill", {{0.5f, 0.5f}, {0.f, 0.f}, place.size - Vec2(8.f)},
+                  color, static_cast<int>((place.size.y - 8.f) * 0.5f));
     fill.type = ImageType::Filled;
     fill.fillMethod = FillMethod::Horizontal;
     fill.fillAmount = 0.f;

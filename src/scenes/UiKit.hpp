@@ -51,8 +51,10 @@ Image& MakePanel(Transform& parent, std::string name, const Place& place, ColorR
 // A full-screen shade that also takes the pointer, so nothing under a dialog can be pressed.
 Image& MakeShade(Transform& parent, std::string name, ColorRGBA color = palette::kShade);
 Label& MakeLabel(Transform& parent, std::string name, std::string text, const Place& place, int fontSize = 28,
-                 TextAnchor alignment = TextAnchor::MiddleCenter, ColorRGBA color = palette::kText, bool bold = false);
-Image& MakeIcon(Transform& parent, std::string name, Icon icon, const Place& place, ColorRGBA color = palette::kText);
+                 TextAnchor alignment = TextAnchor::MiddleCenter, ColorRGBA color = palette::kText,
+                 bool bold = false);
+Image& MakeIcon(Transform& parent, std::string name, Icon icon, const Place& place,
+                ColorRGBA color = palette::kText);
 // A rounded button with a text, an icon, or both (icon left of the text).
 Button& MakeButton(Transform& parent, std::string name, std::string text, const Place& place,
                    ColorRGBA color = palette::kButton, int fontSize = 28);
@@ -66,7 +68,8 @@ Toggle& MakeTextToggle(Transform& parent, std::string name, std::string text, co
 Slider& MakeSlider(Transform& parent, std::string name, const Place& place, float minValue, float maxValue,
                    bool wholeNumbers);
 // A bar whose fill amount shows progress; returns the fill image.
-Image& MakeProgressBar(Transform& parent, std::string name, const Place& place, ColorRGBA color = palette::kAccent);
+Image& MakeProgressBar(Transform& parent, std::string name, const Place& place,
+                       ColorRGBA color = palette::kAccent);
 
 // Hides `panel` when Close is called: what a dialog's close and cancel buttons call.
 class ClosePanel : public Component {

@@ -1,4 +1,6 @@
 // SDK events: subscriptions that end with their owner, and handlers that misbehave.
+#include "platform/ads/AdSdkEvent.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "HeadlessWorld.hpp"
-#include "platform/ads/AdSdkEvent.hpp"
 
 using namespace tessaro;
 using tessaro::test::HeadlessWorld;

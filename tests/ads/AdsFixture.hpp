@@ -17,19 +17,21 @@ namespace tessaro::test {
 
 // Records which form filled it and with what.
 class FakePopUp : public Component, public PopUpDialog {
-public:
+  public:
     enum class Form { None, TwoButtons, OneButtonWithInstruction, OneButton };
     Form form = Form::None;
     std::string popUpName, heading, positive, negative, instruction, bottomLine;
     std::shared_ptr<Sprite> image;
 
-    void SetPopUpDetails(const std::string& n, const std::string& h, const std::string& p, const std::string& neg,
-                         const std::string& i, std::shared_ptr<Sprite> img, const std::string& b) override {
+    void SetPopUpDetails(const std::string& n, const std::string& h, const std::string& p,
+                         const std::string& neg, const std::string& i, std::shared_ptr<Sprite> img,
+                         const std::string& b) override {
         form = Form::TwoButtons;
-        popUpName = n, heading = h, positive = p, negative = neg, instruction = i, image = std::move(img), bottomLine = b;
+        popUpName = n, heading = h, positive = p, negative = neg, instruction = i, image = std::move(img),
+        bottomLine = b;
     }
-    void SetPopUpDetails(const std::string& n, const std::string& h, const std::string& p, const std::string& i,
-                         std::shared_ptr<Sprite> img) override {
+    void SetPopUpDetails(const std::string& n, const std::string& h, const std::string& p,
+                         const std::string& i, std::shared_ptr<Sprite> img) override {
         form = Form::OneButtonWithInstruction;
         popUpName = n, heading = h, positive = p, instruction = i, image = std::move(img);
     }
@@ -41,7 +43,7 @@ public:
 };
 
 class FakeLoading : public Component, public LoadingScreen {
-public:
+  public:
     std::string sceneName;
     int sceneIndex = -1;
     void LoadScene(const std::string& name) override { sceneName = name; }
@@ -52,8 +54,10 @@ public:
 inline constexpr Vec3 kTemplatePosition{5.f, 6.f, 0.f};
 
 class AdsFixture : public ::testing::Test {
-protected:
-    AdsFixture() : sdk(world().AddService(std::make_unique<TestAdSdk>(world()))), canvas(world().CreateObject("Canvas")) {
+  protected:
+    AdsFixture()
+        : sdk(world().AddService(std::make_unique<TestAdSdk>(world()))),
+          canvas(world().CreateObject("Canvas")) {
         canvas.transform().SetPosition({100.f, 50.f, 0.f});
         manager = &MakeManager();
         manager->SetCanvas(&canvas);
@@ -90,7 +94,8 @@ protected:
     std::vector<SceneObject*> OnCanvas(const std::string& name) {
         std::vector<SceneObject*> out;
         for (Transform* t : canvas.transform().children())
-            if (t->sceneObject().name() == name && !t->sceneObject().destroyRequested()) out.push_back(&t->sceneObject());
+            if (t->sceneObject().name() == name && !t->sceneObject().destroyRequested())
+                out.push_back(&t->sceneObject());
         return out;
     }
 

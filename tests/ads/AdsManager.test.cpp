@@ -65,7 +65,8 @@ TEST_F(AdsManagerTest, SceneSwitchShowsTheAdvertAloneAndEachFollowingEventReques
     ExpectOneSecondAfter(sdk.interstitialLoads[1].gameTime, closedAt);
 }
 
-TEST_F(AdsManagerTest, WinWithAnInterstitialReadyShowsTheOverlayThenTheAdvertAndRemovesTheOverlayTwoSecondsLater) {
+TEST_F(AdsManagerTest,
+       WinWithAnInterstitialReadyShowsTheOverlayThenTheAdvertAndRemovesTheOverlayTwoSecondsLater) {
     hw.Step();
     sdk.interstitialReady = true;
     manager->ShowInterstitial(false);
@@ -101,7 +102,8 @@ TEST_F(AdsManagerTest, WhilePausedTheOverlayGoesOnRealTimeAndTheNextRequestWaits
     ExpectOneSecondAfter(sdk.interstitialLoads[0].gameTime, resumed);
 }
 
-TEST_F(AdsManagerTest, SecondShowDuringTheOverlayShowsTheAdvertWithoutASecondOverlayAndTheFirstRoutineRemovesIt) {
+TEST_F(AdsManagerTest,
+       SecondShowDuringTheOverlayShowsTheAdvertWithoutASecondOverlayAndTheFirstRoutineRemovesIt) {
     hw.Step();
     sdk.interstitialReady = true;
     manager->ShowInterstitial(false);

@@ -7,7 +7,7 @@ using namespace tessaro::test;
 namespace {
 
 class AdsPromptsTest : public AdsFixture {
-protected:
+  protected:
     std::vector<FakePopUp*> PopUps() {
         std::vector<FakePopUp*> out;
         for (SceneObject* o : OnCanvas("DialogBox"))
@@ -48,7 +48,8 @@ TEST_F(AdsPromptsTest, EachPromptIsATwoButtonPopUpAtTheCanvasOriginWithItsTexts)
         EXPECT_EQ(p.bottomLine, "");
         const Transform& t = p.transform();
         EXPECT_EQ(t.parent(), &canvas.transform());
-        EXPECT_TRUE(Equal(t.localPosition(), Vec3{0.f})) << "made at the origin, then placed keeping local values";
+        EXPECT_TRUE(Equal(t.localPosition(), Vec3{0.f}))
+            << "made at the origin, then placed keeping local values";
         EXPECT_TRUE(Equal(t.localRotation(), Quat{1.f, 0.f, 0.f, 0.f}));
         world().DestroyImmediate(&p.sceneObject());
     }
@@ -65,7 +66,8 @@ TEST_F(AdsPromptsTest, RatingAndIpPromptsAreSuppressedOnlyByTheirStoredTrue) {
         const char* message;
     };
     const Case cases[] = {
-        {"RateUsClicked", [](AdsManager& m) { m.ShowRateUsPopUp(); }, "User has rated this app, No need to show this pop up any more"},
+        {"RateUsClicked", [](AdsManager& m) { m.ShowRateUsPopUp(); },
+         "User has rated this app, No need to show this pop up any more"},
         {"IPPermission", [](AdsManager& m) { m.ShowIPPermissionPopUp(); },
          "IPPermission has been set, No need to show this pop up any more"},
     };

@@ -10,7 +10,7 @@ namespace {
 
 // Asks for a video the way hints do: adds a listener that removes itself when called.
 class Asker : public Component {
-public:
+  public:
     int rewards = 0;
     std::string placementName;
     void Ask(AdsManager& ads) {
@@ -24,7 +24,7 @@ public:
 };
 
 class AdsRewardsTest : public AdsFixture {
-protected:
+  protected:
     AdsRewardsTest() {
         sdk.rewardedVideoAvailable = true;
         hw.Step();

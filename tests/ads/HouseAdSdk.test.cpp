@@ -1,4 +1,6 @@
 // The house-ads SDK: loads, the full-screen adverts and their buttons, the banner strip.
+#include "platform/ads/HouseAdSdk.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "HeadlessWorld.hpp"
 #include "ads/AdsManager.hpp"
 #include "platform/DrawList.hpp"
-#include "platform/ads/HouseAdSdk.hpp"
 
 using namespace tessaro;
 using tessaro::test::HeadlessWorld;
@@ -16,11 +17,13 @@ using tessaro::test::HeadlessWorld;
 namespace {
 
 class HouseAdSdkTest : public ::testing::Test {
-protected:
+  protected:
     HouseAdSdkTest() : sdk(InstallHouseAds(hw.world(), Settings())) {
         auto note = [this](std::string name) { return [this, name] { events.push_back(name); }; };
         auto noteError = [this](std::string name) {
-            return [this, name](const AdSdkError& e) { events.push_back(name + ":" + std::to_string(e.errorCode)); };
+            return [this, name](const AdSdkError& e) {
+                events.push_back(name + ":" + std::to_string(e.errorCode));
+            };
         };
         subs.push_back(sdk.onInterstitialAdReady.Subscribe(note("ready")));
         subs.push_back(sdk.onInterstitialAdLoadFailed.Subscribe(noteError("loadFailed")));
@@ -123,7 +126,8 @@ TEST_F(HouseAdSdkTest, AnInterstitialLoadEndsAfterTheDelayInReadinessOrInTheConf
             EXPECT_TRUE(seen.empty()) << "nothing before the load delay";
             local.StepSeconds(0.1f);
             EXPECT_EQ(seen, *expected);
-            EXPECT_EQ(house.IsInterstitialReady(), c.first == Events{"ready"} || *expected == Events{"ready"});
+            EXPECT_EQ(house.IsInterstitialReady(),
+                      c.first == Events{"ready"} || *expected == Events{"ready"});
             seen.clear();
         }
     }

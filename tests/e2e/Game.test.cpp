@@ -19,7 +19,7 @@ namespace {
 constexpr int kW = 1280, kH = 720;
 // The screens' layout is made for 800 × 800 units, fitted into the window: 0.9 pixels a unit here.
 constexpr float kScale = 0.9f;
-constexpr float kSurfaceWidth = kW / kScale;  // 1422.2 units
+constexpr float kSurfaceWidth = kW / kScale;   // 1422.2 units
 constexpr float kSurfaceHeight = kH / kScale;  // 800 units
 
 // A point given in canvas units (origin bottom-left) as SDL window pixels (origin top-left).
@@ -40,8 +40,9 @@ const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 40 - 3 * 88);
 
 std::string Click(int frame, At p) {
     return std::to_string(frame) + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
-           std::to_string(frame + 1) + " mousedown left " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +
-           std::to_string(frame + 3) + " mouseup left " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+           std::to_string(frame + 1) + " mousedown left " + std::to_string(p.x) + " " + std::to_string(p.y) +
+           "\n" + std::to_string(frame + 3) + " mouseup left " + std::to_string(p.x) + " " +
+           std::to_string(p.y) + "\n";
 }
 
 bool Near(Color32 a, Color32 b, int tolerance) {
@@ -78,7 +79,8 @@ struct StoredValue {
 StoredValue ReadStore(const std::string& dataDir, const std::string& key) {
     StoredValue v;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -96,7 +98,7 @@ StoredValue ReadStore(const std::string& dataDir, const std::string& key) {
 }
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
 
     std::string WriteFile(const std::string& name, const std::string& text) const {
@@ -106,9 +108,12 @@ protected:
 
     e2e::RunResult Run(const std::string& dataDir, int frames, std::vector<std::string> extra,
                        const std::string& script = {}) {
-        std::vector<std::string> args{"--windowed", std::to_string(kW) + "x" + std::to_string(kH), "--fixed-step",
-                                      "0.016",      "--data-dir", dataDir, "--frames", std::to_string(frames)};
-        if (!script.empty()) args.insert(args.end(), {"--script", WriteFile("script" + std::to_string(runs_++), script)});
+        std::vector<std::string> args{"--windowed",   std::to_string(kW) + "x" + std::to_string(kH),
+                                      "--fixed-step", "0.016",
+                                      "--data-dir",   dataDir,
+                                      "--frames",     std::to_string(frames)};
+        if (!script.empty())
+            args.insert(args.end(), {"--script", WriteFile("script" + std::to_string(runs_++), script)});
         args.insert(args.end(), extra.begin(), extra.end());
         return e2e::RunProgram(TESSARO_PROGRAM, args, dir_.path(), std::chrono::seconds(240));
     }
@@ -128,9 +133,9 @@ TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
     // skipped, Play opens the selection, the first card starts the 2 × 2 meadow, and the
     // autoplayer drags every piece from where it is drawn to its place.
     std::string script = "200 screenshot " + Path("splash.png") + "\n" + Click(300, kSkipTutorial) +
-                         "330 screenshot " + Path("menu.png") + "\n" + Click(340, kPlay) +
-                         "400 screenshot " + Path("selection.png") + "\n" + Click(410, kFirstCard) +
-                         "1100 screenshot " + Path("won.png") + "\n";
+                         "330 screenshot " + Path("menu.png") + "\n" + Click(340, kPlay) + "400 screenshot " +
+                         Path("selection.png") + "\n" + Click(410, kFirstCard) + "1100 screenshot " +
+                         Path("won.png") + "\n";
     e2e::RunResult r = Run(Path("data"), 1110, {"--autoplay", "--no-ads"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
@@ -164,14 +169,17 @@ TEST_F(GameTest, AGameLeftMidwayComesBackWithThePiecesWhereTheyWere) {
     // Two pieces go home, then the program quits (the end of its frames); started again on the
     // same data folder the table looks the same, and unlike a fresh game.
     const std::vector<std::string> play{"--scene", "2", "--no-ads", "--screenshot"};
-    e2e::RunResult first = Run(Path("data"), 400, {"--scene", "2", "--no-ads", "--autoplay-pieces", "2",
-                                                   "--screenshot", Path("left.png")});
+    e2e::RunResult first =
+        Run(Path("data"), 400,
+            {"--scene", "2", "--no-ads", "--autoplay-pieces", "2", "--screenshot", Path("left.png")});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(ReadStore(Path("data"), "Puzzle_meadow_2x2").present) << "nothing was saved on quit";
 
-    e2e::RunResult second = Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
+    e2e::RunResult second =
+        Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    e2e::RunResult fresh = Run(Path("fresh"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("fresh.png")});
+    e2e::RunResult fresh =
+        Run(Path("fresh"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("fresh.png")});
     ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
 
     e2e::Picture left = Shot("left.png"), back = Shot("back.png"), newGame = Shot("fresh.png");
@@ -183,10 +191,12 @@ TEST_F(GameTest, APuzzleOfTurningPiecesIsSolvedByTurningThemUpright) {
     // Every piece lies turned; the autoplayer taps one, turns it upright with the rotate control
     // and drags it home, as a player with a mouse would: nine drags solve nine pieces. (Dragging a
     // turned piece first drops it beside its place, and nine drags are not enough.)
-    std::string catalogue = R"({"puzzles": [{"name": "twist", "title": "Twist", "picture": "pictures/meadow.jpg",
+    std::string catalogue =
+        R"({"puzzles": [{"name": "twist", "title": "Twist", "picture": "pictures/meadow.jpg",
         "cols": 3, "rows": 3, "rotation": true, "seed": 9}]})";
-    e2e::RunResult r = Run(Path("data"), 900, {"--scene", "2", "--no-ads", "--autoplay-pieces", "9", "--catalogue",
-                                               WriteFile("twist.json", catalogue)});
+    e2e::RunResult r = Run(Path("data"), 900,
+                           {"--scene", "2", "--no-ads", "--autoplay-pieces", "9", "--catalogue",
+                            WriteFile("twist.json", catalogue)});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
     EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0) << "the turning puzzle was not solved";
@@ -207,10 +217,12 @@ TEST_F(GameTest, TheAutoplayerClosesTheAdvertsBetweenGamesAndPlaysOn) {
 }
 
 TEST_F(GameTest, ATimedPuzzleIsLostByWaiting) {
-    std::string catalogue = R"({"puzzles": [{"name": "quick", "title": "Quick", "picture": "pictures/meadow.jpg",
+    std::string catalogue =
+        R"({"puzzles": [{"name": "quick", "title": "Quick", "picture": "pictures/meadow.jpg",
         "cols": 2, "rows": 2, "timeLimit": 2, "seed": 5}]})";
-    e2e::RunResult r = Run(Path("data"), 260, {"--scene", "2", "--no-ads", "--catalogue", WriteFile("quick.json", catalogue),
-                                               "--screenshot", Path("lost.png")});
+    e2e::RunResult r = Run(Path("data"), 260,
+                           {"--scene", "2", "--no-ads", "--catalogue", WriteFile("quick.json", catalogue),
+                            "--screenshot", Path("lost.png")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     e2e::Picture lost = Shot("lost.png");
     // "Time is up" in red, in the middle of the lose panel's top.

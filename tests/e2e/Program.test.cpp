@@ -20,7 +20,6 @@
 #include "ProgramRunner.hpp"
 #include "app/TestScene.hpp"
 
-
 using namespace tessaro;
 
 namespace {

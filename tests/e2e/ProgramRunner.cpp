@@ -15,8 +15,8 @@
 namespace tessaro::e2e {
 
 // Starts the program without a shell and waits for it, at most `timeout`.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                     std::chrono::seconds timeout) {
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workDir, std::chrono::seconds timeout) {
     RunResult result;
     const std::string logPath = workDir + "/output.txt";
     test::ChildProcess child;

@@ -16,8 +16,8 @@ struct RunResult {
 };
 
 // Starts `program` with `args` in `workDir` and waits for it, at most `timeout`.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                     std::chrono::seconds timeout = std::chrono::seconds(60));
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workDir, std::chrono::seconds timeout = std::chrono::seconds(60));
 
 struct Picture {
     int width = 0, height = 0;

@@ -6,7 +6,7 @@ using namespace tessaro::test;
 
 namespace {
 class PuzzleGroups : public PuzzleTest {
-protected:
+  protected:
     PuzzlePieceGroup* GroupOf(PuzzleController& p, int id) {
         return Holder(p, id).GetComponent<PuzzlePieceGroup>();
     }
@@ -26,9 +26,9 @@ protected:
 TEST_F(PuzzleGroups, FitTestOfTwoPieces) {
     struct Case {
         const char* what;
-        int a, b;       // piece a is placed relative to piece b's spot at (-5, 3)
-        Vec3 offset;    // a's origin from b's
-        float turn;     // a's turn about z, degrees
+        int a, b;     // piece a is placed relative to piece b's spot at (-5, 3)
+        Vec3 offset;  // a's origin from b's
+        float turn;   // a's turn about z, degrees
         bool fits;
     };
     // A 2 x 2 puzzle: 0 1 / 2 3.
@@ -55,7 +55,8 @@ TEST_F(PuzzleGroups, FitTestOfTwoPieces) {
                   c.fits);
         if (c.fits) {
             // Snapped onto the exact placement and orientation of the other piece.
-            const Vec3 d = p.pieces[static_cast<size_t>(c.a)].startPosition - p.pieces[static_cast<size_t>(c.b)].startPosition;
+            const Vec3 d = p.pieces[static_cast<size_t>(c.a)].startPosition -
+                           p.pieces[static_cast<size_t>(c.b)].startPosition;
             EXPECT_TRUE(Near(T(p, c.a).position(), Vec3(-5, 3, 0) + d, 1e-4f));
             EXPECT_TRUE(Equal(T(p, c.a).rotation(), T(p, c.b).rotation()));
         } else {

@@ -7,7 +7,7 @@ using namespace tessaro::test;
 namespace {
 
 class PuzzleInteraction : public PuzzleTest {
-protected:
+  protected:
     // A press and a release at the same point, with a frame step between them.
     PuzzleState PressAndRelease(PuzzleController& p, Vec3 at) {
         hw.Step();
@@ -147,7 +147,9 @@ TEST_F(PuzzleInteraction, ReleasedGroupIsUntiltedAndGoesHomeMemberByMember) {
         hw.Step();
         p.ProcessPuzzle({-3.f + static_cast<float>(i), 5, 0}, true, 0.f);
     }
-    EXPECT_GT(std::fabs(group->transform().localRotation().x) + std::fabs(group->transform().localRotation().y), 0.f);
+    EXPECT_GT(
+        std::fabs(group->transform().localRotation().x) + std::fabs(group->transform().localRotation().y),
+        0.f);
     EXPECT_EQ(p.ProcessPuzzle({1, 5, 0}, false, 0.f), PuzzleState::DropPiece);
     EXPECT_EQ(group->transform().localRotation().x, 0.f);
     EXPECT_EQ(group->transform().localRotation().y, 0.f);
@@ -219,7 +221,7 @@ TEST_F(PuzzleInteraction, HeldGroupDestroyedElsewhereIsLetGo) {
 
 // Plays as a player does: the mouse through the camera, frame by frame.
 class PuzzlePlay : public PuzzleTest {
-protected:
+  protected:
     void SetUp() override {
         Camera& camera = hw.MakeCamera(8.f);
         camera.transform().SetPosition({1.5f, -1.5f, -10.f});
@@ -280,7 +282,8 @@ TEST_F(PuzzlePlay, ScatteredPuzzleDraggedHomePieceByPieceIsAssembled) {
     }
     hw.Step();
     EXPECT_EQ(driver.states.back(), PuzzleState::PuzzleAssembled);
-    for (const PuzzlePiece& piece : p.pieces) EXPECT_EQ(Must(piece.renderer.get()).sharedMaterial(), homeLook);
+    for (const PuzzlePiece& piece : p.pieces)
+        EXPECT_EQ(Must(piece.renderer.get()).sharedMaterial(), homeLook);
 }
 
 TEST_F(PuzzlePlay, NeighboursDroppedTogetherJoinAndGoHomeTogether) {

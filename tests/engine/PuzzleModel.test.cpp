@@ -102,7 +102,7 @@ TEST_F(PuzzleModel, GlideHomeCountsAsHomeAtOnceAndArrivesExactly) {
     hw.Step();
     Loosen(p, 1, {-4, 3, 0});
     p.MovePiece(1, p.pieces[1].startPosition, true, 0.5f);
-    EXPECT_TRUE(p.IsAssembled());              // off the list before it arrives
+    EXPECT_TRUE(p.IsAssembled());               // off the list before it arrives
     EXPECT_GT(T(p, 1).localPosition().y, 2.f);  // first step made, far from home
     EXPECT_EQ(p.runningRoutineCount(), 1);
     ASSERT_TRUE(hw.StepUntil([&] { return p.runningRoutineCount() == 0; }, 300));
@@ -150,8 +150,9 @@ TEST_F(PuzzleModel, ANewerGlideRetargetsARunningOne) {
 TEST_F(PuzzleModel, MovePieceOutsideTheTableOnlyLogs) {
     PuzzleController& p = MakePuzzle(2, 1);
     for (int id : {-1, 2}) p.MovePiece(id, {1, 1, 1}, false, 0.f);
-    EXPECT_TRUE(hw.LogContains(LogLevel::Info,
-                               "<color=red>WARNING</color>: No suitable piece for returning (all in place or grouped)"));
+    EXPECT_TRUE(hw.LogContains(
+        LogLevel::Info,
+        "<color=red>WARNING</color>: No suitable piece for returning (all in place or grouped)"));
     EXPECT_TRUE(p.IsAssembled());
 }
 
@@ -218,7 +219,8 @@ TEST_F(PuzzleModel, CopiedPuzzlePointsAtItsOwnPieces) {
     ASSERT_EQ(copy.pieces.size(), 2u);
     for (int id : {0, 1}) {
         EXPECT_TRUE(T(copy, id).IsChildOf(copyRoot.transform()));
-        EXPECT_EQ(&Must(copy.pieces[static_cast<size_t>(id)].renderer.get()).sceneObject(), &T(copy, id).sceneObject());
+        EXPECT_EQ(&Must(copy.pieces[static_cast<size_t>(id)].renderer.get()).sceneObject(),
+                  &T(copy, id).sceneObject());
     }
     auto* group = Holder(copy, 0).GetComponent<PuzzlePieceGroup>();
     ASSERT_NE(group, nullptr);

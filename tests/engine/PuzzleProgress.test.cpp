@@ -10,7 +10,7 @@ using namespace tessaro::test;
 namespace {
 
 class PuzzleProgress : public PuzzleTest {
-protected:
+  protected:
     PrefStore& prefs() { return world().prefs(); }
     // A second copy of the same puzzle, as the next launch builds it.
     PuzzleController& NextLaunch(int cols, int rows) {
@@ -21,14 +21,14 @@ protected:
 
 // Switches the C library's numbers to a locale for one test, and back.
 class NumericLocale {
-public:
+  public:
     explicit NumericLocale(const char* name) : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
         ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
     }
     ~NumericLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
     bool ok() const { return ok_; }
 
-private:
+  private:
     std::string previous_;
     bool ok_ = false;
 };
@@ -123,7 +123,8 @@ TEST_F(PuzzleProgress, ResetClearsTheEntriesAndPutsEveryPieceBackInPlace) {
     EXPECT_EQ(p.runningRoutineCount(), 0);
     for (int id = 0; id < 3; ++id) {
         EXPECT_EQ(T(p, id).parent(), &p.transform());
-        EXPECT_TRUE(Near(T(p, id).position(), Vec3(7, -2, 0) + p.pieces[static_cast<size_t>(id)].startPosition));
+        EXPECT_TRUE(
+            Near(T(p, id).position(), Vec3(7, -2, 0) + p.pieces[static_cast<size_t>(id)].startPosition));
         EXPECT_TRUE(Equal(T(p, id).localRotation(), Quat(1, 0, 0, 0)));
     }
     // The game scatters anew; the group held before the reset is no longer held.
@@ -159,7 +160,7 @@ TEST_F(PuzzleProgress, BrokenStoredTextIsSkippedWithAWarningAndTheRestRestored) 
     struct Case {
         const char* what;
         const char* home;
-        const char* positions;  // nullptr: no entry
+        const char* positions;   // nullptr: no entry
         std::vector<int> moved;  // loose afterwards
         const char* warning;     // part of the warning, besides the key
     };

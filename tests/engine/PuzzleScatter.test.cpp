@@ -120,7 +120,8 @@ TEST_F(PuzzleScatter, RandomTurnsStayWithinTheRotationSpeed) {
     p.randomizeRotation = true;
     p.DecomposePuzzle();
     hw.StepSeconds(1.f);
-    for (int id = 0; id < 9; ++id) EXPECT_LE(AngleBetween(T(p, id).rotation(), Quat(1, 0, 0, 0)), 100.f + 1e-3f);
+    for (int id = 0; id < 9; ++id)
+        EXPECT_LE(AngleBetween(T(p, id).rotation(), Quat(1, 0, 0, 0)), 100.f + 1e-3f);
 }
 
 TEST_F(PuzzleScatter, ShuffleLeavesHomeAndGroupedPiecesAlone) {

@@ -27,7 +27,7 @@ X& Must(X* x) {
 }
 
 class PuzzleTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessWorld hw;
     std::shared_ptr<Material> normalLook = Material::Create("piece", ColorRGBA::White());
     std::shared_ptr<Material> homeLook = Material::Create("assembled", ColorRGBA::Yellow());
@@ -48,8 +48,8 @@ protected:
         }
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c) {
-                SceneObject& piece =
-                    world().CreateObject("piece_" + std::to_string(r) + "_" + std::to_string(c), &root.transform());
+                SceneObject& piece = world().CreateObject(
+                    "piece_" + std::to_string(r) + "_" + std::to_string(c), &root.transform());
                 piece.transform().SetLocalPosition({static_cast<float>(c), -static_cast<float>(r), 0.f});
                 SpriteDrawable& d = piece.AddComponent<SpriteDrawable>();
                 d.sprite = Sprite::Create(pixels, {0, 0, 100, 100}, {0.f, 1.f}, 100.f);
@@ -63,11 +63,17 @@ protected:
     }
 
     // A piece's transform, and the object that holds it (its group object or the root).
-    static Transform& T(PuzzleController& p, int id) { return Must(p.pieces[static_cast<size_t>(id)].transform.get()); }
+    static Transform& T(PuzzleController& p, int id) {
+        return Must(p.pieces[static_cast<size_t>(id)].transform.get());
+    }
     static SceneObject& Holder(PuzzleController& p, int id) { return Must(T(p, id).parent()).sceneObject(); }
-    static Vec3 Centre(PuzzleController& p, int id) { return p.pieces[static_cast<size_t>(id)].Bounds().center; }
+    static Vec3 Centre(PuzzleController& p, int id) {
+        return p.pieces[static_cast<size_t>(id)].Bounds().center;
+    }
     // Makes a piece loose by placing it at a world position at once.
-    static void Loosen(PuzzleController& p, int id, Vec3 worldPosition) { p.MovePiece(id, worldPosition, false, 0.f); }
+    static void Loosen(PuzzleController& p, int id, Vec3 worldPosition) {
+        p.MovePiece(id, worldPosition, false, 0.f);
+    }
 
     void StepSeconds(float s) { hw.StepSeconds(s); }
 };
@@ -75,11 +81,11 @@ protected:
 // Feeds the mouse to the puzzle every frame, as the game controller does: the pointer through the
 // main camera into the world, dragging while button 0 is held.
 class PointerDriver : public Component {
-public:
+  public:
     PuzzleController* puzzle = nullptr;
     std::vector<PuzzleState> states;
 
-protected:
+  protected:
     void Update() override {
         Camera* camera = Camera::Main();
         const Vec3 pointer = camera->ScreenToWorldPoint(world().input.mousePosition());
@@ -89,8 +95,8 @@ protected:
 
 inline ::testing::AssertionResult Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not near (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not near ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 }  // namespace tessaro::test

@@ -11,10 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     auto texture = tessaro::DecodeImage(std::span<const std::uint8_t>(data, size), &error);
     if (texture) {
-        if (texture->width() <= 0 || texture->height() <= 0 || texture->width() > tessaro::Texture::kMaxSide ||
-            texture->height() > tessaro::Texture::kMaxSide)
+        if (texture->width() <= 0 || texture->height() <= 0 ||
+            texture->width() > tessaro::Texture::kMaxSide || texture->height() > tessaro::Texture::kMaxSide)
             __builtin_trap();
-        if (texture->data().size() != static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height()))
+        if (texture->data().size() !=
+            static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height()))
             __builtin_trap();
     } else if (error.empty()) {
         __builtin_trap();  // a refusal always says why

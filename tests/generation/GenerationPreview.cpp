@@ -31,7 +31,8 @@ struct Canvas {
                 if (cx < 0 || cy < 0 || cx >= width || cy >= height) continue;
                 ColorRGBA s = ColorRGBA(t.GetPixel32(x, y)) * tint;
                 ColorRGBA& d = px[static_cast<size_t>(cy * width + cx)];
-                d = ColorRGBA(s.r * s.a + d.r * (1 - s.a), s.g * s.a + d.g * (1 - s.a), s.b * s.a + d.b * (1 - s.a), 1.f);
+                d = ColorRGBA(s.r * s.a + d.r * (1 - s.a), s.g * s.a + d.g * (1 - s.a),
+                              s.b * s.a + d.b * (1 - s.a), 1.f);
             }
     }
     bool Save(const std::string& path) const {
@@ -56,13 +57,16 @@ std::shared_ptr<Texture> Landscape(int w, int h) {
     t->name = "landscape";
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(w), v = static_cast<float>(y) / static_cast<float>(h);
+            float u = static_cast<float>(x) / static_cast<float>(w),
+                  v = static_cast<float>(y) / static_cast<float>(h);
             ColorRGBA c(0.35f + 0.4f * v, 0.55f + 0.35f * v, 0.95f, 1.f);  // sky
             float dx = u - 0.72f, dy = v - 0.72f;
             if (dx * dx + dy * dy < 0.012f) c = ColorRGBA(1.f, 0.85f, 0.3f, 1.f);  // sun
             float hill = 0.38f + 0.08f * std::sin(u * 9.f) + 0.04f * std::sin(u * 23.f + 1.f);
             if (v < hill) c = ColorRGBA(0.2f + 0.3f * v, 0.55f - 0.2f * u, 0.2f, 1.f);
-            if (v < 0.18f) c = ((x / 6 + y / 6) % 2) ? ColorRGBA(0.75f, 0.3f, 0.2f, 1.f) : ColorRGBA(0.95f, 0.9f, 0.8f, 1.f);
+            if (v < 0.18f)
+                c = ((x / 6 + y / 6) % 2) ? ColorRGBA(0.75f, 0.3f, 0.2f, 1.f)
+                                          : ColorRGBA(0.95f, 0.9f, 0.8f, 1.f);
             t->SetPixel(x, y, c);
         }
     t->Apply();
@@ -86,7 +90,8 @@ int main(int argc, char** argv) {
         Canvas c(knob->width() * 4, knob->height() * 4, ColorRGBA::White());
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                if ((x / 16 + y / 16) % 2) c.px[static_cast<size_t>(y * c.width + x)] = ColorRGBA(0.8f, 0.8f, 0.8f, 1.f);
+                if ((x / 16 + y / 16) % 2)
+                    c.px[static_cast<size_t>(y * c.width + x)] = ColorRGBA(0.8f, 0.8f, 0.8f, 1.f);
         Texture big(knob->width() * 4, knob->height() * 4);
         for (int y = 0; y < big.height(); ++y)
             for (int x = 0; x < big.width(); ++x) {
@@ -115,11 +120,14 @@ int main(int argc, char** argv) {
     auto placeOf = [&](Transform& piece, const Sprite& s, Vec2 shift) {
         const Vec3 p = piece.position();
         const float left = p.x * ppu - s.pivot.x * s.rect.width + shift.x;
-        const float bottom = static_cast<float>(picture->height()) + p.y * ppu - s.pivot.y * s.rect.height + shift.y;
-        return std::pair<int, int>(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(bottom)));
+        const float bottom =
+            static_cast<float>(picture->height()) + p.y * ppu - s.pivot.y * s.rect.height + shift.y;
+        return std::pair<int, int>(static_cast<int>(std::lround(left)),
+                                   static_cast<int>(std::lround(bottom)));
     };
 
-    Canvas assembled(picture->width() + 2 * margin, picture->height() + 2 * margin, ColorRGBA(1.f, 0.f, 1.f, 1.f));
+    Canvas assembled(picture->width() + 2 * margin, picture->height() + 2 * margin,
+                     ColorRGBA(1.f, 0.f, 1.f, 1.f));
     for (Transform* piece : puzzle->RootTransform().children()) {
         auto* d = piece->sceneObject().GetComponent<SpriteDrawable>();
         auto [x, y] = placeOf(*piece, *d->sprite, {0.f, 0.f});
@@ -127,7 +135,8 @@ int main(int argc, char** argv) {
     }
     assembled.Save(out + "/assembled.png");
 
-    Canvas inGame(picture->width() + 2 * margin, picture->height() + 2 * margin, ColorRGBA(0.15f, 0.17f, 0.2f, 1.f));
+    Canvas inGame(picture->width() + 2 * margin, picture->height() + 2 * margin,
+                  ColorRGBA(0.15f, 0.17f, 0.2f, 1.f));
     inGame.Over(*picture, margin, margin, ColorRGBA(1.f, 1.f, 1.f, 0.1f));
     for (Transform* piece : puzzle->RootTransform().children()) {
         auto* d = piece->sceneObject().GetComponent<SpriteDrawable>();
@@ -138,7 +147,8 @@ int main(int argc, char** argv) {
     Canvas both(inGame.width + zw * zoom, std::max(inGame.height, zh * zoom), ColorRGBA::Black());
     for (int y = 0; y < inGame.height; ++y)
         for (int x = 0; x < inGame.width; ++x)
-            both.px[static_cast<size_t>(y * both.width + x)] = inGame.px[static_cast<size_t>(y * inGame.width + x)];
+            both.px[static_cast<size_t>(y * both.width + x)] =
+                inGame.px[static_cast<size_t>(y * inGame.width + x)];
     for (int y = 0; y < zh * zoom; ++y)
         for (int x = 0; x < zw * zoom; ++x)
             both.px[static_cast<size_t>(y * both.width + inGame.width + x)] =
@@ -147,15 +157,17 @@ int main(int argc, char** argv) {
 
     const float gap = 45.f;
     Canvas scattered(picture->width() + 2 * margin + static_cast<int>(gap) * cols,
-                     picture->height() + 2 * margin + static_cast<int>(gap) * rows, ColorRGBA(0.15f, 0.17f, 0.2f, 1.f));
+                     picture->height() + 2 * margin + static_cast<int>(gap) * rows,
+                     ColorRGBA(0.15f, 0.17f, 0.2f, 1.f));
     for (int pass = 0; pass < 2; ++pass) {
         int index = 0;
         for (Transform* piece : puzzle->RootTransform().children()) {
             const int col = index % cols, row = index / cols;
             ++index;
             auto* d = piece->sceneObject().GetComponent<SpriteDrawable>();
-            Vec2 shift{gap * static_cast<float>(col) + static_cast<float>(margin),
-                       -gap * static_cast<float>(row) + gap * static_cast<float>(rows) + static_cast<float>(margin)};
+            Vec2 shift{
+                gap * static_cast<float>(col) + static_cast<float>(margin),
+                -gap * static_cast<float>(row) + gap * static_cast<float>(rows) + static_cast<float>(margin)};
             if (pass == 0) {
                 // The shadow child, at its local offset under the piece.
                 Transform& shadow = *piece->GetChild(0);
@@ -169,6 +181,7 @@ int main(int argc, char** argv) {
         }
     }
     scattered.Save(out + "/scattered.png");
-    std::printf("wrote %s/knob.png, assembled.png, scattered.png (%d x %d pieces)\n", out.c_str(), cols, rows);
+    std::printf("wrote %s/knob.png, assembled.png, scattered.png (%d x %d pieces)\n", out.c_str(), cols,
+                rows);
     return 0;
 }

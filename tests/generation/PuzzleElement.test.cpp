@@ -17,11 +17,14 @@ namespace {
 struct Template {
     Template(int w, int h) : texture(w, h) {
         for (int i = 0; i < w * h; ++i)
-            top.push_back(ColorRGBA(1.f, 1.f, 1.f, static_cast<float>(i + 1) / static_cast<float>(w * h + 1)));
+            top.push_back(
+                ColorRGBA(1.f, 1.f, 1.f, static_cast<float>(i + 1) / static_cast<float>(w * h + 1)));
         texture.SetPixels(top);
         left = TextureUtility::Rotate90(top, w, h, false);
     }
-    PuzzleElement Make(int t, int l, int b, int r, int S) const { return PuzzleElement(t, l, b, r, S, texture, top, left); }
+    PuzzleElement Make(int t, int l, int b, int r, int S) const {
+        return PuzzleElement(t, l, b, r, S, texture, top, left);
+    }
     float Alpha(int x, int y) const { return top[static_cast<size_t>(y * texture.width() + x)].a; }
 
     Texture texture;
@@ -29,7 +32,7 @@ struct Template {
 };
 
 class PuzzleElementTest : public ::testing::Test {
-protected:
+  protected:
     test::HeadlessWorld hw;  // TextureUtility logs to the world
     Template knob{4, 3};     // w = 4, h = 3
 };
@@ -103,23 +106,23 @@ TEST_F(PuzzleElementTest, AKnobAndItsSocketAddUpToFullCoverage) {
     };
     std::vector<Pair> pairs;
     {
-        PuzzleElement a = knob.Make(0, 1, 1, 0, S);    // bottom knob; left knob shifts its columns
-        PuzzleElement b = knob.Make(-1, 0, 0, 1, S);   // top socket
+        PuzzleElement a = knob.Make(0, 1, 1, 0, S);   // bottom knob; left knob shifts its columns
+        PuzzleElement b = knob.Make(-1, 0, 0, 1, S);  // top socket
         pairs.push_back({"bottom knob / top socket", a, b, h + half, 0, half, b.maskHeight - h, w, h});
     }
     {
-        PuzzleElement a = knob.Make(1, 0, 0, 1, S);    // right knob; top knob shifts its rows
-        PuzzleElement b = knob.Make(0, -1, 1, 0, S);   // left socket; bottom knob shifts its rows
+        PuzzleElement a = knob.Make(1, 0, 0, 1, S);   // right knob; top knob shifts its rows
+        PuzzleElement b = knob.Make(0, -1, 1, 0, S);  // left socket; bottom knob shifts its rows
         pairs.push_back({"right knob / left socket", a, b, S, half, 0, h + half, h, w});
     }
     {
-        PuzzleElement a = knob.Make(1, 0, 0, 0, S);    // top knob
-        PuzzleElement b = knob.Make(0, 0, -1, 0, S);   // bottom socket
+        PuzzleElement a = knob.Make(1, 0, 0, 0, S);   // top knob
+        PuzzleElement b = knob.Make(0, 0, -1, 0, S);  // bottom socket
         pairs.push_back({"top knob / bottom socket", a, b, half, S, half, 0, w, h});
     }
     {
-        PuzzleElement a = knob.Make(0, 1, 0, 0, S);    // left knob
-        PuzzleElement b = knob.Make(0, 0, 0, -1, S);   // right socket
+        PuzzleElement a = knob.Make(0, 1, 0, 0, S);   // left knob
+        PuzzleElement b = knob.Make(0, 0, 0, -1, S);  // right socket
         pairs.push_back({"left knob / right socket", a, b, 0, half, S - h, half, h, w});
     }
     for (const Pair& p : pairs) {

@@ -1,7 +1,5 @@
 // The generator: clamps, edge draws, blocks and pivots, objects, the controller, failures, and
 // the promise that pieces laid together show the picture exactly.
-#include "generation/PuzzleGenerator_Runtime.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "TestHttpServer.hpp"
 #include "TestImages.hpp"
 #include "generation/KnobTemplate.hpp"
+#include "generation/PuzzleGenerator_Runtime.hpp"
 #include "imaging/TextureUtility.hpp"
 #include "platform/SceneObject.hpp"
 
@@ -17,7 +16,7 @@ namespace tessaro {
 namespace {
 
 class GeneratorTest : public ::testing::Test {
-protected:
+  protected:
     GeneratorTest() {
         gen.subElement = knob;  // 64 x 60
         gen.seed = 1234;
@@ -119,7 +118,8 @@ TEST_F(GeneratorTest, EdgesAreDrawnInRowMajorOrderFromTheSeed) {
     EXPECT_EQ(g[2].top, -d0);
     EXPECT_EQ(g[3].top, -d2);
     EXPECT_EQ(g[3].left, -d3);
-    EXPECT_EQ(g[0].top + g[0].left + g[1].top + g[1].right + g[2].left + g[2].bottom + g[3].bottom + g[3].right, 0);
+    EXPECT_EQ(
+        g[0].top + g[0].left + g[1].top + g[1].right + g[2].left + g[2].bottom + g[3].bottom + g[3].right, 0);
     // Exactly four draws were taken from the world's shared generator.
     EXPECT_EQ(hw.world().random.NextUInt(), replay.NextUInt());
 
@@ -154,14 +154,17 @@ TEST_F(GeneratorTest, ObjectsAreNamedAndPlacedRowByRow) {
     EXPECT_EQ(root.name(), "Puzzle_lake_4x3");
     EXPECT_EQ(root.tag(), "Puzzle_Main");
     EXPECT_EQ(ChildNames(root),
-              (std::vector<std::string>{"piece_0x0", "piece_1x0", "piece_2x0", "piece_3x0", "piece_0x1", "piece_1x1",
-                                        "piece_2x1", "piece_3x1", "piece_0x2", "piece_1x2", "piece_2x2", "piece_3x2"}));
+              (std::vector<std::string>{"piece_0x0", "piece_1x0", "piece_2x0", "piece_3x0", "piece_0x1",
+                                        "piece_1x1", "piece_2x1", "piece_3x1", "piece_0x2", "piece_1x2",
+                                        "piece_2x2", "piece_3x2"}));
 
     // Cells of 2.5 x 2 world units from the top-left corner at the origin.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) {
             SceneObject& piece = root.transform().GetChild(i * 4 + j)->sceneObject();
-            EXPECT_NEAR(glm::distance(piece.transform().position(), Vec3(2.5f * static_cast<float>(j), -2.f * static_cast<float>(i), 0.f)), 0.f, 1e-5f)
+            EXPECT_NEAR(glm::distance(piece.transform().position(),
+                                      Vec3(2.5f * static_cast<float>(j), -2.f * static_cast<float>(i), 0.f)),
+                        0.f, 1e-5f)
                 << piece.name();
             auto* drawable = piece.GetComponent<SpriteDrawable>();
             ASSERT_TRUE(drawable && drawable->sprite);
@@ -242,9 +245,11 @@ TEST_F(GeneratorTest, PiecesLaidTogetherShowThePictureExactly) {
             // (the picture's top edge lies at y = 0).
             const Vec3 pos = child->position();
             const float left = pos.x * ppu - d->sprite->pivot.x * static_cast<float>(t.width());
-            const float bottom = static_cast<float>(c.height) + pos.y * ppu - d->sprite->pivot.y * static_cast<float>(t.height());
+            const float bottom = static_cast<float>(c.height) + pos.y * ppu -
+                                 d->sprite->pivot.y * static_cast<float>(t.height());
             const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(bottom));
-            ASSERT_NEAR(left, static_cast<float>(x0), 2e-3f) << child->sceneObject().name() << " lies on whole pixels";
+            ASSERT_NEAR(left, static_cast<float>(x0), 2e-3f)
+                << child->sceneObject().name() << " lies on whole pixels";
             ASSERT_NEAR(bottom, static_cast<float>(y0), 2e-3f) << child->sceneObject().name();
             for (int y = 0; y < t.height(); ++y)
                 for (int x = 0; x < t.width(); ++x) {
@@ -286,11 +291,18 @@ TEST_F(GeneratorTest, FailuresAreReportedAndLeaveNoPuzzle) {
         {"no picture", [] {}, nullptr, {"There is no image to cut into pieces"}},
         {"no template", [this] { gen.subElement = nullptr; }, ok, {"There is no knob template"}},
         // A socket deeper than the piece, or a knob reaching past the neighbouring cell.
-        {"template deeper than a cell", [this] { gen.subElement = MakeKnobTemplate(10, 50); }, ok,
+        {"template deeper than a cell",
+         [this] { gen.subElement = MakeKnobTemplate(10, 50); },
+         ok,
          {"does not fit the", "reaches outside the image"}},
-        {"picture too small", [this] { gen.cols = gen.rows = 4; }, test::PatternTexture(3, 3),
+        {"picture too small",
+         [this] { gen.cols = gen.rows = 4; },
+         test::PatternTexture(3, 3),
          {"is too small for 4 x 4 pieces"}},
-        {"scaled to nothing", [this] { gen.imageScale = 0.001f; }, ok, {"There is no image to cut into pieces"},
+        {"scaled to nothing",
+         [this] { gen.imageScale = 0.001f; },
+         ok,
+         {"There is no image to cut into pieces"},
          "Scale is impossible! Target size should be at least 1x1"},
         {"scaled over the limit", [this] { gen.imageScale = 100.f; }, ok, {"sides over 16384 are refused"}},
     };
@@ -305,11 +317,13 @@ TEST_F(GeneratorTest, FailuresAreReportedAndLeaveNoPuzzle) {
         EXPECT_FALSE(gen.puzzle);
         const LogEntry* warning = nullptr;
         for (const LogEntry& e : hw.logEntries())
-            if (e.level == LogLevel::Warning && e.text.rfind(PuzzleGenerator_Runtime::kFailureWarning, 0) == 0) warning = &e;
+            if (e.level == LogLevel::Warning &&
+                e.text.rfind(PuzzleGenerator_Runtime::kFailureWarning, 0) == 0)
+                warning = &e;
         ASSERT_TRUE(warning);
-        EXPECT_TRUE(std::any_of(c.says.begin(), c.says.end(),
-                                [&](const std::string& s) { return warning->text.find(s) != std::string::npos; }))
-            << warning->text;
+        EXPECT_TRUE(std::any_of(c.says.begin(), c.says.end(), [&](const std::string& s) {
+            return warning->text.find(s) != std::string::npos;
+        })) << warning->text;
         EXPECT_EQ(warning->context, "Generator");
         if (c.alsoLogged) {
             EXPECT_TRUE(hw.LogContains(c.alsoLogged));
@@ -347,8 +361,9 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
     EXPECT_EQ(log[0].level, LogLevel::Warning);
     EXPECT_EQ(log[0].text, "Probably this is wrong external source: " + missing);
     EXPECT_EQ(log[1].level, LogLevel::Info);
-    EXPECT_EQ(log[1].text,
-              "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for local)");
+    EXPECT_EQ(
+        log[1].text,
+        "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for local)");
     EXPECT_EQ(log[2].text, "HTTP/1.1 404 Not Found");
     EXPECT_FALSE(gen.puzzle);
 
@@ -371,7 +386,8 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
 TEST_F(GeneratorTest, ANewAddressAbandonsTheDownloadUnderWay) {
     test::TestHttpServer server;
     server.Route("/slow.png", {200, "OK", {}, "", true, true});
-    server.Route("/lake.png", {200, "OK", {}, test::AsString(test::EncodePng(*test::PatternTexture(300, 200, "x")))});
+    server.Route("/lake.png",
+                 {200, "OK", {}, test::AsString(test::EncodePng(*test::PatternTexture(300, 200, "x")))});
     gen.CreateFromExternalImage(server.Url("/slow.png"));
     hw.Step();
     gen.CreateFromExternalImage(server.Url("/lake.png"));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "HeadlessWorld.hpp"
 #include "Live.hpp"
 #include "TestHttpServer.hpp"
@@ -36,7 +35,7 @@ struct FakeHost : Component, PuzzleHost {
 };
 
 class RuntimeGenerationTest : public ::testing::Test {
-protected:
+  protected:
     RuntimeGenerationTest() {
         generator.subElement = MakeKnobTemplate();
         generator.seed = 5;
@@ -50,7 +49,8 @@ protected:
     }
 
     test::HeadlessWorld hw;
-    PuzzleGenerator_Runtime& generator = hw.world().CreateObject("Generator").AddComponent<PuzzleGenerator_Runtime>();
+    PuzzleGenerator_Runtime& generator =
+        hw.world().CreateObject("Generator").AddComponent<PuzzleGenerator_Runtime>();
     FakeHost& host = hw.world().CreateObject("Game").AddComponent<FakeHost>();
     RuntimeGeneration& runtime = hw.world().CreateObject("Runtime").AddComponent<RuntimeGeneration>();
 };
@@ -112,7 +112,8 @@ TEST_F(RuntimeGenerationTest, SavesAndBackgroundAreKeptWhenAsked) {
 
 TEST_F(RuntimeGenerationTest, AnAddressIsWaitedForWithTheGameSwitchedOff) {
     test::TestHttpServer server;
-    server.Route("/sea.png", {200, "OK", {}, test::AsString(test::EncodePng(*test::PatternTexture(400, 300)))});
+    server.Route("/sea.png",
+                 {200, "OK", {}, test::AsString(test::EncodePng(*test::PatternTexture(400, 300)))});
     runtime.image = nullptr;
 
     // A failed download: the game stays off and the front end keeps waiting.
@@ -153,7 +154,8 @@ TEST_F(RuntimeGenerationTest, MissingPartsAreReported) {
         ASSERT_EQ(hw.logEntries().size(), 1u);
         EXPECT_EQ(hw.logEntries()[0].level, LogLevel::Warning);
         EXPECT_EQ(hw.logEntries()[0].text,
-                  "Please assign <i>puzzleGenerator</i> and <i>gameController</i> to Runtime <b>RuntimeGenerator</b>");
+                  "Please assign <i>puzzleGenerator</i> and <i>gameController</i> to Runtime "
+                  "<b>RuntimeGenerator</b>");
         EXPECT_EQ(hw.logEntries()[0].context, "Runtime");
         EXPECT_EQ(host.puzzle.get(), before);
         EXPECT_TRUE(host.enabled());

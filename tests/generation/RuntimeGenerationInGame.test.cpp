@@ -24,7 +24,8 @@ TEST(RuntimeGenerationInGame, TheGeneratedPuzzleIsPlayedInACataloguedScene) {
     generator.subElement = MakeKnobTemplate();
     generator.seed = 9;
     // The catalogue's own puzzle, as a scene would hold it.
-    PuzzleController& catalogued = test::Live(generator.CreatePuzzleFromImage(test::PatternTexture(200, 200, "old")));
+    PuzzleController& catalogued =
+        test::Live(generator.CreatePuzzleFromImage(test::PatternTexture(200, 200, "old")));
 
     SceneObject& gameObject = world.CreateObject("GameController");
     gameObject.SetActive(false);
@@ -53,7 +54,8 @@ TEST(RuntimeGenerationInGame, TheGeneratedPuzzleIsPlayedInACataloguedScene) {
     EXPECT_TRUE(game.enabled());
     ASSERT_TRUE(game.background);
     EXPECT_EQ(test::Live(game.background).sceneObject().tag(), "Puzzle_Background");
-    EXPECT_FALSE(generated.GetMovedPieces().empty()) << "the new puzzle was started: its pieces are scattered";
+    EXPECT_FALSE(generated.GetMovedPieces().empty())
+        << "the new puzzle was started: its pieces are scattered";
 
     hw.Step();
     EXPECT_EQ(world.Find("Puzzle_old_2x2"), nullptr);

@@ -1,9 +1,9 @@
 // stb_image_write, compiled without our warnings (third-party code).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "StbWrite.hpp"
+
+#include <stb/stb_image_write.h>
 
 namespace tessaro::stbw {
 

@@ -13,7 +13,7 @@
 namespace tessaro::test {
 
 class TestHttpServer {
-public:
+  public:
     struct Response {
         int status = 200;
         std::string reason = "OK";
@@ -36,7 +36,7 @@ public:
     // A port on 127.0.0.1 on which nothing listens (bound, then closed).
     static int ClosedPort();
 
-private:
+  private:
     void Run();
     void Serve(int client);
 

@@ -26,7 +26,9 @@ std::vector<std::uint8_t> TopDownRgba(const Texture& t) {
     for (int y = 0; y < t.height(); ++y)
         for (int x = 0; x < t.width(); ++x) {
             Color32 c = t.data()[static_cast<size_t>(y * t.width() + x)];
-            size_t o = (static_cast<size_t>(t.height() - 1 - y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) * 4;
+            size_t o = (static_cast<size_t>(t.height() - 1 - y) * static_cast<size_t>(t.width()) +
+                        static_cast<size_t>(x)) *
+                       4;
             rgba[o] = c.r;
             rgba[o + 1] = c.g;
             rgba[o + 2] = c.b;
@@ -36,13 +38,17 @@ std::vector<std::uint8_t> TopDownRgba(const Texture& t) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Texture& t) { return stbw::Png(TopDownRgba(t).data(), t.width(), t.height()); }
+std::vector<std::uint8_t> EncodePng(const Texture& t) {
+    return stbw::Png(TopDownRgba(t).data(), t.width(), t.height());
+}
 
 std::vector<std::uint8_t> EncodeJpeg(const Texture& t, int quality) {
     return stbw::Jpeg(TopDownRgba(t).data(), t.width(), t.height(), quality);
 }
 
-std::string AsString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);

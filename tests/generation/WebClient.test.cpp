@@ -20,7 +20,7 @@ namespace {
 using test::TestHttpServer;
 
 class WebClientTest : public ::testing::Test {
-protected:
+  protected:
     // Steps frames (with a little real time between them, as a game's frames have) until the
     // request ends; at most 10 s. Returns the number of frames it took.
     int StepUntilDone(const std::shared_ptr<WebRequest>& request) {
@@ -42,7 +42,8 @@ protected:
 
 TEST_F(WebClientTest, DownloadsAndDecodesAPngAndAJpeg) {
     auto picture = test::PatternTexture(40, 30);
-    server.Route("/pics/lake.png", {200, "OK", {{"Content-Type", "image/png"}}, test::AsString(test::EncodePng(*picture))});
+    server.Route("/pics/lake.png",
+                 {200, "OK", {{"Content-Type", "image/png"}}, test::AsString(test::EncodePng(*picture))});
     server.Route("/sea%20side.jpg", {200, "OK", {}, test::AsString(test::EncodeJpeg(*picture))});
 
     auto png = client.FetchTexture(server.Url("/pics/lake.png?size=big"));
@@ -68,7 +69,8 @@ TEST_F(WebClientTest, DownloadsAndDecodesAPngAndAJpeg) {
 TEST_F(WebClientTest, HttpErrorsAndNetworkErrorsAreToldApart) {
     std::string missingFile = "file://" + TempFile("nowhere.png");
     auto notFound = client.Fetch(server.Url("/missing"));
-    auto refused = client.Fetch("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/x.png");
+    auto refused =
+        client.Fetch("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/x.png");
     auto noFile = client.FetchTexture(missingFile);
     StepUntilDone(notFound);
     StepUntilDone(refused);
@@ -119,7 +121,8 @@ TEST_F(WebClientTest, RedirectsStayOnHttp) {
     StepUntilDone(toFile);
     StepUntilDone(toHttp);
 
-    EXPECT_EQ(toFile->result(), WebResult::NetworkError) << "a server must not make the client read local files";
+    EXPECT_EQ(toFile->result(), WebResult::NetworkError)
+        << "a server must not make the client read local files";
     EXPECT_NE(toFile->error().find("file"), std::string::npos) << toFile->error();
     EXPECT_FALSE(toFile->texture());
     ASSERT_TRUE(toHttp->succeeded()) << toHttp->error();
@@ -243,7 +246,8 @@ TEST(ImageDecoder, RefusesAPngWhoseChunksRunPastTheEnd) {
     longIdat[33 + 1] = static_cast<std::uint8_t>(longIdat[33 + 1] + 1);
     std::vector<std::uint8_t> cutInHeader(good.begin(), good.begin() + 20);
     std::vector<std::uint8_t> lengthWithoutChunk(good.begin(), good.begin() + 8);
-    lengthWithoutChunk.insert(lengthWithoutChunk.end(), {0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 0, 0, 0, 0});
+    lengthWithoutChunk.insert(lengthWithoutChunk.end(),
+                              {0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 0, 0, 0, 0});
 
     for (const auto& [name, bytes] :
          {std::pair{"fuzzed", fuzzed}, std::pair{"longIdat", longIdat}, std::pair{"cutInHeader", cutInHeader},

@@ -1,11 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "platform/DrawList.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace tessaro;
 
 namespace {
-void Draw(DrawList& list) { list.AddRect(nullptr, {0.f, 0.f, 10.f, 10.f}, ColorRGBA::White()); }
+void Draw(DrawList& list) {
+    list.AddRect(nullptr, {0.f, 0.f, 10.f, 10.f}, ColorRGBA::White());
+}
 }  // namespace
 
 TEST(DrawList, NestedClipsKeepOnlyWhatLiesWithinBoth) {

@@ -1,3 +1,5 @@
+#include "platform/PrefStore.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 
 #include "HeadlessWorld.hpp"
 #include "platform/Log.hpp"
-#include "platform/PrefStore.hpp"
 
 using namespace tessaro;
 using tessaro::test::TempDir;

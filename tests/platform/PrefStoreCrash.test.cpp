@@ -32,7 +32,8 @@ constexpr int kKeys = 40;
         ++generation;
         store->SetInt("generation", generation);
         for (int k = 0; k < kKeys; ++k) {
-            store->SetString("key" + std::to_string(k), std::to_string(generation) + ":" + std::string(200, 'x'));
+            store->SetString("key" + std::to_string(k),
+                             std::to_string(generation) + ":" + std::string(200, 'x'));
             store->SetFloat("f" + std::to_string(k), static_cast<float>(generation) + 0.5f);
         }
         store->Flush();
@@ -78,7 +79,8 @@ TEST(PrefStoreCrash, KillAtRandomMomentsLeavesOldOrNewValues) {
         if (generation == 0) continue;  // killed before the first flush
         for (int k = 0; k < kKeys; ++k) {
             std::string v = store->GetString("key" + std::to_string(k));
-            ASSERT_EQ(v, std::to_string(generation) + ":" + std::string(200, 'x')) << "run " << run << " key " << k;
+            ASSERT_EQ(v, std::to_string(generation) + ":" + std::string(200, 'x'))
+                << "run " << run << " key " << k;
             ASSERT_FLOAT_EQ(store->GetFloat("f" + std::to_string(k)), static_cast<float>(generation) + 0.5f);
         }
     }

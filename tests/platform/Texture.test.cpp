@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/Texture.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace tessaro;
 
@@ -32,18 +32,18 @@ TEST(Texture, BilinearEdgesFollowTheWrapMode) {
     };
     const Case cases[] = {
         // At u = 0 the sample lies half a texel left of texel 0.
-        {WrapMode::Clamp, 0.f, 0.25f, {1, 0, 0, 1}},          // clamped: texel 0 only
-        {WrapMode::Repeat, 0.f, 0.25f, {0.5f, 0.5f, 0, 1}},   // wraps to texel 1: half red, half green
+        {WrapMode::Clamp, 0.f, 0.25f, {1, 0, 0, 1}},         // clamped: texel 0 only
+        {WrapMode::Repeat, 0.f, 0.25f, {0.5f, 0.5f, 0, 1}},  // wraps to texel 1: half red, half green
         {WrapMode::Clamp, 1.f, 0.75f, {1, 1, 1, 1}},
-        {WrapMode::Repeat, 1.f, 0.75f, {0.5f, 0.5f, 1, 1}},   // white and blue
-        {WrapMode::Repeat, 1.25f, 0.25f, {1, 0, 0, 1}},       // a whole turn further
+        {WrapMode::Repeat, 1.f, 0.75f, {0.5f, 0.5f, 1, 1}},  // white and blue
+        {WrapMode::Repeat, 1.25f, 0.25f, {1, 0, 0, 1}},      // a whole turn further
     };
     for (const Case& c : cases) {
         Texture t = Quad();
         t.wrapMode = c.mode;
         ColorRGBA got = t.GetPixelBilinear(c.u, c.v);
-        EXPECT_EQ(got, c.expected) << "mode " << static_cast<int>(c.mode) << " at " << c.u << "," << c.v << " got "
-                                   << got.r << " " << got.g << " " << got.b << " " << got.a;
+        EXPECT_EQ(got, c.expected) << "mode " << static_cast<int>(c.mode) << " at " << c.u << "," << c.v
+                                   << " got " << got.r << " " << got.g << " " << got.b << " " << got.a;
     }
 }
 
@@ -80,8 +80,11 @@ TEST(Quat, EulerDegreesAreWithinZeroTo360) {
     struct Case {
         Vec3 in, out;
     };
-    const Case cases[] = {{{0, 0, 90}, {0, 0, 90}}, {{0, 0, -90}, {0, 0, 270}}, {{0, 0, 370}, {0, 0, 10}},
-                          {{30, 0, 0}, {30, 0, 0}}, {{10, 20, 30}, {10, 20, 30}}};
+    const Case cases[] = {{{0, 0, 90}, {0, 0, 90}},
+                          {{0, 0, -90}, {0, 0, 270}},
+                          {{0, 0, 370}, {0, 0, 10}},
+                          {{30, 0, 0}, {30, 0, 0}},
+                          {{10, 20, 30}, {10, 20, 30}}};
     for (const Case& c : cases) {
         Vec3 e = EulerDegrees(QuatFromEuler(c.in));
         EXPECT_NEAR(e.x, c.out.x, 1e-3f);

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.hpp"
 #include "HeadlessWorld.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
-#include "ChildProcess.hpp"
 
 namespace tessaro::test {
 namespace {

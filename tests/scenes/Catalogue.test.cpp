@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "scenes/Catalogue.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace tessaro::scenes;
 
@@ -33,16 +33,21 @@ TEST(Catalogue, BadEntriesAreLeftOutWithFileLineAndField) {
     };
     const Case cases[] = {
         {R"({ "name": "a", "picture": "p.jpg",
-      "rows": "many" })", "catalogue.json:4: field 'rows' of puzzle 1"},
+      "rows": "many" })",
+         "catalogue.json:4: field 'rows' of puzzle 1"},
         {R"({ "name": "a", "picture": "p.jpg",
-      "cols": 1 })", "catalogue.json:4: field 'cols' of puzzle 1 must be a whole number from 2 to 35"},
+      "cols": 1 })",
+         "catalogue.json:4: field 'cols' of puzzle 1 must be a whole number from 2 to 35"},
         {R"({ "name": "a",
-      "picture": "../../etc/passwd" })", "catalogue.json:4: field 'picture' of puzzle 1 must be a path below"},
+      "picture": "../../etc/passwd" })",
+         "catalogue.json:4: field 'picture' of puzzle 1 must be a path below"},
         {R"({ "name": "a/b", "picture": "p.jpg" })", "catalogue.json:3: field 'name' of puzzle 1"},
         {R"({ "title": "x",
-      "picture": "p.jpg" })", "field 'name' of puzzle 1 is missing"},
+      "picture": "p.jpg" })",
+         "field 'name' of puzzle 1 is missing"},
         {R"({ "name": "a", "picture": "p.jpg",
-      "backgroundTransparency": 2 })", "catalogue.json:4: field 'backgroundTransparency'"},
+      "backgroundTransparency": 2 })",
+         "catalogue.json:4: field 'backgroundTransparency'"},
         {R"({ "name": "a", "picture": "/abs.jpg" })", "field 'picture'"},
         {R"({ "name": "a", "picture": "pictures/../../x.jpg" })", "field 'picture'"},
         {R"({ "name": "a", "picture": "p.jpg", "preview": "./p.jpg" })", "field 'preview'"},
@@ -59,14 +64,16 @@ TEST(Catalogue, BadEntriesAreLeftOutWithFileLineAndField) {
 }
 
 TEST(Catalogue, DotsInsideAFileNameAreNotAClimb) {
-    Catalogue c = ParseCatalogue(R"({"puzzles": [{"name": "a", "picture": "..jpg", "preview": "p/..x/y.jpg"}]})", "c.json");
+    Catalogue c = ParseCatalogue(
+        R"({"puzzles": [{"name": "a", "picture": "..jpg", "preview": "p/..x/y.jpg"}]})", "c.json");
     EXPECT_TRUE(c.problems.empty());
     ASSERT_EQ(c.entries.size(), 1u);
     EXPECT_EQ(c.entries[0].picture, "..jpg");
 }
 
 TEST(Catalogue, SyntaxErrorNamesTheLine) {
-    Catalogue c = ParseCatalogue("{\n  \"puzzles\": [\n    { \"name\": \"a\" \"picture\": \"p\" }\n  ]\n}", "cat.json");
+    Catalogue c =
+        ParseCatalogue("{\n  \"puzzles\": [\n    { \"name\": \"a\" \"picture\": \"p\" }\n  ]\n}", "cat.json");
     ASSERT_EQ(c.problems.size(), 1u);
     EXPECT_EQ(c.problems[0].rfind("cat.json:3:", 0), 0u) << c.problems[0];
     EXPECT_TRUE(c.entries.empty());
@@ -78,8 +85,8 @@ TEST(Catalogue, RefusesOversizedTextAndDuplicateNames) {
     ASSERT_EQ(big.problems.size(), 1u);
     EXPECT_NE(big.problems[0].find("limit"), std::string::npos);
 
-    Catalogue dup = ParseCatalogue(R"({"puzzles": [{"name": "a", "picture": "p.jpg"}, {"name": "a", "picture": "q.jpg"}]})",
-                                   "d.json");
+    Catalogue dup = ParseCatalogue(
+        R"({"puzzles": [{"name": "a", "picture": "p.jpg"}, {"name": "a", "picture": "q.jpg"}]})", "d.json");
     EXPECT_EQ(dup.entries.size(), 1u);
     ASSERT_EQ(dup.problems.size(), 1u);
     EXPECT_NE(dup.problems[0].find("repeats"), std::string::npos);

@@ -26,7 +26,8 @@ struct SceneWorld {
     std::vector<std::string> Problems() const {
         std::vector<std::string> out;
         for (const LogEntry& e : hw.logEntries())
-            if (e.level != LogLevel::Info && e.text.find("No advertising SDK") == std::string::npos) out.push_back(e.text);
+            if (e.level != LogLevel::Info && e.text.find("No advertising SDK") == std::string::npos)
+                out.push_back(e.text);
         return out;
     }
 };
@@ -49,8 +50,8 @@ TEST(Catalogue, TheBuiltInCatalogueReadsWithoutProblems) {
 }
 
 TEST(Scenes, EveryScreenBuildsAndRunsWithoutWarnings) {
-    for (int scene : {scenes::kSplashScene, scenes::kBootScene, scenes::kMainMenuScene, scenes::kSelectionScene,
-                      scenes::kCreateScene}) {
+    for (int scene : {scenes::kSplashScene, scenes::kBootScene, scenes::kMainMenuScene,
+                      scenes::kSelectionScene, scenes::kCreateScene}) {
         SceneWorld w;
         w.hw.world().scenes().LoadSceneNow(scene);
         w.hw.Step(30);

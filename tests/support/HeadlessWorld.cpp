@@ -77,12 +77,24 @@ bool HeadlessWorld::StepUntilWithin(const std::function<bool()>& condition, doub
     return condition();
 }
 
-void HeadlessWorld::MouseDown(Vec2 p, int button) { world_.input.MouseButton(button, true, p); }
-void HeadlessWorld::MouseMove(Vec2 p) { world_.input.MouseMoved(p); }
-void HeadlessWorld::MouseUp(Vec2 p, int button) { world_.input.MouseButton(button, false, p); }
-void HeadlessWorld::TouchDown(long long f, Vec2 p) { world_.input.FingerDown(f, p); }
-void HeadlessWorld::TouchMove(long long f, Vec2 p) { world_.input.FingerMoved(f, p); }
-void HeadlessWorld::TouchUp(long long f, Vec2 p) { world_.input.FingerUp(f, p); }
+void HeadlessWorld::MouseDown(Vec2 p, int button) {
+    world_.input.MouseButton(button, true, p);
+}
+void HeadlessWorld::MouseMove(Vec2 p) {
+    world_.input.MouseMoved(p);
+}
+void HeadlessWorld::MouseUp(Vec2 p, int button) {
+    world_.input.MouseButton(button, false, p);
+}
+void HeadlessWorld::TouchDown(long long f, Vec2 p) {
+    world_.input.FingerDown(f, p);
+}
+void HeadlessWorld::TouchMove(long long f, Vec2 p) {
+    world_.input.FingerMoved(f, p);
+}
+void HeadlessWorld::TouchUp(long long f, Vec2 p) {
+    world_.input.FingerUp(f, p);
+}
 
 void HeadlessWorld::KeyTap(Key key) {
     world_.input.KeyPressed(key);

@@ -11,14 +11,14 @@ namespace tessaro::test {
 
 // A fresh temporary folder, removed with everything in it when this goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -31,7 +31,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessWorld {
-public:
+  public:
     explicit HeadlessWorld(HeadlessOptions options = {});
     ~HeadlessWorld();
 
@@ -69,7 +69,7 @@ public:
     bool LogContains(LogLevel level, std::string_view text) const { return world_.log.Contains(level, text); }
     const std::vector<LogEntry>& logEntries() const { return world_.log.captured(); }
 
-private:
+  private:
     static WorldOptions MakeOptions(const TempDir& dir, const HeadlessOptions& o);
     TempDir dir_;
     World world_;

@@ -15,7 +15,7 @@
 namespace tessaro {
 
 class AdSdk : public EngineService {
-public:
+  public:
     // Afterwards adverts can be loaded and events are delivered.
     virtual void Init(std::string_view appKey) = 0;
 

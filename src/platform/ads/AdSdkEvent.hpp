@@ -21,17 +21,19 @@ namespace tessaro {
 
 namespace detail {
 class AdSdkHandlerTable {
-public:
+  public:
     virtual ~AdSdkHandlerTable() = default;
     virtual void Remove(int id) = 0;
 };
 }  // namespace detail
 
 class AdSdkSubscription {
-public:
+  public:
     AdSdkSubscription() = default;
-    AdSdkSubscription(std::weak_ptr<detail::AdSdkHandlerTable> table, int id) : table_(std::move(table)), id_(id) {}
-    AdSdkSubscription(AdSdkSubscription&& o) noexcept : table_(std::move(o.table_)), id_(std::exchange(o.id_, 0)) {}
+    AdSdkSubscription(std::weak_ptr<detail::AdSdkHandlerTable> table, int id)
+        : table_(std::move(table)), id_(id) {}
+    AdSdkSubscription(AdSdkSubscription&& o) noexcept
+        : table_(std::move(o.table_)), id_(std::exchange(o.id_, 0)) {}
     AdSdkSubscription& operator=(AdSdkSubscription&& o) noexcept {
         if (this != &o) {
             Reset();
@@ -52,14 +54,14 @@ public:
     }
     bool subscribed() const { return id_ != 0 && !table_.expired(); }
 
-private:
+  private:
     std::weak_ptr<detail::AdSdkHandlerTable> table_;
     int id_ = 0;
 };
 
 template <class... Args>
 class AdSdkEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     AdSdkEvent() : table_(std::make_shared<Table>()) {}
@@ -93,7 +95,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         int id = 0;
         bool subscribed = true;

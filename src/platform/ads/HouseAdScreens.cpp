@@ -19,7 +19,9 @@ constexpr int kTiles = 3;  // the video assembles a 3 × 3 puzzle
 constexpr size_t kTextCacheLimit = 32;
 constexpr double kBannerRotationSeconds = 10.0;
 
-RectF Inset(RectF r, float by) { return {r.x + by, r.y + by, r.width - 2.f * by, r.height - 2.f * by}; }
+RectF Inset(RectF r, float by) {
+    return {r.x + by, r.y + by, r.width - 2.f * by, r.height - 2.f * by};
+}
 
 // A straight stroke from a to b, `width` pixels thick.
 void AddStroke(DrawList& out, Vec2 a, Vec2 b, float width, ColorRGBA color) {
@@ -33,7 +35,9 @@ void AddStroke(DrawList& out, Vec2 a, Vec2 b, float width, ColorRGBA color) {
 }
 }  // namespace
 
-float HouseAdSdk::Dp() const { return std::max(1.f, world_.screen.dpi / 160.f); }
+float HouseAdSdk::Dp() const {
+    return std::max(1.f, world_.screen.dpi / 160.f);
+}
 
 RectF HouseAdSdk::BannerRect() const {
     const float w = static_cast<float>(world_.screen.width), h = static_cast<float>(world_.screen.height);
@@ -102,7 +106,8 @@ void HouseAdSdk::DrawPicture(DrawList& out, const HouseAdCreative* creative, Rec
         ColorRGBA tint{1.f, 1.f, 1.f, t};
         if (creative && creative->picture) {
             const float f = 1.f / kTiles;
-            out.AddRect(creative->picture, tile, tint, {static_cast<float>(i) * f, static_cast<float>(j) * f, f, f});
+            out.AddRect(creative->picture, tile, tint,
+                        {static_cast<float>(i) * f, static_cast<float>(j) * f, f, f});
         } else {
             const float shade = ((i + j) % 2 == 0) ? 1.f : 0.8f;
             out.AddRect(nullptr, tile, ColorRGBA{base.r * shade, base.g * shade, base.b * shade, t});
@@ -131,11 +136,13 @@ void HouseAdSdk::DrawBanner(DrawList& out) {
     const RectF body{strip.x + (strip.width - width) * 0.5f, strip.y, width, strip.height};
     const float thumb = body.height - 8.f * dp;
     DrawPicture(out, creative, {body.x + 4.f * dp, body.y + 4.f * dp, thumb, thumb}, 1.f);
-    const std::string line = creative && !creative->title.empty() ? creative->title + " - play now" : "More puzzles - play now";
+    const std::string line =
+        creative && !creative->title.empty() ? creative->title + " - play now" : "More puzzles - play now";
     const float textLeft = body.x + thumb + 8.f * dp;
     DrawText(out, line, {(textLeft + body.xMax()) * 0.5f, body.center().y}, static_cast<int>(14.f * dp), true,
              ColorRGBA::White(), body.xMax() - textLeft - 4.f * dp);
-    DrawText(out, "Ad", {body.xMax() - 10.f * dp, body.yMax() - 8.f * dp}, static_cast<int>(9.f * dp), false, kAccent);
+    DrawText(out, "Ad", {body.xMax() - 10.f * dp, body.yMax() - 8.f * dp}, static_cast<int>(9.f * dp), false,
+             kAccent);
 }
 
 void HouseAdSdk::DrawInterstitial(DrawList& out) {
@@ -149,12 +156,14 @@ void HouseAdSdk::DrawInterstitial(DrawList& out) {
     DrawPicture(out, creative, card, 1.f);
     const std::string title =
         creative && !creative->title.empty() ? "Try \"" + creative->title + "\"" : "More puzzles are waiting";
-    DrawText(out, title, {w * 0.5f, card.y - 28.f * dp}, static_cast<int>(26.f * dp), true, ColorRGBA::White());
-    DrawText(out, "Another puzzle of Tessaro", {w * 0.5f, card.y - 58.f * dp}, static_cast<int>(16.f * dp), false,
-             kAccent);
+    DrawText(out, title, {w * 0.5f, card.y - 28.f * dp}, static_cast<int>(26.f * dp), true,
+             ColorRGBA::White());
+    DrawText(out, "Another puzzle of Tessaro", {w * 0.5f, card.y - 58.f * dp}, static_cast<int>(16.f * dp),
+             false, kAccent);
     const int badgeSize = static_cast<int>(12.f * dp);
-    DrawText(out, "Advertisement", {16.f * dp + TextWidth("Advertisement", badgeSize, false) * 0.5f, h - 30.f * dp},
-             badgeSize, false, kFrame);
+    DrawText(out, "Advertisement",
+             {16.f * dp + TextWidth("Advertisement", badgeSize, false) * 0.5f, h - 30.f * dp}, badgeSize,
+             false, kFrame);
     DrawCloseButton(out);
 }
 

@@ -9,13 +9,17 @@ HouseAdSdk::HouseAdSdk(World& world, HouseAdSettings s) : settings(std::move(s))
     world_.AddScreenLayer(this);
 }
 
-HouseAdSdk::~HouseAdSdk() { world_.RemoveScreenLayer(this); }
+HouseAdSdk::~HouseAdSdk() {
+    world_.RemoveScreenLayer(this);
+}
 
 HouseAdSdk& InstallHouseAds(World& world, HouseAdSettings settings) {
     return world.AddService(std::make_unique<HouseAdSdk>(world, std::move(settings)));
 }
 
-double HouseAdSdk::Now() const { return world_.time.realtimeAsDouble(); }
+double HouseAdSdk::Now() const {
+    return world_.time.realtimeAsDouble();
+}
 
 // ---- operations ------------------------------------------------------------------------------
 
@@ -54,15 +58,20 @@ bool HouseAdSdk::LoadFails(AdSdkError& error) {
     return false;
 }
 
-void HouseAdSdk::LoadInterstitial() { StartLoad(interstitial_, settings.loadDelaySeconds); }
+void HouseAdSdk::LoadInterstitial() {
+    StartLoad(interstitial_, settings.loadDelaySeconds);
+}
 
 void HouseAdSdk::ShowInterstitial() {
     if (interstitial_.state != Slot::Ready || showing_ != FullScreen::None) {
-        Queue([this] { onInterstitialAdShowFailed.Raise({AdSdkErrorCode::NotReady, "No interstitial ready"}); });
+        Queue([this] {
+            onInterstitialAdShowFailed.Raise({AdSdkErrorCode::NotReady, "No interstitial ready"});
+        });
         return;
     }
     interstitial_.state = Slot::Empty;
-    featuredIndex_ = settings.catalogue.empty() ? -1 : nextCreative_ % static_cast<int>(settings.catalogue.size());
+    featuredIndex_ =
+        settings.catalogue.empty() ? -1 : nextCreative_ % static_cast<int>(settings.catalogue.size());
     ++nextCreative_;
     BeginFullScreen(FullScreen::Interstitial);
     Queue([this] { onInterstitialAdOpened.Raise(); });
@@ -75,13 +84,19 @@ void HouseAdSdk::LoadBanner(AdBannerSize size, AdBannerPosition position) {
     StartLoad(banner_, settings.loadDelaySeconds);
 }
 
-void HouseAdSdk::DisplayBanner() { bannerDisplayed_ = true; }
+void HouseAdSdk::DisplayBanner() {
+    bannerDisplayed_ = true;
+}
 
-void HouseAdSdk::HideBanner() { bannerDisplayed_ = false; }
+void HouseAdSdk::HideBanner() {
+    bannerDisplayed_ = false;
+}
 
 void HouseAdSdk::ShowRewardedVideo() {
     if (rewarded_.state != Slot::Ready || showing_ != FullScreen::None) {
-        Queue([this] { onRewardedVideoAdShowFailed.Raise({AdSdkErrorCode::NotReady, "No rewarded video ready"}); });
+        Queue([this] {
+            onRewardedVideoAdShowFailed.Raise({AdSdkErrorCode::NotReady, "No rewarded video ready"});
+        });
         return;
     }
     rewarded_.state = Slot::Empty;
@@ -127,7 +142,9 @@ void HouseAdSdk::CloseAd() {
     }
 }
 
-const HouseAdCreative* HouseAdSdk::featured() const { return CreativeAt(featuredIndex_); }
+const HouseAdCreative* HouseAdSdk::featured() const {
+    return CreativeAt(featuredIndex_);
+}
 
 const HouseAdCreative* HouseAdSdk::CreativeAt(int index) const {
     if (index < 0 || settings.catalogue.empty()) return nullptr;

@@ -29,7 +29,7 @@ namespace tessaro {
 // A puzzle the interstitial and the banner advertise.
 struct HouseAdCreative {
     std::string title;
-    std::shared_ptr<Texture> picture;                 // none: a pattern of tiles in `color`
+    std::shared_ptr<Texture> picture;  // none: a pattern of tiles in `color`
     ColorRGBA color{0.24f, 0.47f, 0.85f, 1.f};
 };
 
@@ -49,7 +49,7 @@ struct HouseAdSettings {
 };
 
 class HouseAdSdk : public AdSdk, public ScreenLayer {
-public:
+  public:
     enum class FullScreen { None, Interstitial, RewardedVideo };
 
     explicit HouseAdSdk(World& world, HouseAdSettings settings = {});
@@ -99,7 +99,7 @@ public:
     RectF CloseButtonRect() const;
     RectF CardRect() const;  // the interstitial's creative, which can be pressed
 
-private:
+  private:
     enum class Slot { Empty, Loading, Ready };
     struct Load {
         Slot state = Slot::Empty;
@@ -123,8 +123,8 @@ private:
     std::shared_ptr<const Texture> Text(const std::string& text, int pixelSize, bool bold);
     float TextWidth(const std::string& text, int pixelSize, bool bold);
     // Centred on `centre`, made smaller when wider than `maxWidth` (0: most of the screen's width).
-    void DrawText(DrawList& out, const std::string& text, Vec2 centre, int pixelSize, bool bold, ColorRGBA color,
-                  float maxWidth = 0.f);
+    void DrawText(DrawList& out, const std::string& text, Vec2 centre, int pixelSize, bool bold,
+                  ColorRGBA color, float maxWidth = 0.f);
     void DrawPicture(DrawList& out, const HouseAdCreative* creative, RectF rect, float reveal);
     void DrawCloseButton(DrawList& out);
     void DrawBanner(DrawList& out);

@@ -21,7 +21,7 @@
 namespace tessaro {
 
 class TestAdSdk : public AdSdk {
-public:
+  public:
     struct Request {
         int frame = 0;
         double gameTime = 0.0;
@@ -73,7 +73,7 @@ public:
 
     void BeginFrame() override;
 
-private:
+  private:
     struct Scripted {
         int frame = 0;
         long long order = 0;

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlApp.hpp"
 
 #include <SDL.h>
-
 #include <signal.h>
 
 #include <algorithm>

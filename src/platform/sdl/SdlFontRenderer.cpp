@@ -38,7 +38,9 @@ SdlFontRenderer::~SdlFontRenderer() {
     if (ttfStarted_) TTF_Quit();
 }
 
-bool SdlFontRenderer::available() { return FontFor(TextStyle{}) != nullptr; }
+bool SdlFontRenderer::available() {
+    return FontFor(TextStyle{}) != nullptr;
+}
 
 SdlFontRenderer::Font* SdlFontRenderer::FontFor(const TextStyle& style) {
     if (!ttfStarted_) return nullptr;

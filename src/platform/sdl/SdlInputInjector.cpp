@@ -24,7 +24,9 @@ void SdlInputInjector::MouseMove(Vec2 screen) {
 }
 
 void SdlInputInjector::MouseButton(int button, bool pressed, Vec2 screen) {
-    const Uint8 sdlButton = button == 1 ? SDL_BUTTON_RIGHT : button == 2 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+    const Uint8 sdlButton = button == 1   ? SDL_BUTTON_RIGHT
+                            : button == 2 ? SDL_BUTTON_MIDDLE
+                                          : SDL_BUTTON_LEFT;
     SDL_Event e{};
     e.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;

@@ -8,12 +8,12 @@
 namespace tessaro::sdl {
 
 class SdlInputInjector : public InputInjector {
-public:
+  public:
     SdlInputInjector(World& world, SDL_Window* window) : world_(world), window_(window) {}
     void MouseMove(Vec2 screen) override;
     void MouseButton(int button, bool pressed, Vec2 screen) override;
 
-private:
+  private:
     int ToSdlY(float y) const;
     World& world_;
     SDL_Window* window_;

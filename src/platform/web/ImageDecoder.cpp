@@ -24,7 +24,8 @@ int HexValue(char c) {
 
 std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
     if (bytes.empty()) return Fail(error, "The image file is empty");
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) return Fail(error, "The image file is too large to decode");
+    if (bytes.size() > static_cast<size_t>(INT_MAX))
+        return Fail(error, "The image file is too large to decode");
     const int length = static_cast<int>(bytes.size());
     if (!PngChunksFit(bytes))
         return Fail(error, "The image file is a damaged PNG: a chunk runs past the end of the file");
@@ -38,7 +39,8 @@ std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes, std::s
 
     int decodedWidth = 0, decodedHeight = 0;
     std::uint8_t* pixels = stb::LoadRgba(bytes.data(), length, decodedWidth, decodedHeight);
-    if (!pixels) return Fail(error, std::string("The image could not be decoded (") + stb::FailureReason() + ")");
+    if (!pixels)
+        return Fail(error, std::string("The image could not be decoded (") + stb::FailureReason() + ")");
     if (decodedWidth != width || decodedHeight != height) {
         stb::Free(pixels);
         return Fail(error, "The image could not be decoded (its size changed while decoding)");

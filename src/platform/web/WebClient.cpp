@@ -114,7 +114,8 @@ std::shared_ptr<WebRequest> WebClient::Start(const std::string& url, bool decode
 
     if (!IsSupportedAddress(url)) {
         request->result_ = WebResult::NetworkError;
-        request->error_ = "Unsupported address \"" + url + "\": only http://, https:// and file:// addresses are fetched";
+        request->error_ =
+            "Unsupported address \"" + url + "\": only http://, https:// and file:// addresses are fetched";
         return request;
     }
     auto* multi = static_cast<CURLM*>(multi_);

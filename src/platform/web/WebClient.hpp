@@ -41,7 +41,7 @@ class WebClient;
 
 // One fetch. The client fills it in; everything here is read on the main thread.
 class WebRequest {
-public:
+  public:
     const std::string& url() const { return url_; }
     WebResult result() const { return result_; }
     bool done() const { return result_ != WebResult::InProgress; }
@@ -57,7 +57,7 @@ public:
     // The decoded image of a texture request that succeeded, named after the address's file name.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
 
-private:
+  private:
     friend class WebClient;
     friend struct WebClientCallbacks;
     std::string url_;
@@ -73,7 +73,7 @@ private:
 };
 
 class WebClient : public EngineService {
-public:
+  public:
     explicit WebClient(WebRequestOptions defaults = {});
     ~WebClient() override;
     WebClient(const WebClient&) = delete;
@@ -103,9 +103,10 @@ public:
     // True for the addresses the client fetches: http://, https:// or file:// (any letter case).
     static bool IsSupportedAddress(const std::string& url);
 
-private:
+  private:
     struct Transfer;
-    std::shared_ptr<WebRequest> Start(const std::string& url, bool decodeTexture, const WebRequestOptions& options);
+    std::shared_ptr<WebRequest> Start(const std::string& url, bool decodeTexture,
+                                      const WebRequestOptions& options);
     void Finish(Transfer& transfer, int curlResult);
 
     WebRequestOptions defaults_;
