@@ -2,7 +2,9 @@
 # Installs what is missing, builds Tessaro with warnings as errors and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
+# Formatting first: it takes seconds and says exactly what to mend.
+bash scripts/check-format.sh
 jobs=$(nproc)
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/ci -j"$jobs"

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "HeadlessWorld.hpp"
@@ -81,6 +82,23 @@ TEST(SdlAudioFallback, ADriverThatDoesNotStartFallsBackToTheDummyOne) {
         EXPECT_STREQ(device.driverName(), "dummy");
     }
     EXPECT_TRUE(hw.LogContains(LogLevel::Info, "playing through the dummy driver"));
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A machine without a sound card: ALSA finds no card. The player sees one line from us, not ALSA's
+// own account of every lookup step.
+TEST(SdlAudioFallback, ANoCardFallbackSaysSoInOneLineWithoutAlsasOwnMessages) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "tessaro-no-such-card", 1);
+    setenv("AUDIODEV", "hw:tessaro-no-such-card", 1);
+    HeadlessWorld hw;
+    testing::internal::CaptureStderr();
+    { SdlAudioDevice device(hw.world().log); }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+    unsetenv("ALSA_CARD");
+    unsetenv("AUDIODEV");
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

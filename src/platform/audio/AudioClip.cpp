@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace tessaro {
 
@@ -21,6 +22,12 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFFu));
     out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
+}
+
+// A four-letter chunk tag. Byte by byte: g++ 12 warns falsely (-Wstringop-overflow) on inserting an
+// initializer list into a reserved vector.
+void PutTag(std::vector<std::uint8_t>& out, std::string_view tag) {
+    for (char c : tag) out.push_back(static_cast<std::uint8_t>(c));
 }
 
 }  // namespace
@@ -78,9 +85,9 @@ std::vector<std::uint8_t> AudioClip::EncodeWav() const {
     const auto ch = static_cast<std::uint16_t>(channels_);
     const auto rate = static_cast<std::uint32_t>(sampleRate_);
     out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     PutU32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVEfmt ");
     PutU32(out, 16);
     PutU16(out, 1);  // PCM
     PutU16(out, ch);
@@ -88,7 +95,7 @@ std::vector<std::uint8_t> AudioClip::EncodeWav() const {
     PutU32(out, rate * ch * 2);
     PutU16(out, static_cast<std::uint16_t>(ch * 2));
     PutU16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutU32(out, dataBytes);
     for (std::int16_t s : samples_) PutU16(out, static_cast<std::uint16_t>(s));
     return out;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,33 @@ namespace {
 // that ended never matches the next voice on the same channel.
 constexpr int kChannelBits = 8;
 constexpr int kMaxChannels = 1 << kChannelBits;
+
+// ALSA writes every step of a failed device lookup to stderr (eight lines on a machine without a
+// sound card) before SDL reports the failure in one line, which we log. While the device opens,
+// ALSA's messages go nowhere; afterwards its default handler is back.
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (!library_) return;
+        set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (set_) set_(&IgnoreAlsaMessage);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library_ = nullptr;
+    SetHandler set_ = nullptr;
+};
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
@@ -43,6 +71,8 @@ bool SdlAudioDevice::TryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         subsystemStarted_ = true;
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+        // SDL has loaded the driver's library by now; ALSA speaks when the device opens.
+        const QuietAlsa quiet;
         if (OpenMixer()) return true;
         reason = Mix_GetError();
     } else {
