@@ -18,6 +18,7 @@
 // the copied piece objects and its groups at the copied records; nothing is held in the copy, and
 // running glides are not copied (their pieces already count as home or loose as they will end).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,14 @@ class PuzzleController : public Cloneable<PuzzleController> {
     float dragTiltSpeed = 2.f;    // tilt that follows the pointer; 0 or less: none
     float mobileDragOffsetY =
         0.5f;  // with touch input the held object shows this many piece heights above the finger
-    float allowedDistance = 0.5f;     // distance tolerance of the in-place test and of joining
-    float allowedRotation = 10.f;     // rotation tolerance of the in-place test and of joining
-    bool invertedRules = false;       // every drop completes the dropped piece
-    std::vector<PuzzlePiece> pieces;  // the table; a piece's id is its index
-    Box3 puzzleBounds;                // world box around all pieces, computed by Prepare
+    float allowedDistance = 0.5f;  // distance tolerance of the in-place test and of joining
+    float allowedRotation = 10.f;  // rotation tolerance of the in-place test and of joining
+    bool invertedRules = false;    // every drop completes the dropped piece
+    // The seed of every scatter's draws; empty: the clock's (Random::ClockSeed), a new layout
+    // each game.
+    std::optional<int> scatterSeed;
+    std::vector<PuzzlePiece> pieces;                    // the table; a piece's id is its index
+    Box3 puzzleBounds;                                  // world box around all pieces, computed by Prepare
     std::shared_ptr<Material> pieceMaterial_assembled;  // the home look handed to every record
     Ref<Transform> thisTransform;                       // the root's own transform, kept by Prepare
     PuzzleState state = PuzzleState::None;              // result of the latest ProcessPuzzle

@@ -1,6 +1,5 @@
 // PuzzleController: scattering the pieces beside the picture, the inverted start, sending pieces home.
 #include <algorithm>
-#include <chrono>
 
 #include "engine/PuzzleController.hpp"
 #include "platform/SceneObject.hpp"
@@ -10,12 +9,6 @@ namespace tessaro {
 
 namespace {
 enum Direction { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
-
-int CurrentMillisecond() {
-    using namespace std::chrono;
-    const auto now = system_clock::now().time_since_epoch();
-    return static_cast<int>(duration_cast<milliseconds>(now).count() % 1000);
-}
 }  // namespace
 
 void PuzzleController::RandomTurn(PuzzlePiece& piece) {
@@ -28,7 +21,7 @@ void PuzzleController::RandomTurn(PuzzlePiece& piece) {
 void PuzzleController::DecomposePuzzle(bool _allowForUnassembled, const std::vector<int>* _filterList) {
     if (!IsAssembled() && !_allowForUnassembled) return;
     Random& random = world().random;
-    random.InitState(CurrentMillisecond());
+    random.InitState(scatterSeed.value_or(random.ClockSeed()));
 
     int directions[4];
     int directionCount = 0;

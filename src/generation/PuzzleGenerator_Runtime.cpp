@@ -1,7 +1,6 @@
 #include "generation/PuzzleGenerator_Runtime.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "imaging/TextureUtility.hpp"
@@ -70,9 +69,7 @@ bool PuzzleGenerator_Runtime::Fail(std::string description) {
 }
 
 int PuzzleGenerator_Runtime::ClockSeed() const {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return static_cast<int>(ms % 1000);
+    return world().random.ClockSeed();
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr<Texture> _image) {

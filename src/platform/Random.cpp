@@ -1,5 +1,6 @@
 #include "platform/Random.hpp"
 
+#include <chrono>
 #include <cmath>
 
 namespace tessaro {
@@ -12,6 +13,13 @@ void Random::InitState(int seed) {
         w = x;
     }
     if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
+int Random::ClockSeed() const {
+    if (fixedClockSeed_) return *fixedClockSeed_;
+    using namespace std::chrono;
+    const auto now = system_clock::now().time_since_epoch();
+    return static_cast<int>(duration_cast<milliseconds>(now).count() % 1000);
 }
 
 std::uint32_t Random::NextUInt() {

@@ -1,6 +1,7 @@
 #pragma once
 // The shared seedable random generator (xorshift128).
 #include <cstdint>
+#include <optional>
 
 #include "platform/Math.hpp"
 
@@ -22,8 +23,15 @@ class Random {
 
     std::uint32_t NextUInt();
 
+    // The seed for draws that should differ from run to run (the scatter, a picture cut without a
+    // seed of its own): the millisecond (0..999) of the current time, or the value fixed here
+    // (tests fix one, so that every run draws the same).
+    int ClockSeed() const;
+    void FixClockSeed(std::optional<int> seed) { fixedClockSeed_ = seed; }
+
   private:
     std::uint32_t s_[4] = {1, 2, 3, 4};
+    std::optional<int> fixedClockSeed_;
 };
 
 }  // namespace tessaro

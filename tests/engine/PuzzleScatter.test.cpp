@@ -206,3 +206,29 @@ TEST_F(PuzzleScatter, ReturnCurrentPieceOfAHeldGroupSendsTheGroupHomeAndLetsGo) 
     }
     EXPECT_EQ(p.ProcessPuzzle(Centre(p, 2), true, 0.f), PuzzleState::DragPiece);
 }
+
+TEST_F(PuzzleScatter, TheSeedGivesTheLayoutAndWithoutOneTheClocksSeedDoes) {
+    auto layout = [&](std::optional<int> seed, const char* name) {
+        PuzzleController& p = MakePuzzle(3, 2, true, false, name);
+        p.randomizeRotation = true;
+        p.scatterSeed = seed;
+        p.DecomposePuzzle();
+        hw.StepSeconds(1.f);
+        std::vector<Vec3> at;
+        for (int id = 0; id < 6; ++id)
+            at.push_back(T(p, id).position() + T(p, id).rotation() * Vec3(1, 0, 0));
+        p.sceneObject().SetActive(false);
+        return at;
+    };
+    const std::vector<Vec3> five = layout(5, "A");
+    EXPECT_EQ(layout(5, "B"), five);
+    EXPECT_NE(layout(6, "C"), five);
+    world().random.FixClockSeed(5);
+    EXPECT_EQ(layout(std::nullopt, "D"), five);
+    world().random.FixClockSeed(std::nullopt);
+    for (int i = 0; i < 20; ++i) {
+        const int s = world().random.ClockSeed();
+        EXPECT_GE(s, 0);
+        EXPECT_LT(s, 1000);
+    }
+}

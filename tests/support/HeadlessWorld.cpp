@@ -40,6 +40,7 @@ HeadlessWorld::HeadlessWorld(HeadlessOptions options)
     const char* echo = std::getenv("TESSARO_TEST_LOG");
     world_.log.SetConsoleEnabled(options.echoLog || (echo && *echo == '1'));
     world_.log.SetCapturing(true);
+    world_.random.FixClockSeed(options.clockSeed);
     // Tests must never start a browser.
     world_.app.SetUrlLauncher([](const std::string&) { return true; });
 }

@@ -28,6 +28,9 @@ struct HeadlessOptions {
     float frameStep = 1.f / 60.f;
     bool echoLog = false;  // also print log lines (TESSARO_TEST_LOG=1 switches it on too)
     bool preferencesInMemory = false;
+    // What the game would take from the clock for a fresh random layout (the scatter, a cut
+    // without a seed of its own): fixed, so that every run of a test draws the same.
+    int clockSeed = 1;
 };
 
 class HeadlessWorld {
