@@ -54,8 +54,9 @@ run_bounded() {
   shift 2
   local data
   data=$(mktemp -d)
-  # Adverts load and show as they would for a player; the autoplayer closes the interstitials.
-  "$@" --windowed 640x360 --fixed-step 0.016 --data-dir "$data" --scene 2 --autoplay-loop \
+  # Adverts load and show as often as the game asks (no frequency caps, so that a soak sees many);
+  # the autoplayer closes the interstitials.
+  "$@" --windowed 640x360 --fixed-step 0.016 --data-dir "$data" --scene 2 --autoplay-loop --ads-no-caps \
     >"$log" 2>&1 &
   pid=$!
   local end=$((SECONDS + secs))

@@ -125,14 +125,15 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
                 return false;
             }
         } else if (name == "--rotation" || name == "--autoplay" || name == "--autoplay-loop" ||
-                   name == "--no-ads" || name == "--ads-no-fill" || name == "--reset-progress" ||
-                   name == "--test-scene") {
+                   name == "--no-ads" || name == "--ads-no-fill" || name == "--ads-no-caps" ||
+                   name == "--reset-progress" || name == "--test-scene") {
             if (!flag()) return false;
             bool& target = name == "--rotation"         ? out.rotation
                            : name == "--autoplay"       ? out.autoplay
                            : name == "--autoplay-loop"  ? out.autoplayLoop
                            : name == "--no-ads"         ? out.noAds
                            : name == "--ads-no-fill"    ? out.adsNoFill
+                           : name == "--ads-no-caps"    ? out.adsNoCaps
                            : name == "--reset-progress" ? out.resetProgress
                                                         : out.testScene;
             target = true;
@@ -171,6 +172,7 @@ std::string UsageText(std::string_view program) {
         "  --catalogue PATH      read the puzzles from PATH instead of the built-in catalogue\n"
         "  --no-ads              no house adverts at all\n"
         "  --ads-no-fill         house adverts never load (no videos, so no hints)\n"
+        "  --ads-no-caps         full-screen adverts as often as asked for (tests)\n"
         "  --reset-progress      forget all saved games and settings before starting\n"
         "  --test-scene          a few sprites to drag instead of the game\n"
         "  --help, -h            print this text and exit\n\n"

@@ -31,6 +31,7 @@ struct AppOptions {
     std::string cataloguePath;  // empty: catalogue.json in the assets folder
     bool noAds = false;
     bool adsNoFill = false;
+    bool adsNoCaps = false;  // no frequency caps on the full-screen adverts (tests, the soak)
     bool resetProgress = false;
     bool testScene = false;  // the draggable sprites of the first program instead of the game
 };

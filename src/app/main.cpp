@@ -36,6 +36,7 @@ void InstallAds(World& world, const app::AppOptions& options) {
     if (options.noAds) return;
     HouseAdSettings settings;
     settings.noFill = options.adsNoFill;
+    if (options.adsNoCaps) settings.interstitialFirstSeconds = settings.interstitialIntervalSeconds = 0.f;
     // The interstitial advertises the catalogue's own puzzles.
     scenes::GameAssets& assets = scenes::GameAssets::Of(world);
     for (int i = 0; i < assets.puzzleCount(); ++i) {
@@ -44,6 +45,8 @@ void InstallAds(World& world, const app::AppOptions& options) {
         if (auto preview = assets.Preview(i)) creative.picture = preview->texture;
         settings.catalogue.push_back(std::move(creative));
     }
+    // Never an advert for the puzzle just chosen or played.
+    settings.currentContent = [&world] { return world.prefs().GetInt("SelectedLevel", 0); };
     InstallHouseAds(world, std::move(settings));
 }
 

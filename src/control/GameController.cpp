@@ -83,10 +83,12 @@ void GameController::OnEnable() {
     SetActive(pauseUI, false);
     if (Label* label = timerCounterUI.get()) label->sceneObject().SetActive(timer > 0.f);
 
-    // 9. The countdown runs from now; the game runs.
+    // 9. The countdown runs from now; the game runs (unless an advert still covers it).
     timerTime_ = w.time.time() + remainingTime_;
     shownSeconds_ = -1;
-    w.time.SetTimeScale(1.f);
+    paused_ = false;
+    heldForAdvert_ = AdvertCovering();
+    ApplyClock();
     w.app.SetCursorConfined(true);
 
     // 10. Nothing to play.
@@ -145,10 +147,15 @@ void GameController::Update() {
     World& w = world();
     const Input& in = w.input;
 
-    if (in.GetKeyUp(Key::Escape) || in.GetKeyUp(Key::AppBack)) Pause();
+    // The game's clock stands while a full-screen advert covers the game, and the advert's input
+    // is not the game's.
+    const bool covered = AdvertCovering();
+    HoldClockForAdvert(covered);
+
+    if (!covered && (in.GetKeyUp(Key::Escape) || in.GetKeyUp(Key::AppBack))) Pause();
 
     PuzzleController* p = puzzle.get();
-    if (p && w.time.timeScale() > 0.f && !gameFinished_) {
+    if (p && !covered && w.time.timeScale() > 0.f && !gameFinished_) {
         const Vec3 pointer = GetPointerPosition(gameCamera.get());
 
         bool dragInput = false;
@@ -189,9 +196,10 @@ void GameController::Update() {
         ShowBackground();
     }
 
-    // The camera pans only while no piece is held.
+    // The camera pans only while no piece is held and no advert covers the table.
     if (CameraController* cc = cameraScript_.get())
-        if (PuzzleController* held = puzzle.get()) cc->SetEnabled(held->GetCurrentPiece() == nullptr);
+        if (PuzzleController* held = puzzle.get())
+            cc->SetEnabled(held->GetCurrentPiece() == nullptr && !covered);
 
     SaveChangesWhenDue();
 }
@@ -269,16 +277,34 @@ void GameController::SetHostedBackground(Drawable* _background) {
 
 void GameController::Pause() {
     World& w = world();
-    if (w.time.timeScale() > 0.f) {
+    if (!paused_) {
         if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial(false);
+        paused_ = true;
         w.time.SetTimeScale(0.f);
         w.app.SetCursorConfined(false);
         SetActive(pauseUI, true);
     } else {
-        w.time.SetTimeScale(1.f);
+        paused_ = false;
+        ApplyClock();
         w.app.SetCursorConfined(true);
         SetActive(pauseUI, false);
     }
+}
+
+bool GameController::AdvertCovering() const {
+    AdsManager* ads = AdsManager::Instance.get();
+    AdSdk* sdk = ads ? ads->sdk() : nullptr;
+    return sdk && sdk->IsShowingFullScreen();
+}
+
+void GameController::ApplyClock() {
+    world().time.SetTimeScale(paused_ || heldForAdvert_ ? 0.f : 1.f);
+}
+
+void GameController::HoldClockForAdvert(bool covered) {
+    if (covered == heldForAdvert_) return;
+    heldForAdvert_ = covered;
+    ApplyClock();
 }
 
 // ---- sounds ----------------------------------------------------------------------------------

@@ -102,8 +102,11 @@ class GameController : public Component, public PuzzleHost {
     // unless stored positions exist. False when there is no puzzle to start.
     bool StartPuzzle(PuzzleController* _puzzle);
     void SwitchPuzzle(PuzzleController* _puzzle, Drawable* _background = nullptr);
-    // Pauses or resumes (the Escape key and the back button call it too).
+    // Pauses or resumes (the Escape key and the back button call it too). The game owns its clock:
+    // it stands while paused and while a full-screen advert covers the game, and runs again only
+    // when neither holds it; one resume resumes, whatever adverts came and went.
     void Pause();
+    bool paused() const { return paused_; }
     void PlaySound(const std::shared_ptr<const AudioClip>& _sound);
     void PlayMusic(const std::shared_ptr<const AudioClip>& _music, bool _loop);
     void PlayMusic(const std::shared_ptr<const AudioClip>& _music);
@@ -172,6 +175,11 @@ class GameController : public Component, public PuzzleHost {
 
   private:
     void WinReaction();
+    // Whether a full-screen advert covers the game now.
+    bool AdvertCovering() const;
+    // The time scale the pause and the advert call for.
+    void ApplyClock();
+    void HoldClockForAdvert(bool covered);
     void ResolveSelection();
     std::string SaveKey() const;
     void RemoveRewardListener();
@@ -195,6 +203,8 @@ class GameController : public Component, public PuzzleHost {
     double lastSaveRealTime_ = -kSaveInterval;
     // Restart cleared the stored game and the scene is about to reload: nothing may save over it.
     bool restartPending_ = false;
+    bool paused_ = false;         // the player paused the game
+    bool heldForAdvert_ = false;  // a full-screen advert holds the clock
 };
 
 }  // namespace tessaro

@@ -218,7 +218,8 @@ void GameController::ResetPuzzle() {
         label->text = std::to_string(remainingHints_);
     }
     p->DecomposePuzzle(false, nullptr);
-    w.time.SetTimeScale(1.f);
+    // A reset from the pause panel leaves the game paused: the clock runs again only on resume.
+    ApplyClock();
     // The cleared game goes to disk, and the moves before the reset are no longer waiting to be saved.
     unsavedChanges_ = false;
     prefs.Flush();

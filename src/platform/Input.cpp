@@ -100,6 +100,7 @@ void Input::FingerUp(long long fingerId, Vec2 position) {
 }
 
 void Input::KeyPressed(Key key) {
+    if (Has(keysWithheld_, key)) return;  // still the press the covering layer took
     if (!Has(keysHeld_, key)) {
         keysHeld_.push_back(key);
         keysDown_.push_back(key);
@@ -108,7 +109,21 @@ void Input::KeyPressed(Key key) {
 
 void Input::KeyReleased(Key key) {
     std::erase(keysHeld_, key);
+    if (std::erase(keysWithheld_, key) > 0) return;
     keysUp_.push_back(key);
+}
+
+void Input::Withhold() {
+    down_.fill(false);
+    up_.fill(false);
+    scroll_ = Vec2(0.f);
+    keysDown_.clear();
+    keysUp_.clear();
+    text_.clear();
+    dropped_.clear();
+    for (Key k : keysHeld_)
+        if (!Has(keysWithheld_, k)) keysWithheld_.push_back(k);
+    keysHeld_.clear();
 }
 
 void Input::ReleaseAll() {
@@ -116,6 +131,7 @@ void Input::ReleaseAll() {
     for (Touch& t : touches_) t.phase = TouchPhase::Canceled;
     primaryFinger_ = -1;
     keysHeld_.clear();
+    keysWithheld_.clear();
 }
 
 }  // namespace tessaro

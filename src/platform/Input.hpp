@@ -89,6 +89,10 @@ class Input {
     void KeyReleased(Key key);
     // Drops every held button, touch and key (focus lost).
     void ReleaseAll();
+    // The rest of this frame reports no presses, releases, wheel, text, dropped files or keys, and
+    // the keys held now end silently: a layer that covers the whole screen (a full-screen advert)
+    // keeps the frame's input from everything below it. Held buttons and touches stay held.
+    void Withhold();
 
   private:
     static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
@@ -104,6 +108,7 @@ class Input {
     std::vector<Touch> touches_;
     long long primaryFinger_ = -1;
     std::vector<Key> keysHeld_, keysDown_, keysUp_;
+    std::vector<Key> keysWithheld_;  // held while input was withheld: their release is not reported
     std::string text_;
     std::vector<std::string> dropped_;
     bool pointerOverUI_ = false;

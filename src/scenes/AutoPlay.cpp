@@ -131,7 +131,7 @@ bool AutoPlayer::TableIsStill(PuzzleController& p) {
     return still;
 }
 
-// An interstitial covers the game and stops its clock: it is closed with its close button, pressed
+// An interstitial covers the game and holds its clock: it is closed with its close button, pressed
 // on one frame and let go on the next, as a player would. (A rewarded video only ever follows the
 // hint button, which the autoplayer does not press.)
 bool AutoPlayer::CloseAdvert() {

@@ -16,6 +16,19 @@ using tessaro::test::HeadlessWorld;
 
 namespace {
 
+// Counts the key and button edges the scene sees.
+class InputProbe : public Component {
+  public:
+    int seen = 0;
+
+  protected:
+    void Update() override {
+        const Input& in = world().input;
+        seen += in.GetKeyDown(Key::Escape) + in.GetKeyUp(Key::Escape) + in.GetMouseButtonDown(0) +
+                in.GetMouseButtonUp(0);
+    }
+};
+
 class HouseAdSdkTest : public ::testing::Test {
   protected:
     HouseAdSdkTest() : sdk(InstallHouseAds(hw.world(), Settings())) {
@@ -50,6 +63,8 @@ class HouseAdSdkTest : public ::testing::Test {
         HouseAdSettings s;
         s.loadDelaySeconds = 0.5f;
         s.rewardedVideoSeconds = 5.f;
+        s.interstitialFirstSeconds = 0.f;  // no caps here; their own test sets them
+        s.interstitialIntervalSeconds = 0.f;
         s.catalogue = {{"Lighthouse", nullptr, ColorRGBA::Blue()}, {"Meadow", nullptr, ColorRGBA::Green()}};
         return s;
     }
@@ -133,37 +148,136 @@ TEST_F(HouseAdSdkTest, AnInterstitialLoadEndsAfterTheDelayInReadinessOrInTheConf
     }
 }
 
-TEST_F(HouseAdSdkTest, TheInterstitialCoversTheScreenHoldsTheGameAndClosesWithItsButton) {
+TEST_F(HouseAdSdkTest, TheInterstitialCoversTheScreenTakesTheInputAndClosesWithItsButton) {
     ReadyInterstitial();
     sdk.ShowInterstitial();
     EXPECT_TRUE(events.empty()) << "events come from the frame loop, not from within the call";
     EXPECT_FALSE(sdk.IsInterstitialReady());
     EXPECT_EQ(sdk.showing(), HouseAdSdk::FullScreen::Interstitial);
+    EXPECT_TRUE(sdk.IsShowingFullScreen());
     ASSERT_NE(sdk.featured(), nullptr);
     EXPECT_EQ(sdk.featured()->title, "Lighthouse");
-    EXPECT_EQ(hw.world().time.timeScale(), 0.f);
+    EXPECT_EQ(hw.world().time.timeScale(), 1.f) << "the game's clock is the game's";
     hw.Step();
     EXPECT_EQ(Take(), (Events{"opened", "showSucceeded"}));
 
     const RectF bounds = PlainBounds();
     EXPECT_EQ(bounds, (RectF{0.f, 0.f, 800.f, 600.f}));
 
+    // Keys and presses during the advert never reach what lies below it; a key held through the
+    // advert is not released into the game either.
+    InputProbe& probe = hw.world().CreateObject("Probe").AddComponent<InputProbe>();
+    hw.world().input.KeyPressed(Key::Escape);
+    hw.MouseDown({100.f, 100.f});
+    hw.Step();
+    hw.MouseUp({100.f, 100.f});
+    hw.Step();
     Click(sdk.CardRect().center());
     EXPECT_TRUE(hw.world().input.IsPointerOverUI());
     Click(sdk.CloseButtonRect().center());
     EXPECT_EQ(sdk.showing(), HouseAdSdk::FullScreen::None);
-    EXPECT_EQ(hw.world().time.timeScale(), 1.f);
+    hw.world().input.KeyReleased(Key::Escape);
     hw.Step();
+    EXPECT_EQ(probe.seen, 0)
+        << "the presses, the release that closed the advert and the key were the advert's";
     EXPECT_EQ(Take(), (Events{"clicked", "closed"}));
+    hw.KeyTap(Key::Escape);
+    hw.MouseDown({100.f, 100.f});
+    hw.Step();
+    EXPECT_EQ(probe.seen, 3) << "after the advert, keys and presses are the game's again";
 
-    // The next one advertises the next puzzle; a clock changed meanwhile is left as it is.
+    // The next one advertises the next puzzle.
     sdk.LoadInterstitial();
     hw.StepSeconds(0.6f);
     sdk.ShowInterstitial();
     EXPECT_EQ(sdk.featured()->title, "Meadow");
-    hw.world().time.SetTimeScale(0.5f);
+    hw.world().time.SetTimeScale(0.f);
     sdk.CloseAd();
-    EXPECT_EQ(hw.world().time.timeScale(), 0.5f);
+    EXPECT_EQ(hw.world().time.timeScale(), 0.f);
+}
+
+TEST(HouseAdCaps, AnInterstitialIsReadyNoSoonerThanTheCapsAllow) {
+    HeadlessWorld hw;
+    HouseAdSettings s;
+    s.loadDelaySeconds = 0.5f;
+    s.interstitialFirstSeconds = 20.f;
+    s.interstitialIntervalSeconds = 30.f;
+    HouseAdSdk& sdk = InstallHouseAds(hw.world(), s);
+    int ready = 0;
+    auto sub = sdk.onInterstitialAdReady.Subscribe([&] { ++ready; });
+    sdk.Init("key");
+    sdk.LoadInterstitial();
+    hw.StepSeconds(19.5f);
+    EXPECT_FALSE(sdk.IsInterstitialReady()) << "none in the run's first seconds";
+    EXPECT_EQ(ready, 0);
+    hw.StepSeconds(1.f);
+    ASSERT_TRUE(sdk.IsInterstitialReady());
+    EXPECT_EQ(ready, 1);
+
+    sdk.ShowInterstitial();
+    sdk.LoadInterstitial();  // asked for while the first one shows
+    hw.StepSeconds(5.f);
+    EXPECT_FALSE(sdk.IsInterstitialReady());
+    sdk.CloseAd();
+    hw.StepSeconds(29.5f);
+    EXPECT_FALSE(sdk.IsInterstitialReady()) << "at most one per interval after the last closed";
+    hw.StepSeconds(1.f);
+    EXPECT_TRUE(sdk.IsInterstitialReady());
+    EXPECT_EQ(ready, 2);
+
+    // A failing load still fails at once, cap or not.
+    HeadlessWorld other;
+    s.noFill = true;
+    HouseAdSdk& empty = InstallHouseAds(other.world(), s);
+    int failed = 0;
+    auto fsub = empty.onInterstitialAdLoadFailed.Subscribe([&](const AdSdkError&) { ++failed; });
+    empty.Init("key");
+    empty.LoadInterstitial();
+    other.StepSeconds(0.6f);
+    EXPECT_EQ(failed, 1);
+}
+
+TEST(HouseAdCaps, TheDefaultCapsAreTwoMinutesFirstAndThreeBetween) {
+    const HouseAdSettings s;
+    EXPECT_EQ(s.interstitialFirstSeconds, 120.f);
+    EXPECT_EQ(s.interstitialIntervalSeconds, 180.f);
+}
+
+TEST(HouseAdContent, NoAdvertShowsThePuzzleThePlayerIsOn) {
+    struct Case {
+        const char* name;
+        int current;
+        std::vector<std::string> expected;  // titles of three interstitials in a row ("" generic)
+        int catalogueSize = 3;
+    };
+    const Case cases[] = {
+        {"none", -1, {"A", "B", "C"}},
+        {"the first", 0, {"B", "C", "B"}},
+        {"the last", 2, {"A", "B", "A"}},
+        {"the only one", 0, {"", "", ""}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessWorld hw;
+        HouseAdSettings s;
+        s.loadDelaySeconds = 0.f;
+        s.interstitialFirstSeconds = s.interstitialIntervalSeconds = 0.f;
+        const char* titles[] = {"A", "B", "C"};
+        for (int i = 0; i < c.catalogueSize; ++i)
+            s.catalogue.push_back({titles[i], nullptr, ColorRGBA::Blue()});
+        s.currentContent = [&c] { return c.current; };
+        HouseAdSdk& sdk = InstallHouseAds(hw.world(), s);
+        sdk.Init("key");
+        std::vector<std::string> seen;
+        for (int k = 0; k < 3; ++k) {
+            sdk.LoadInterstitial();
+            hw.Step();
+            sdk.ShowInterstitial();
+            seen.push_back(sdk.featured() ? sdk.featured()->title : "");
+            sdk.CloseAd();
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 TEST_F(HouseAdSdkTest, ShowingWithNothingLoadedFailsThroughItsEvent) {
@@ -237,6 +351,7 @@ TEST(HouseAdsWithManager, ARewardedVideoPaysOutToTheListenerAndTheInterstitialCo
     HouseAdSettings s;
     s.loadDelaySeconds = 0.2f;
     s.rewardedVideoSeconds = 3.f;
+    s.interstitialFirstSeconds = s.interstitialIntervalSeconds = 0.f;
     HouseAdSdk& house = InstallHouseAds(hw.world(), s);
     AdsManager& ads = hw.world().CreateObject("AdsManager").AddComponent<AdsManager>();
     ads.AppKey = "key";
@@ -259,3 +374,20 @@ TEST(HouseAdsWithManager, ARewardedVideoPaysOutToTheListenerAndTheInterstitialCo
 }
 
 }  // namespace
+
+TEST(HouseAdLayout, TheCloseButtonGrowsWithTheScreen) {
+    struct Case {
+        int width, height;
+        float side;
+    };
+    for (const Case& c :
+         {Case{640, 360, 44.f}, Case{1280, 720, 66.f}, Case{1920, 1080, 99.f}, Case{720, 1280, 66.f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        HeadlessWorld hw{{.screenWidth = c.width, .screenHeight = c.height}};
+        HouseAdSdk& sdk = InstallHouseAds(hw.world());
+        const RectF r = sdk.CloseButtonRect();
+        EXPECT_NEAR(r.width, c.side, 0.01f);
+        EXPECT_LE(r.xMax(), static_cast<float>(c.width));
+        EXPECT_LE(r.yMax(), static_cast<float>(c.height));
+    }
+}

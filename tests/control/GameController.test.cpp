@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
+#include "platform/ads/HouseAdSdk.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "ui/UiBuilders.hpp"
@@ -206,28 +207,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, Win,
                                            WinCase{"InvertedRules", true, true, false}),
                          CaseName());
 
-TEST_F(FrameLoop, EscapePausesAndResumesAndOnlyPausingAsksForAnAdvert) {
+TEST_F(FrameLoop, PauseHoldsThroughItsAdvertAndOneResumeResumes) {
     TestAdSdk& sdk = Ads();
-    GameController& gc = Start();
+    GameController& gc = Start([](GameController& g) { g.timer = 60.f; });
     sdk.interstitialReady = true;
 
     hw.KeyTap(Key::Escape);
     hw.Step();
     const float gameTime = world.time.time();
+    const float left = gc.timeLeft();
     EXPECT_EQ(world.time.timeScale(), 0.f);
     EXPECT_TRUE(Live(gc.pauseUI).activeSelf());
     EXPECT_FALSE(world.app.cursorConfined());
-    EXPECT_EQ(sdk.interstitialShows.size(), 1u);
-    hw.StepSeconds(3.f);
-    EXPECT_EQ(world.time.time(), gameTime) << "the game clock stands while paused";
+    ASSERT_EQ(sdk.interstitialShows.size(), 1u);
+    ASSERT_TRUE(sdk.fullScreenShowing);
 
+    hw.KeyTap(Key::Escape);  // pressed while the advert covers the game: not the game's
+    hw.Step();
+    EXPECT_TRUE(gc.paused());
+    sdk.CloseInterstitial(sdk.frame() + 1);
+    hw.StepSeconds(3.f);
+    ASSERT_FALSE(sdk.fullScreenShowing);
+    EXPECT_EQ(world.time.time(), gameTime) << "the game clock stands while paused, advert or not";
+    EXPECT_EQ(gc.timeLeft(), left);
+    EXPECT_TRUE(Live(gc.pauseUI).activeSelf());
+
+    // One resume resumes, and asks for no advert.
     sdk.interstitialReady = true;
     hw.KeyTap(Key::Escape);
     hw.Step();
     EXPECT_EQ(world.time.timeScale(), 1.f);
+    EXPECT_FALSE(gc.paused());
     EXPECT_FALSE(Live(gc.pauseUI).activeSelf());
     EXPECT_TRUE(world.app.cursorConfined());
     EXPECT_EQ(sdk.interstitialShows.size(), 1u);
+}
+
+// With the house SDK: its interstitial closes behind the pause panel, and the clock keeps standing.
+TEST_F(FrameLoop, AClosedHouseAdvertLeavesAPausedGamePaused) {
+    HouseAdSettings settings;
+    settings.loadDelaySeconds = 0.1f;
+    settings.interstitialFirstSeconds = settings.interstitialIntervalSeconds = 0.f;
+    HouseAdSdk& house = InstallHouseAds(world, settings);
+    EnsureAdsManager(world);
+    GameController& gc = Start([](GameController& g) { g.timer = 60.f; });
+    ASSERT_TRUE(hw.StepUntil([&] { return house.IsInterstitialReady(); }, 200));
+
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+    ASSERT_EQ(house.showing(), HouseAdSdk::FullScreen::Interstitial);
+    const float left = gc.timeLeft();
+    hw.KeyTap(Key::Escape);  // taken by the advert
+    hw.Step();
+    hw.MouseDown(house.CloseButtonRect().center());
+    hw.Step();
+    hw.MouseUp(house.CloseButtonRect().center());
+    hw.Step();
+    ASSERT_EQ(house.showing(), HouseAdSdk::FullScreen::None);
+    hw.Step(300);
+    EXPECT_EQ(world.time.timeScale(), 0.f);
+    EXPECT_EQ(gc.timeLeft(), left) << "the countdown does not run behind the pause panel";
+    EXPECT_TRUE(Live(gc.pauseUI).activeSelf());
+    gc.Pause();
+    hw.Step(60);
+    EXPECT_LT(gc.timeLeft(), left - 0.5f) << "one resume resumes";
+}
+
+TEST_F(FrameLoop, TheCountdownStandsWhileAFullScreenAdvertCoversTheGameAndRunsAfter) {
+    TestAdSdk& sdk = Ads();
+    GameController& gc = Start([](GameController& g) { g.timer = 60.f; });
+    sdk.rewardedVideoAvailable = true;
+    gc.CheckHint();  // a rewarded video covers the game
+    hw.Step();
+    const float left = gc.timeLeft();
+    hw.StepSeconds(2.f);
+    EXPECT_EQ(gc.timeLeft(), left);
+    EXPECT_FALSE(cameraController.enabled()) << "the table does not pan under the advert";
+    sdk.DeliverReward(sdk.frame() + 1);  // the video closes with its reward
+    hw.Step(2);
+    EXPECT_EQ(world.time.timeScale(), 1.f);
+    hw.StepSeconds(1.f);
+    EXPECT_LT(gc.timeLeft(), left - 0.5f);
+    EXPECT_TRUE(cameraController.enabled());
 }
 
 TEST_F(FrameLoop, NoPuzzleAnywhereWarnsAndSwitchesTheControllerOff) {

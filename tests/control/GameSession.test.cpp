@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadStoredValues,
                                                         false, true}),
                          CaseName());
 
-TEST_F(Session, ResetPuzzleScattersAnewRefillsAndRunsEvenWhenPaused) {
+TEST_F(Session, ResetPuzzleScattersAnewRefillsAndKeepsAPausedGamePaused) {
     GameController& gc = Start([](GameController& g) {
         g.hintLimit = 2;
         g.timer = 50.f;
@@ -262,7 +262,7 @@ TEST_F(Session, ResetPuzzleScattersAnewRefillsAndRunsEvenWhenPaused) {
     hw.Step();
 
     gc.ResetPuzzle();
-    EXPECT_EQ(world.time.timeScale(), 1.f);
+    EXPECT_EQ(world.time.timeScale(), 0.f) << "the countdown does not run behind the pause panel";
     EXPECT_TRUE(Live(gc.pauseUI).activeSelf()) << "the pause panel stays as it was";
     EXPECT_EQ(Loose(), puzzle.pieces.size());
     EXPECT_EQ(gc.remainingHints(), 2);
@@ -273,6 +273,10 @@ TEST_F(Session, ResetPuzzleScattersAnewRefillsAndRunsEvenWhenPaused) {
     EXPECT_EQ(world.prefs().GetFloat("Puzzle_Test_timer"), 50.f);
     EXPECT_TRUE(hintLabel.sceneObject().activeSelf());
     EXPECT_EQ(hintLabel.text, "2");
+    gc.Pause();  // one resume resumes
+    EXPECT_EQ(world.time.timeScale(), 1.f);
+    gc.ResetPuzzle();
+    EXPECT_EQ(world.time.timeScale(), 1.f) << "a reset in play leaves the game running";
 }
 
 // ---- quitting and coming back ----------------------------------------------------------------

@@ -203,14 +203,14 @@ TEST_F(GameTest, APuzzleOfTurningPiecesIsSolvedByTurningThemUpright) {
 }
 
 TEST_F(GameTest, TheAutoplayerClosesTheAdvertsBetweenGamesAndPlaysOn) {
-    // With adverts on, an interstitial covers the screen after a win and stops the game's clock;
-    // the autoplayer closes it with its close button and goes on to the next puzzle.
+    // With adverts on and uncapped, an interstitial covers the screen after a win and holds the
+    // game's clock; the autoplayer closes it with its close button and goes on to the next puzzle.
     std::string catalogue = R"({"puzzles": [
         {"name": "one", "title": "One", "picture": "pictures/meadow.jpg", "cols": 2, "rows": 2, "seed": 1},
         {"name": "two", "title": "Two", "picture": "pictures/reef.jpg", "cols": 2, "rows": 2, "seed": 2}]})";
-    e2e::RunResult r =
-        Run(Path("data"), 900,
-            {"--scene", "2", "--autoplay-loop", "--catalogue", WriteFile("two.json", catalogue)});
+    e2e::RunResult r = Run(Path("data"), 900,
+                           {"--scene", "2", "--autoplay-loop", "--ads-no-caps", "--catalogue",
+                            WriteFile("two.json", catalogue)});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
     EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 2.0) << "the loop stopped at an advert";

@@ -36,6 +36,10 @@ class AdSdk : public EngineService {
     // Plays a video; onRewardedVideoAdRewarded follows when the user has earned the reward.
     virtual void ShowRewardedVideo() = 0;
 
+    // True while a full-screen advert (interstitial or rewarded video) covers the game. The SDK
+    // never changes the game's clock; the game holds its own clock while this is true.
+    virtual bool IsShowingFullScreen() const = 0;
+
     // Interstitial events.
     AdSdkEvent<> onInterstitialAdReady;
     AdSdkEvent<AdSdkError> onInterstitialAdLoadFailed;

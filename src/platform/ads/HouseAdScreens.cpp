@@ -39,6 +39,13 @@ float HouseAdSdk::Dp() const {
     return std::max(1.f, world_.screen.dpi / 160.f);
 }
 
+float HouseAdSdk::FullScreenScale() const {
+    // The full-screen adverts' texts and close button grow with the screen as the card does, so
+    // that they read the same on a desktop monitor as on a phone.
+    const float shortSide = static_cast<float>(std::min(world_.screen.width, world_.screen.height));
+    return std::max(Dp(), shortSide / 480.f);
+}
+
 RectF HouseAdSdk::BannerRect() const {
     const float w = static_cast<float>(world_.screen.width), h = static_cast<float>(world_.screen.height);
     const float height = static_cast<float>(bannerSize_.height) * Dp();
@@ -47,7 +54,7 @@ RectF HouseAdSdk::BannerRect() const {
 
 RectF HouseAdSdk::CloseButtonRect() const {
     const float w = static_cast<float>(world_.screen.width), h = static_cast<float>(world_.screen.height);
-    const float side = 44.f * Dp(), margin = 16.f * Dp();
+    const float side = 44.f * FullScreenScale(), margin = 16.f * FullScreenScale();
     return {w - margin - side, h - margin - side, side, side};
 }
 
@@ -119,7 +126,7 @@ void HouseAdSdk::DrawCloseButton(DrawList& out) {
     const RectF r = CloseButtonRect();
     out.AddRect(nullptr, r, kButtonBack);
     const RectF cross = Inset(r, r.width * 0.3f);
-    const float stroke = std::max(2.f, 3.f * Dp());
+    const float stroke = std::max(2.f, 3.f * FullScreenScale());
     AddStroke(out, {cross.xMin(), cross.yMin()}, {cross.xMax(), cross.yMax()}, stroke, ColorRGBA::White());
     AddStroke(out, {cross.xMin(), cross.yMax()}, {cross.xMax(), cross.yMin()}, stroke, ColorRGBA::White());
 }
@@ -147,7 +154,7 @@ void HouseAdSdk::DrawBanner(DrawList& out) {
 
 void HouseAdSdk::DrawInterstitial(DrawList& out) {
     const float w = static_cast<float>(world_.screen.width), h = static_cast<float>(world_.screen.height);
-    const float dp = Dp();
+    const float dp = FullScreenScale();
     out.AddRect(nullptr, {0.f, 0.f, w, h}, kBackdrop);
     const RectF card = CardRect();
     out.AddRect(nullptr, Inset(card, -4.f * dp), kFrame);
@@ -169,13 +176,13 @@ void HouseAdSdk::DrawInterstitial(DrawList& out) {
 
 void HouseAdSdk::DrawRewardedVideo(DrawList& out) {
     const float w = static_cast<float>(world_.screen.width), h = static_cast<float>(world_.screen.height);
-    const float dp = Dp();
+    const float dp = FullScreenScale();
     out.AddRect(nullptr, {0.f, 0.f, w, h}, kBackdrop);
     const RectF card = CardRect();
     const float length = std::max(settings.rewardedVideoSeconds, 0.001f);
     const float progress =
         rewardEarned_ ? 1.f : std::clamp(static_cast<float>(Now() - shownAt_) / length, 0.f, 1.f);
-    DrawPicture(out, CreativeAt(nextCreative_), card, progress);
+    DrawPicture(out, CreativeAt(NextCreative(nextCreative_)), card, progress);
     // Progress bar under the picture.
     const RectF bar{card.x, card.y - 20.f * dp, card.width, 8.f * dp};
     out.AddRect(nullptr, bar, kButtonBack);

@@ -31,6 +31,7 @@ void HouseAdSdk::Init(std::string_view appKey) {
     }
     if (initialised_) return;
     initialised_ = true;
+    initialisedAt_ = Now();
     StartLoad(rewarded_, settings.loadDelaySeconds);
 }
 
@@ -38,6 +39,7 @@ void HouseAdSdk::StartLoad(Load& load, double delay) {
     // A load in progress or a loaded advert answers a second request as well.
     if (load.state != Slot::Empty) return;
     load.state = Slot::Loading;
+    load.filled = false;
     load.due = Now() + std::max(0.0, delay);
 }
 
@@ -70,9 +72,8 @@ void HouseAdSdk::ShowInterstitial() {
         return;
     }
     interstitial_.state = Slot::Empty;
-    featuredIndex_ =
-        settings.catalogue.empty() ? -1 : nextCreative_ % static_cast<int>(settings.catalogue.size());
-    ++nextCreative_;
+    featuredIndex_ = NextCreative(nextCreative_);
+    if (featuredIndex_ >= 0) nextCreative_ = featuredIndex_ + 1;
     BeginFullScreen(FullScreen::Interstitial);
     Queue([this] { onInterstitialAdOpened.Raise(); });
     Queue([this] { onInterstitialAdShowSucceeded.Raise(); });
@@ -111,19 +112,12 @@ void HouseAdSdk::BeginFullScreen(FullScreen kind) {
     showing_ = kind;
     shownAt_ = Now();
     pressed_ = Target::None;
-    if (settings.pauseGameWhileShowing) {
-        savedTimeScale_ = world_.time.timeScale();
-        world_.time.SetTimeScale(0.f);
-        pausedGame_ = true;
-    }
 }
 
 void HouseAdSdk::EndFullScreen() {
+    if (showing_ == FullScreen::Interstitial) lastInterstitialClosedAt_ = Now();
     showing_ = FullScreen::None;
     pressed_ = Target::None;
-    // Give the clock back only if nothing else changed it meanwhile (a new scene may have).
-    if (pausedGame_ && world_.time.timeScale() == 0.f) world_.time.SetTimeScale(savedTimeScale_);
-    pausedGame_ = false;
 }
 
 void HouseAdSdk::CloseAd() {
@@ -146,6 +140,25 @@ const HouseAdCreative* HouseAdSdk::featured() const {
     return CreativeAt(featuredIndex_);
 }
 
+int HouseAdSdk::NextCreative(int index) const {
+    const int count = static_cast<int>(settings.catalogue.size());
+    if (count == 0) return -1;
+    const int current = settings.currentContent ? settings.currentContent() : -1;
+    for (int k = 0; k < count; ++k) {
+        const int candidate = (std::max(0, index) + k) % count;
+        if (candidate != current) return candidate;
+    }
+    return -1;  // the catalogue holds only what the player is on: the generic card
+}
+
+double HouseAdSdk::InterstitialAllowedAt() const {
+    double at = initialisedAt_ + std::max(0.0, static_cast<double>(settings.interstitialFirstSeconds));
+    if (lastInterstitialClosedAt_ >= 0.0)
+        at = std::max(at, lastInterstitialClosedAt_ +
+                              std::max(0.0, static_cast<double>(settings.interstitialIntervalSeconds)));
+    return at;
+}
+
 const HouseAdCreative* HouseAdSdk::CreativeAt(int index) const {
     if (index < 0 || settings.catalogue.empty()) return nullptr;
     return &settings.catalogue[static_cast<size_t>(index) % settings.catalogue.size()];
@@ -161,13 +174,18 @@ float HouseAdSdk::rewardedSecondsLeft() const {
 
 void HouseAdSdk::FinishLoads(double now) {
     AdSdkError error;
+    // A filled interstitial waits for the cap before it is ready.
     if (interstitial_.state == Slot::Loading && now >= interstitial_.due) {
-        if (LoadFails(error)) {
+        if (!interstitial_.filled && LoadFails(error)) {
             interstitial_.state = Slot::Empty;
             Queue([this, error] { onInterstitialAdLoadFailed.Raise(error); });
         } else {
-            interstitial_.state = Slot::Ready;
-            Queue([this] { onInterstitialAdReady.Raise(); });
+            interstitial_.filled = true;
+            if (showing_ != FullScreen::Interstitial && now >= InterstitialAllowedAt()) {
+                interstitial_.state = Slot::Ready;
+                interstitial_.filled = false;
+                Queue([this] { onInterstitialAdReady.Raise(); });
+            }
         }
     }
     if (banner_.state == Slot::Loading && now >= banner_.due) {
@@ -236,6 +254,14 @@ void HouseAdSdk::Press(Target target) {
 }
 
 void HouseAdSdk::ProcessPointer(Input& input, bool& pointerTaken) {
+    // What happens while a full-screen advert covers the game is the advert's alone, the press
+    // that closes it included.
+    const bool covering = showing_ != FullScreen::None;
+    HandlePointer(input, pointerTaken);
+    if (covering) input.Withhold();
+}
+
+void HouseAdSdk::HandlePointer(Input& input, bool& pointerTaken) {
     const Vec3 mouse = input.mousePosition();
     const Vec2 p{mouse.x, mouse.y};
     const Target hit = HitTest(p);

@@ -11,8 +11,18 @@
 // say so (a "no fill" setting, or a number of failures for tests). Rewarded videos load by
 // themselves after Init and again after each one is shown.
 //
+// Like a mediation SDK, it caps how often a player sees an interstitial: a loading interstitial
+// becomes ready no sooner than `interstitialFirstSeconds` after Init and `interstitialIntervalSeconds`
+// after the last one closed (real seconds of play; tests set both to 0). It never advertises the
+// content the player is on (`currentContent`).
+//
+// The SDK never touches the game's clock: the game asks IsShowingFullScreen and holds its own
+// clock. While a full-screen advert shows, the game sees none of the frame's presses, releases,
+// wheel or keys (the advert withholds them).
+//
 // Every event is queued and raised from BeginFrame, on the main thread through the frame loop.
 // Timing is in real time: adverts run while the game is paused.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,9 +49,13 @@ struct HouseAdSettings {
     int failNextLoads = 0;              // this many of the next loads (of any kind) fail with LoadFailed
     float rewardedVideoSeconds = 5.f;   // length of a rewarded video
     float rewardedRetrySeconds = 10.f;  // a failed rewarded video load is tried again this much later
-    // Game time stands still (time scale 0) while a full-screen advert covers the game, as it does
-    // when a phone SDK's advert takes over the screen.
-    bool pauseGameWhileShowing = true;
+    // No interstitial is ready in the first this many real seconds after Init...
+    float interstitialFirstSeconds = 120.f;
+    // ...nor within this many real seconds after the last one closed.
+    float interstitialIntervalSeconds = 180.f;
+    // The index in `catalogue` of the content the player is on (the puzzle just played), which no
+    // advert shows; -1 or unset: none.
+    std::function<int()> currentContent;
     AdSdkPlacement rewardedPlacement{"DefaultRewardedVideo", "Hint", 1};
     // Puzzles to advertise, in turn. Empty: a generic card.
     std::vector<HouseAdCreative> catalogue;
@@ -71,6 +85,7 @@ class HouseAdSdk : public AdSdk, public ScreenLayer {
     void HideBanner() override;
     bool IsRewardedVideoAvailable() const override { return rewarded_.state == Slot::Ready; }
     void ShowRewardedVideo() override;
+    bool IsShowingFullScreen() const override { return showing_ != FullScreen::None; }
 
     // Engine service: finishes due loads, runs the video clock, raises the queued events.
     void BeginFrame() override;
@@ -103,7 +118,8 @@ class HouseAdSdk : public AdSdk, public ScreenLayer {
     enum class Slot { Empty, Loading, Ready };
     struct Load {
         Slot state = Slot::Empty;
-        double due = 0.0;  // real time at which a load ends
+        double due = 0.0;     // real time at which a load ends
+        bool filled = false;  // an interstitial loaded and held back by the cap
     };
     enum class Target { None, Close, Card, Banner };
 
@@ -117,9 +133,11 @@ class HouseAdSdk : public AdSdk, public ScreenLayer {
     void EndFullScreen();
     Target HitTest(Vec2 point) const;
     void Press(Target target);
+    void HandlePointer(Input& input, bool& pointerTaken);
 
     // Drawing (HouseAdScreens.cpp).
     float Dp() const;
+    float FullScreenScale() const;  // pixels per unit of the full-screen adverts' texts and button
     std::shared_ptr<const Texture> Text(const std::string& text, int pixelSize, bool bold);
     float TextWidth(const std::string& text, int pixelSize, bool bold);
     // Centred on `centre`, made smaller when wider than `maxWidth` (0: most of the screen's width).
@@ -131,6 +149,10 @@ class HouseAdSdk : public AdSdk, public ScreenLayer {
     void DrawInterstitial(DrawList& out);
     void DrawRewardedVideo(DrawList& out);
     const HouseAdCreative* CreativeAt(int index) const;
+    // The creative index after `index` in turn, skipping the current content; -1 for the generic card.
+    int NextCreative(int index) const;
+    // Real time before which a loading interstitial may not become ready.
+    double InterstitialAllowedAt() const;
 
     World& world_;
     bool initialised_ = false;
@@ -146,8 +168,8 @@ class HouseAdSdk : public AdSdk, public ScreenLayer {
     bool rewardEarned_ = false;
     int featuredIndex_ = -1;
     int nextCreative_ = 0;
-    bool pausedGame_ = false;
-    float savedTimeScale_ = 1.f;
+    double initialisedAt_ = 0.0;
+    double lastInterstitialClosedAt_ = -1.0;  // -1: none closed yet
     Target pressed_ = Target::None;
 
     std::vector<std::function<void()>> pending_;

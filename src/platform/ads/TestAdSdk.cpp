@@ -30,11 +30,16 @@ void TestAdSdk::DeliverReward(int atFrame, AdSdkPlacement placement) {
     At(atFrame, [placement](TestAdSdk& s) {
         s.onRewardedVideoAdEnded.Raise();
         s.onRewardedVideoAdRewarded.Raise(placement);
+        s.fullScreenShowing = false;
+        s.onRewardedVideoAdClosed.Raise();
     });
 }
 
 void TestAdSdk::CloseInterstitial(int atFrame) {
-    At(atFrame, [](TestAdSdk& s) { s.onInterstitialAdClosed.Raise(); });
+    At(atFrame, [](TestAdSdk& s) {
+        s.fullScreenShowing = false;
+        s.onInterstitialAdClosed.Raise();
+    });
 }
 
 void TestAdSdk::FailBannerLoad(int atFrame, AdSdkError error) {
@@ -60,6 +65,7 @@ void TestAdSdk::ShowInterstitial() {
         return;
     }
     interstitialReady = false;
+    fullScreenShowing = true;
     Next([](TestAdSdk& s) {
         s.onInterstitialAdOpened.Raise();
         s.onInterstitialAdShowSucceeded.Raise();
@@ -74,6 +80,7 @@ void TestAdSdk::LoadBanner(AdBannerSize size, AdBannerPosition position) {
 
 void TestAdSdk::ShowRewardedVideo() {
     ++rewardedVideoShows;
+    fullScreenShowing = true;
     Next([](TestAdSdk& s) {
         s.onRewardedVideoAdOpened.Raise();
         s.onRewardedVideoAdStarted.Raise();

@@ -9,7 +9,8 @@
 //
 // A scripted frame is a World::time.frameCount() value; an event scripted for a frame that has
 // passed goes out on the next frame. Shows raise their opened and show-succeeded events on the
-// next frame; an interstitial closes only when the test closes it.
+// next frame; an interstitial closes only when the test closes it, a rewarded video when its reward
+// is delivered. Between show and close IsShowingFullScreen is true.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ class TestAdSdk : public AdSdk {
     bool rewardedVideoAvailable = false;
     // Every interstitial load request makes one ready on the following frame.
     bool fillEveryLoad = false;
+    // A full-screen advert covers the game (set by the shows, cleared by the closes).
+    bool fullScreenShowing = false;
 
     // What the game asked for.
     int initCount = 0;
@@ -55,7 +58,7 @@ class TestAdSdk : public AdSdk {
     void MakeInterstitialReady(int atFrame);
     // interstitialReady becomes false, then the load-failed event.
     void FailInterstitialLoad(int atFrame, AdSdkError error = {AdSdkErrorCode::LoadFailed, "Load failed"});
-    // The ended event, then the rewarded event with `placement`.
+    // The ended event, then the rewarded event with `placement`; the video closes.
     void DeliverReward(int atFrame, AdSdkPlacement placement = {"DefaultRewardedVideo", "Hint", 1});
     void CloseInterstitial(int atFrame);
     void FailBannerLoad(int atFrame, AdSdkError error = {AdSdkErrorCode::NoFill, "No fill"});
@@ -70,6 +73,7 @@ class TestAdSdk : public AdSdk {
     void HideBanner() override { bannerDisplayed = false; }
     bool IsRewardedVideoAvailable() const override { return rewardedVideoAvailable; }
     void ShowRewardedVideo() override;
+    bool IsShowingFullScreen() const override { return fullScreenShowing; }
 
     void BeginFrame() override;
 
