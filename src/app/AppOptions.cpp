@@ -4,17 +4,24 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/NumberText.hpp"
+
 namespace tessaro::app {
 
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
 
-template <class T>
-bool ParseNumber(std::string_view s, T& out) {
+bool ParseNumber(std::string_view s, int& out) {
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && end == s.data() + s.size();
+}
+
+bool ParseNumber(std::string_view s, float& out) {
+    const std::optional<float> v = numbertext::ParsePlainFloat(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool ParseSize(std::string_view s, int& w, int& h) {

@@ -144,7 +144,8 @@ void GameController::Load() {
     p->LoadProgress(key);
 
     int hints = 0;
-    if (ReadStoredInt(prefs, key + "_hints", hints)) {
+    // Only a game whose hints never run out counts below zero.
+    if (ReadStoredInt(prefs, key + "_hints", hints) && (hints >= 0 || hintLimit < 0)) {
         remainingHints_ = hints;
         if (Label* label = hintCounterUI.get()) label->text = std::to_string(remainingHints_);
     } else {

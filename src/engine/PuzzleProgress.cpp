@@ -3,15 +3,19 @@
 // Entry K (the save key): the ids of the pieces at home, each followed by "|" ("0|3|4|").
 // Entry K + "_Positions": one record per loose piece in the moved list's order,
 // "id/x/y/z/angle|", the world position and the z angle (0 up to 360) of the world rotation.
-// Numbers are text in the current locale's separators (engine/NumberText.hpp).
+// Numbers are written in the current locale's separators and read back whatever the locale is
+// now (platform/NumberText.hpp).
 //
 // Stored text that does not parse is never trusted: a part or record that is not a number, has
-// too few fields, names an id outside the table or one already restored is skipped with a warning
-// that names the key, and the rest is restored.
+// too few fields, names an id outside the table or one already restored, or places a piece beyond
+// any table the game lays out, is skipped with a warning that names the key, and the rest is
+// restored. A piece that neither entry restores is loose: it is scattered as in a new game, never
+// counted home.
+#include <cmath>
 #include <string_view>
 
-#include "engine/NumberText.hpp"
 #include "engine/PuzzleController.hpp"
+#include "platform/NumberText.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
 
@@ -19,6 +23,9 @@ namespace tessaro {
 
 namespace {
 constexpr std::string_view kPositionsSuffix = "_Positions";
+// Farther from the world origin than any table reaches: the largest picture at the fewest pixels
+// per unit is under 2,000 units wide, with its heaps beside it.
+constexpr float kTableReach = 100'000.f;
 
 // Calls fn for every part before each '|' (the remainder after the last one is returned).
 template <class Fn>
@@ -89,6 +96,12 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
     if (!enablePositionSaving || !prefs.HasKey(positionsKey)) return;
     LoadPositions(positionsKey, seen);
     currentPiece = -1;
+    // Every piece is in one entry or the other; one whose record was unreadable is lost, so it
+    // goes back to the heap rather than counting as placed.
+    std::vector<int> lost;
+    for (size_t i = 0; i < seen.size(); ++i)
+        if (!seen[i]) lost.push_back(static_cast<int>(i));
+    if (!lost.empty()) DecomposePuzzle(true, &lost);
     Invoke("TryToClampAllGroups", 0.01f, [this] { TryToClampAllGroups(); });
 }
 
@@ -112,7 +125,6 @@ void PuzzleController::LoadHomeList(const std::string& key, std::vector<char>& s
 
 void PuzzleController::LoadPositions(const std::string& key, std::vector<char>& seen) {
     const std::string text = world().prefs().GetString(key);
-    const numbertext::Separators separators = numbertext::Separators::Current();
     const size_t needed = randomizeRotation ? 5 : 4;
     auto skip = [&](std::string_view record, const char* why) {
         world().log.Warning(
@@ -136,8 +148,11 @@ void PuzzleController::LoadPositions(const std::string& key, std::vector<char>& 
         if (seen[static_cast<size_t>(*id)]) return skip(record, "piece listed twice");
         float values[4] = {0.f, 0.f, 0.f, 0.f};
         for (size_t f = 1; f < needed; ++f) {
-            const std::optional<float> v = numbertext::ParseFloat(fields[f], separators);
+            const std::optional<float> v = numbertext::ParseStoredFloat(fields[f]);
             if (!v) return skip(record, "not a number");
+            const float reach = f == 4 ? 360.f : kTableReach;
+            if (std::fabs(*v) > reach)
+                return skip(record, f == 4 ? "angle out of range" : "beyond the table");
             values[f - 1] = *v;
         }
         seen[static_cast<size_t>(*id)] = 1;

@@ -1,9 +1,8 @@
 #include "frontend/Loading.hpp"
 
-#include <charconv>
-#include <clocale>
 #include <cmath>
 
+#include "platform/NumberText.hpp"
 #include "platform/World.hpp"
 #include "platform/ui/CloneRemap.hpp"
 
@@ -14,14 +13,7 @@ std::string FormatLoadingPercentage(float progress) {
     const float percent = progress * 100.f;
     double rounded = std::nearbyint(static_cast<double>(percent) * 100.0) / 100.0;
     if (rounded == 0.0) rounded = 0.0;  // no "-0"
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
-    std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
-    const char* point = std::localeconv()->decimal_point;
-    if (point && *point && std::string_view(point) != ".") {
-        if (auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
-    }
-    return text + " %";
+    return numbertext::FormatDecimal(rounded, 2, numbertext::Separators::Current()) + " %";
 }
 
 void Loading::Start() {

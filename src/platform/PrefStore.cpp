@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "platform/Log.hpp"
@@ -16,6 +18,9 @@ namespace {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
+// The table as SQLite keeps it after kSchema made it.
+constexpr const char* kStoredSchema =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -30,13 +35,70 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void MoveAside(const fs::path& file, const fs::path& aside) {
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* t = sqlite3_column_text(stmt, column);
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+             : std::string();
+}
+
+// True when the prefs table is exactly the one kSchema makes, with nothing attached to it (an index
+// or trigger of someone else's could refuse or change our writes). Otherwise `why` says what differs.
+bool PrefsTableIsOurs(sqlite3* db, std::string& why) {
+    Statement q(db, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'prefs' COLLATE NOCASE");
+    if (!q) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    bool table = false;
+    int rc;
+    while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+        const std::string type = ColumnText(q.stmt, 0), name = ColumnText(q.stmt, 1),
+                          sql = ColumnText(q.stmt, 2);
+        if (type == "table" && sql == kStoredSchema) {
+            table = true;
+        } else if (!(type == "index" && name == "sqlite_autoindex_prefs_1")) {
+            why = "its prefs table has a " + type + " \"" + name + "\" this game does not make";
+            return false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    if (!table) why = "it has no prefs table of this game";
+    return table;
+}
+
+// False when the file could not be moved (the folder is read-only, say).
+bool MoveAside(const fs::path& file, const fs::path& aside) {
     std::error_code ec;
     fs::rename(file, aside, ec);
+    if (ec) return false;
     for (const char* suffix : {"-wal", "-shm"}) {
         fs::path extra = file.string() + suffix;
         if (fs::exists(extra, ec)) fs::rename(extra, aside.string() + suffix, ec);
     }
+    return true;
+}
+
+// A file name as an SQLite URI, so that query parameters can be added.
+std::string FileUri(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
 }
 
 }  // namespace
@@ -55,6 +117,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
     if (ec || !fs::is_directory(folder, ec)) {
         log.Error("Cannot create the data folder " + folder + " (" + ec.message() +
                   "): preferences are kept in memory only and will not be saved");
+        store->saveProblem_ = "the data folder " + folder + " cannot be made";
         return store;
     }
     const fs::path file = fs::path(folder) / "prefs.sqlite";
@@ -66,6 +129,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
             sqlite3_open_v2(store->path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         bool ok = rc == SQLITE_OK;
         bool corrupt = false;
+        std::string why;
         if (ok) {
             sqlite3_busy_timeout(db, 2000);
             // A file that is not a database fails here rather than at open.
@@ -73,35 +137,52 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
                  Exec(db, kSchema);
             if (ok) {
                 Statement check(db, "PRAGMA quick_check");
-                ok = check && sqlite3_step(check.stmt) == SQLITE_ROW &&
-                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
+                ok = check && sqlite3_step(check.stmt) == SQLITE_ROW && ColumnText(check.stmt, 0) == "ok";
             }
             if (!ok) {
                 int code = sqlite3_extended_errcode(db) & 0xff;
                 corrupt = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_OK ||
                           code == SQLITE_ROW || code == SQLITE_DONE;
+            } else if (!PrefsTableIsOurs(db, why)) {
+                ok = false;
+                corrupt = true;
             }
         }
         if (ok) {
-            store->db_ = db;
-            if (store->Load()) return store;
-            store->db_ = nullptr;
-            corrupt = true;
+            if (!store->Load(db)) {
+                corrupt = true;
+            } else if (sqlite3_db_readonly(db, "main") == 1) {
+                // The file itself is read-only: what it holds is read, nothing is written.
+                sqlite3_close(db);
+                store->ReportReadOnly("the file is read-only");
+                return store;
+            } else {
+                store->db_ = db;
+                return store;
+            }
         }
-        std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        if (why.empty()) why = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
+        store->values_.clear();
         if (corrupt && attempt == 0) {
             auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
             fs::path aside = file.string() + ".corrupt-" + std::to_string(stamp);
-            MoveAside(file, aside);
-            log.Warning("The preference database " + file.string() + " is damaged (" + why +
-                        "); it was moved to " + aside.string() + " and a new one was started");
-            continue;
+            if (MoveAside(file, aside)) {
+                log.Warning("The preference database " + file.string() + " is damaged (" + why +
+                            "); it was moved to " + aside.string() + " and a new one was started");
+                continue;
+            }
+        }
+        // It cannot be written here (a read-only or full folder, say); the saved game is read all the same.
+        if (!corrupt && store->ReadWithoutWriting()) {
+            store->ReportReadOnly(why);
+            return store;
         }
         log.Error("Cannot open the preference database " + file.string() + " (" + why +
                   "): preferences are kept in memory only and will not be saved");
+        store->saveProblem_ = why;
         store->path_.clear();
         return store;
     }
@@ -112,27 +193,72 @@ PrefStore::~PrefStore() {
     if (db_) sqlite3_close(db_);
 }
 
-bool PrefStore::Load() {
-    Statement q(db_, "SELECT key, value FROM prefs");
+bool PrefStore::ReadWithoutWriting() {
+    // A database in WAL mode needs its -shm file to be read; where none can be made it is read as
+    // it lies on disk ("immutable"), which is all of it after a clean end.
+    for (const char* parameter : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = FileUri(path_) + parameter;
+        bool ok =
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+        std::string why;
+        ok = ok && PrefsTableIsOurs(db, why) && Load(db);
+        sqlite3_close(db);
+        if (ok) return true;
+        values_.clear();
+    }
+    return false;
+}
+
+void PrefStore::ReportReadOnly(const std::string& why) {
+    if (log_)
+        log_->Error("Cannot write the preference database " + path_ + " (" + why +
+                    "): the saved game was read, but changes are kept in memory only and will not be saved");
+    saveProblem_ = why;
+}
+
+bool PrefStore::Load(sqlite3* db) {
+    Statement q(db, "SELECT key, value FROM prefs");
     if (!q) return false;
+    int ignored = 0;
     int rc;
     while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0)));
+        if (sqlite3_column_type(q.stmt, 0) != SQLITE_TEXT) {
+            ++ignored;
+            continue;
+        }
+        std::string key = ColumnText(q.stmt, 0);
         switch (sqlite3_column_type(q.stmt, 1)) {
-            case SQLITE_INTEGER:
-                values_[key] = static_cast<int>(sqlite3_column_int64(q.stmt, 1));
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(q.stmt, 1);
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                    ++ignored;
+                    break;
+                }
+                values_[key] = static_cast<int>(v);
                 break;
-            case SQLITE_FLOAT:
-                values_[key] = static_cast<float>(sqlite3_column_double(q.stmt, 1));
-                break;
-            default: {
-                const unsigned char* t = sqlite3_column_text(q.stmt, 1);
-                values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
-                                           static_cast<size_t>(sqlite3_column_bytes(q.stmt, 1)));
             }
+            case SQLITE_FLOAT: {
+                const float v = static_cast<float>(sqlite3_column_double(q.stmt, 1));
+                if (!std::isfinite(v)) {
+                    ++ignored;
+                    break;
+                }
+                values_[key] = v;
+                break;
+            }
+            case SQLITE_TEXT:
+                values_[key] = ColumnText(q.stmt, 1);
+                break;
+            default:
+                ++ignored;
         }
     }
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE) return false;
+    if (ignored > 0 && log_)
+        log_->Warning("Ignored " + std::to_string(ignored) + " value(s) in the preference database " + path_ +
+                      " that are not ints, floats or strings this game writes");
+    return true;
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
@@ -193,17 +319,24 @@ bool PrefStore::Flush() {
     if (!db_) {
         dirty_.clear();
         clearAll_ = false;
-        return true;  // memory only: nothing to write
+        return true;  // memory only: nothing to write (a store that cannot write said so when it opened)
     }
     if (dirty_.empty() && !clearAll_) return true;
-    bool ok = Exec(db_, "BEGIN IMMEDIATE");
-    if (ok && clearAll_) ok = Exec(db_, "DELETE FROM prefs");
+    // The reason is taken where the first step fails: later calls would overwrite SQLite's message.
+    std::string why;
+    auto check = [&](bool stepOk) {
+        if (!stepOk && why.empty()) why = sqlite3_errmsg(db_);
+        return stepOk;
+    };
+    bool ok = check(Exec(db_, "BEGIN IMMEDIATE"));
+    if (ok && clearAll_) ok = check(Exec(db_, "DELETE FROM prefs"));
     if (ok) {
         Statement upsert(db_,
                          "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        ok = check(static_cast<bool>(upsert));
         Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
-        ok = upsert && remove;
+        ok = ok && check(static_cast<bool>(remove));
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
             const std::string& key = *it;
             auto v = values_.find(key);
@@ -220,16 +353,21 @@ bool PrefStore::Flush() {
                     sqlite3_bind_text(s, 2, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
                 }
             }
-            ok = sqlite3_step(s) == SQLITE_DONE;
+            ok = check(sqlite3_step(s) == SQLITE_DONE);
         }
     }
-    if (ok) ok = Exec(db_, "COMMIT");
+    if (ok) ok = check(Exec(db_, "COMMIT"));
     if (!ok) {
-        std::string why = sqlite3_errmsg(db_);
         Exec(db_, "ROLLBACK");
-        if (log_) log_->Error("Saving preferences to " + path_ + " failed: " + why);
+        // Said once: a save that keeps failing (a full disk) is not repeated at every save.
+        if (saveProblem_.empty() && log_)
+            log_->Error("Saving preferences to " + path_ + " failed: " + why +
+                        "; the changes are kept in memory and saving is tried again later");
+        saveProblem_ = why;
         return false;
     }
+    if (!saveProblem_.empty() && log_) log_->Info("Saving preferences to " + path_ + " works again");
+    saveProblem_.clear();
     dirty_.clear();
     clearAll_ = false;
     return true;

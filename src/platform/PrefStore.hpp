@@ -2,7 +2,9 @@
 // PrefStore: the persistent preference store of typed int, float and string values, kept in
 // SQLite in the application's data folder. Reads and writes work on memory; Flush writes every
 // change since the last flush in one transaction, so a kill at any moment leaves either the old or
-// the new values. When the database cannot be opened the store runs in memory, with one message.
+// the new values. When the database cannot be opened the store runs in memory, with one message;
+// when it can be read but not written (a read-only or full folder) what it holds is read first.
+// A damaged file, or one whose prefs table is not the one this store makes, is moved aside.
 #include <map>
 #include <memory>
 #include <set>
@@ -43,16 +45,22 @@ class PrefStore {
     bool Flush();
     bool hasUnflushedChanges() const { return !dirty_.empty() || clearAll_; }
     bool persistent() const { return db_ != nullptr; }
+    // Why changes cannot be saved (the folder or file is read-only, the disk is full, the last
+    // flush failed); empty while saving works. A store kept in memory on purpose has none.
+    const std::string& saveProblem() const { return saveProblem_; }
     const std::string& path() const { return path_; }
 
   private:
     PrefStore() = default;
-    bool Load();
+    bool Load(sqlite3* db);
+    bool ReadWithoutWriting();
+    void ReportReadOnly(const std::string& why);
     void Set(std::string_view key, Value v);
 
     sqlite3* db_ = nullptr;
     Log* log_ = nullptr;
     std::string path_;
+    std::string saveProblem_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
     bool clearAll_ = false;

@@ -169,6 +169,12 @@ TEST_F(Session, UnlimitedHintsCountBelowZeroAndNeverStop) {
     EXPECT_EQ(Loose(), puzzle.pieces.size() - 3);
 }
 
+TEST_F(Session, UnlimitedHintsComeBackBelowZero) {
+    world.prefs().SetInt("Puzzle_Test_hints", -5);
+    GameController& gc = Start([](GameController& g) { g.hintLimit = -1; });
+    EXPECT_EQ(gc.remainingHints(), -5);
+}
+
 TEST_F(Session, WithoutAVideoTheNoticeShowsForThreeSecondsAndNoHintIsGiven) {
     TestAdSdk& sdk = Ads();
     GameController& gc = Start([](GameController& g) { g.hintLimit = 3; });
@@ -204,7 +210,7 @@ TEST_P(BadStoredValues, CountAsMissingWithTheInformationMessage) {
     });
     EXPECT_EQ(hw.LogContains(LogLevel::Info, "No saved data found for: Puzzle_Test_hints"), c.hintsMissing);
     EXPECT_EQ(hw.LogContains(LogLevel::Info, "No saved data found for: Puzzle_Test_timer"), c.timerMissing);
-    EXPECT_EQ(gc.remainingHints(), c.hintsMissing ? 3 : -7);
+    EXPECT_EQ(gc.remainingHints(), c.hintsMissing ? 3 : 2);
     EXPECT_TRUE(std::isfinite(gc.timeLeft()));
     EXPECT_NEAR(gc.timeLeft(), c.timerMissing ? 90.f : 12.5f, 0.5f);
     EXPECT_FALSE(gc.gameFinished());
@@ -213,10 +219,17 @@ TEST_P(BadStoredValues, CountAsMissingWithTheInformationMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, BadStoredValues,
                          ::testing::Values(BadValueCase{"Valid",
                                                         [](PrefStore& p) {
-                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetInt("Puzzle_Test_hints", 2);
                                                             p.SetFloat("Puzzle_Test_timer", 12.5f);
                                                         },
                                                         false, false},
+                                           // Only a game whose hints never run out counts below 0.
+                                           BadValueCase{"NegativeHints",
+                                                        [](PrefStore& p) {
+                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetFloat("Puzzle_Test_timer", 12.5f);
+                                                        },
+                                                        true, false},
                                            BadValueCase{"Nothing", [](PrefStore&) {}, true, true},
                                            BadValueCase{"Strings",
                                                         [](PrefStore& p) {
@@ -232,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadStoredValues,
                                                         true, true},
                                            BadValueCase{"NaNTimer",
                                                         [](PrefStore& p) {
-                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetInt("Puzzle_Test_hints", 2);
                                                             p.SetFloat(
                                                                 "Puzzle_Test_timer",
                                                                 std::numeric_limits<float>::quiet_NaN());
@@ -240,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadStoredValues,
                                                         false, true},
                                            BadValueCase{"InfiniteTimer",
                                                         [](PrefStore& p) {
-                                                            p.SetInt("Puzzle_Test_hints", -7);
+                                                            p.SetInt("Puzzle_Test_hints", 2);
                                                             p.SetFloat(
                                                                 "Puzzle_Test_timer",
                                                                 -std::numeric_limits<float>::infinity());

@@ -139,45 +139,84 @@ TEST_F(PuzzleProgress, ResetClearsTheEntriesAndPutsEveryPieceBackInPlace) {
     EXPECT_FALSE(q.IsInvoking("TryToClampAllGroups"));
 }
 
-TEST_F(PuzzleProgress, DecimalCommaLocaleWritesAndReadsCommas) {
-    NumericLocale german("de_DE.UTF-8");
-    if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/install-deps.sh installs it)";
-    PuzzleController& p = MakePuzzle(2, 1);
-    Loosen(p, 1, {-3.25f, 1234.5f, -0.008f});
-    p.SaveProgress("Key");
-    EXPECT_EQ(prefs().GetString("Key_Positions"), "1/-3,25/1234,5/-0,008/0|");
-    PuzzleController& q = NextLaunch(2, 1);
-    q.LoadProgress("Key");
-    EXPECT_TRUE(Near(T(q, 1).position(), {-3.25f, 1234.5f, -0.008f}));
-    // Group separators are accepted when reading.
-    prefs().SetString("Key_Positions", "1/-1.234,5/ 2,5 /0|");
-    PuzzleController& r = NextLaunch(2, 1);
-    r.LoadProgress("Key");
-    EXPECT_TRUE(Near(T(r, 1).position(), {-1234.5f, 2.5f, 0}));
+// Positions written under one locale come back under any other: the decimal point or comma is
+// read whatever the locale is now, and group separators, which the game never writes, are refused.
+TEST_F(PuzzleProgress, StoredPositionsComeBackUnderAnyLocale) {
+    const struct {
+        const char* name;
+        const char* written;
+    } locales[] = {{"C", "1/10.87458/1234.5/-0.008/0|2/-3.25/1E-05/0/0|"},
+                   {"de_DE.UTF-8", "1/10,87458/1234,5/-0,008/0|2/-3,25/1E-05/0/0|"}};
+    for (const auto& writer : locales) {
+        for (const auto& reader : locales) {
+            SCOPED_TRACE(std::string(writer.name) + " read under " + reader.name);
+            {
+                NumericLocale locale(writer.name);
+                if (!locale.ok())
+                    GTEST_SKIP() << writer.name << " is not installed (scripts/install-deps.sh)";
+                PuzzleController& p = NextLaunch(3, 1);
+                Loosen(p, 1, {10.87458f, 1234.5f, -0.008f});
+                Loosen(p, 2, {-3.25f, 0.00001f, 0});
+                p.SaveProgress("Key");
+                EXPECT_EQ(prefs().GetString("Key_Positions"), writer.written);
+                p.sceneObject().SetActive(false);
+            }
+            NumericLocale locale(reader.name);
+            PuzzleController& q = NextLaunch(3, 1);
+            q.LoadProgress("Key");
+            EXPECT_EQ(q.GetMovedPieces(), (std::vector<int>{1, 2}));
+            EXPECT_TRUE(Near(T(q, 1).position(), {10.87458f, 1234.5f, -0.008f}));
+            EXPECT_TRUE(Near(T(q, 2).position(), {-3.25f, 0.00001f, 0}));
+            q.sceneObject().SetActive(false);
+        }
+    }
+    for (const auto& reader : locales) {
+        NumericLocale locale(reader.name);
+        for (const char* grouped : {"1/-1.234,5/2/0/0|", "1/-1,234.5/2/0/0|", "1/1.234.567/2/0/0|"}) {
+            SCOPED_TRACE(std::string(grouped) + " under " + reader.name);
+            world().log.ClearCaptured();
+            prefs().SetString("Key", "0|2|");
+            prefs().SetString("Key_Positions", grouped);
+            PuzzleController& q = NextLaunch(3, 1);
+            q.LoadProgress("Key");
+            EXPECT_TRUE(hw.LogContains(LogLevel::Warning, "not a number"));
+            EXPECT_EQ(q.GetMovedPieces(), (std::vector<int>{1})) << "the unreadable piece is loose";
+            q.sceneObject().SetActive(false);
+        }
+    }
 }
 
-TEST_F(PuzzleProgress, BrokenStoredTextIsSkippedWithAWarningAndTheRestRestored) {
+// An unreadable record, or none at all, never counts its piece home: the piece is loose and goes
+// back to the heap, and the readable ones are restored.
+TEST_F(PuzzleProgress, BrokenStoredTextIsSkippedWithAWarningAndItsPiecesScattered) {
     struct Case {
         const char* what;
         const char* home;
-        const char* positions;   // nullptr: no entry
-        std::vector<int> moved;  // loose afterwards
-        const char* warning;     // part of the warning, besides the key
+        const char* positions;
+        std::vector<int> moved;  // loose afterwards, in the moved list's order
+        const char* warning;     // part of the warning, besides the key; nullptr: none
     };
     const Case cases[] = {
-        {"a home part that is no number", "0|x|2|", "3/-4/1/0/0|", {3}, "not a piece number"},
-        {"an empty home part", "0||2|", "3/-4/1/0/0|", {3}, "not a piece number"},
-        {"a home id outside the pieces", "0|99|-1|", "3/-4/1/0/0|", {3}, "no such piece"},
-        {"a home id twice", "0|0|", "3/-4/1/0/0|", {3}, "listed twice"},
-        {"a cut-off home list", "0|1", "3/-4/1/0/0|", {3}, "incomplete"},
-        {"a position that is no number", "0|", "1/abc/1/0/0|3/-4/1/0/0|", {3}, "not a number"},
-        {"a record with too few fields", "0|", "1/-4/1|3/-4/1/0/0|", {3}, "too few fields"},
-        {"a record id outside the pieces", "0|", "7/-4/1/0/0|3/-4/1/0/0|", {3}, "no such piece"},
-        {"a record for a piece already home", "0|", "0/-4/1/0/0|3/-4/1/0/0|", {3}, "listed twice"},
-        {"a record twice", "0|", "3/-4/1/0/0|3/-6/1/0/0|", {3}, "listed twice"},
-        {"not-a-number coordinates", "0|", "1/nan/1/0/0|2/1/inf/0/0|3/-4/1/0/0|", {3}, "not a number"},
-        {"a coordinate beyond the float range", "0|", "1/1E+39/1/0/0|3/-4/1/0/0|", {3}, "not a number"},
-        {"a cut-off record", "0|", "3/-4/1/0/0|2/-5/", {3}, "incomplete"},
+        {"a home part that is no number", "0|x|2|", "3/-4/1/0/0|", {3, 1}, "not a piece number"},
+        {"an empty home part", "0||2|", "3/-4/1/0/0|", {3, 1}, "not a piece number"},
+        {"a home id outside the pieces", "0|99|-1|", "3/-4/1/0/0|", {3, 1, 2}, "no such piece"},
+        {"a home id twice", "0|0|", "3/-4/1/0/0|", {3, 1, 2}, "listed twice"},
+        {"a cut-off home list", "0|1", "3/-4/1/0/0|", {3, 1, 2}, "incomplete"},
+        {"a position that is no number", "0|", "1/abc/1/0/0|3/-4/1/0/0|", {3, 1, 2}, "not a number"},
+        {"a record with too few fields", "0|", "1/-4/1|3/-4/1/0/0|", {3, 1, 2}, "too few fields"},
+        {"an empty record", "0|", "|3/-4/1/0/0|", {3, 1, 2}, "too few fields"},
+        {"a record id outside the pieces", "0|", "7/-4/1/0/0|3/-4/1/0/0|", {3, 1, 2}, "no such piece"},
+        {"a record for a piece already home", "0|", "0/-4/1/0/0|3/-4/1/0/0|", {3, 1, 2}, "listed twice"},
+        {"a record twice", "0|", "3/-4/1/0/0|3/-6/1/0/0|", {3, 1, 2}, "listed twice"},
+        {"not-a-number coordinates", "0|", "1/nan/1/0/0|2/1/inf/0/0|3/-4/1/0/0|", {3, 1, 2}, "not a number"},
+        {"a coordinate beyond the float range", "0|", "1/1E+39/1/0/0|3/-4/1/0/0|", {3, 1, 2}, "not a number"},
+        {"a coordinate beyond the table",
+         "0|",
+         "1/1E+30/1/0/0|2/1/3.4E+38/0/0|3/-4/1/0/0|",
+         {3, 1, 2},
+         "beyond the table"},
+        {"a cut-off record", "0|", "3/-4/1/0/0|2/-5/", {3, 1, 2}, "incomplete"},
+        {"an empty positions entry", "0|", "", {1, 2, 3}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,17 +225,35 @@ TEST_F(PuzzleProgress, BrokenStoredTextIsSkippedWithAWarningAndTheRestRestored) 
         prefs().SetString("Broken_Positions", c.positions);
         PuzzleController& p = NextLaunch(2, 2);
         p.LoadProgress("Broken");
+        hw.StepSeconds(1.f);
         EXPECT_EQ(p.GetMovedPieces(), c.moved);
-        bool warned = false;
-        for (const LogEntry& e : hw.logEntries())
-            warned |= e.level == LogLevel::Warning && e.text.find("\"Broken") != std::string::npos &&
-                      e.text.find(c.warning) != std::string::npos;
-        EXPECT_TRUE(warned);
+        EXPECT_FALSE(p.IsAssembled());
+        if (c.warning) {
+            bool warned = false;
+            for (const LogEntry& e : hw.logEntries())
+                warned |= e.level == LogLevel::Warning && e.text.find("\"Broken") != std::string::npos &&
+                          e.text.find(c.warning) != std::string::npos;
+            EXPECT_TRUE(warned);
+        }
         for (int id = 0; id < 4; ++id) {
             const Vec3 at = T(p, id).position();
             EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
         }
-        EXPECT_TRUE(Near(T(p, 3).position(), {-4, 1, 0}));
+        // The lost pieces lie in the heap, away from their places.
+        for (int id : c.moved) {
+            const Vec3 home = p.pieces[static_cast<size_t>(id)].startPosition;
+            EXPECT_FALSE(Near(T(p, id).localPosition(), home, 0.01f)) << id;
+        }
+        if (!c.moved.empty() && c.moved.front() == 3) {
+            EXPECT_TRUE(Near(T(p, 3).position(), {-4, 1, 0}));
+        }
         p.sceneObject().SetActive(false);
     }
+
+    // A positions entry of another type reads as empty: every piece not listed home is loose.
+    prefs().SetString("Broken", "0|");
+    prefs().SetInt("Broken_Positions", 5);
+    PuzzleController& p = NextLaunch(2, 2);
+    p.LoadProgress("Broken");
+    EXPECT_EQ(p.GetMovedPieces(), (std::vector<int>{1, 2, 3}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,4 +117,127 @@ TEST(PrefStore, UncreatableFolderRunsInMemoryWithOneMessage) {
     s->SetInt("a", 5);
     EXPECT_EQ(s->GetInt("a"), 5);
     EXPECT_TRUE(s->Flush());
+}
+
+namespace {
+
+// Runs `sql` on the database file at `path` (made when missing), as another program would.
+void RunSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string why = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << why;
+}
+
+size_t CountAsideFiles(const std::string& folder) {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) ++n;
+    return n;
+}
+
+constexpr const char* kOurTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;";
+
+}  // namespace
+
+// A prefs table that is not the one the store makes is damaged: it goes aside like a corrupt file
+// and a new store starts that saves and reads back.
+TEST(PrefStore, ATableThatIsNotOursIsMovedAsideAndANewOneWorks) {
+    const struct {
+        const char* name;
+        std::string sql;
+    } cases[] = {
+        {"null key",
+         "CREATE TABLE prefs (key TEXT, value ANY); INSERT INTO prefs VALUES (NULL, 1), ('a', 2);"},
+        {"non-unique keys",
+         "CREATE TABLE prefs (key TEXT NOT NULL, value ANY NOT NULL) STRICT;"
+         "INSERT INTO prefs VALUES ('a', 1), ('a', 2);"},
+        {"values of another type",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+         "INSERT INTO prefs VALUES ('a', 'text');"},
+        {"trigger refusing writes",
+         std::string(kOurTable) +
+             "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"},
+        {"view", "CREATE TABLE other (key, value); CREATE VIEW prefs AS SELECT * FROM other;"},
+        {"unique value index", std::string(kOurTable) + "CREATE UNIQUE INDEX one_each ON prefs(value);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.path() + "/prefs.sqlite";
+        RunSql(file, c.sql);
+        Log log;
+        log.SetConsoleEnabled(false);
+        log.SetCapturing(true);
+        {
+            auto s = PrefStore::Open(dir.path(), log);
+            ASSERT_TRUE(s->persistent());
+            ASSERT_EQ(log.captured().size(), 1u);
+            EXPECT_EQ(log.captured()[0].level, LogLevel::Warning);
+            EXPECT_NE(log.captured()[0].text.find("is damaged"), std::string::npos) << log.captured()[0].text;
+            EXPECT_EQ(CountAsideFiles(dir.path()), 1u);
+            EXPECT_FALSE(s->HasKey("a"));
+            s->SetInt("a", 7);
+            s->SetInt("b", 8);
+            EXPECT_TRUE(s->Flush());
+            EXPECT_TRUE(s->saveProblem().empty());
+        }
+        log.ClearCaptured();
+        auto s = PrefStore::Open(dir.path(), log);
+        EXPECT_TRUE(log.captured().empty());
+        EXPECT_EQ(s->GetInt("a"), 7);
+        EXPECT_EQ(s->GetInt("b"), 8);
+    }
+}
+
+// Values the store never writes (blobs, ints beyond an int) in our own table are left out.
+TEST(PrefStore, ValuesThisStoreDoesNotWriteAreIgnoredWithOneWarning) {
+    TempDir dir;
+    RunSql(dir.path() + "/prefs.sqlite",
+           std::string(kOurTable) +
+               "INSERT INTO prefs VALUES ('blob', x'0102'), ('huge', 1099511627776), ('real', 1e300),"
+               "('kept', 5), ('text', 'hello');");
+    Log log;
+    log.SetConsoleEnabled(false);
+    log.SetCapturing(true);
+    auto s = PrefStore::Open(dir.path(), log);
+    ASSERT_TRUE(s->persistent());
+    EXPECT_EQ(s->GetInt("kept"), 5);
+    EXPECT_EQ(s->GetString("text"), "hello");
+    for (const char* key : {"blob", "huge", "real"}) EXPECT_FALSE(s->HasKey(key)) << key;
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].text.find("Ignored 3 value(s)"), std::string::npos) << log.captured()[0].text;
+}
+
+// A save refused on disk names SQLite's reason, once however often it is tried, and says when it
+// works again.
+TEST(PrefStore, AFailingSaveSaysWhyOnce) {
+    TempDir dir;
+    Log log;
+    log.SetConsoleEnabled(false);
+    log.SetCapturing(true);
+    auto s = PrefStore::Open(dir.path(), log);
+    ASSERT_TRUE(s->persistent());
+    RunSql(dir.path() + "/prefs.sqlite",
+           "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused by the test'); "
+           "END;");
+    for (int i = 0; i < 3; ++i) {
+        s->SetInt("a", i);
+        EXPECT_FALSE(s->Flush());
+    }
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_EQ(log.captured()[0].level, LogLevel::Error);
+    EXPECT_NE(log.captured()[0].text.find("failed: refused by the test"), std::string::npos)
+        << log.captured()[0].text;
+    EXPECT_EQ(s->saveProblem(), "refused by the test");
+    EXPECT_EQ(s->GetInt("a"), 2) << "the values stay in memory";
+
+    RunSql(dir.path() + "/prefs.sqlite", "DROP TRIGGER refuse;");
+    EXPECT_TRUE(s->Flush());
+    EXPECT_TRUE(s->saveProblem().empty());
 }

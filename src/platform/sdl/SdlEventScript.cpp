@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/NumberText.hpp"
+
 namespace tessaro::sdl {
 
 namespace {
@@ -32,8 +34,9 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 // Numbers are read without the locale, so a decimal-comma locale does not change a script.
 bool ToFloat(std::string_view s, float& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out);
+    const std::optional<float> v = numbertext::ParsePlainFloat(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 bool ToInt(std::string_view s, long long& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
