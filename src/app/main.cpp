@@ -10,6 +10,7 @@
 #include "app/AppOptions.hpp"
 #include "app/GameKeys.hpp"
 #include "app/TestScene.hpp"
+#include "platform/DataFolderLock.hpp"
 #include "platform/World.hpp"
 #include "platform/ads/HouseAdSdk.hpp"
 #include "platform/sdl/SdlApp.hpp"
@@ -22,6 +23,8 @@
 using namespace tessaro;
 
 namespace {
+
+constexpr const char* kApplicationId = "com.tessaro.jigsaw";
 
 // A picture named on the command line: web and file addresses as they are, paths as files.
 std::string PictureAddress(const std::string& arg) {
@@ -84,10 +87,21 @@ int main(int argc, char** argv) {
         }
     }
 
+    // One game per data folder: a second one would save over the first one's progress.
+    const std::string dataFolder =
+        options.dataDir.empty() ? Application::DefaultDataFolder(kApplicationId) : options.dataDir;
+    const DataFolderLock folderLock(dataFolder);
+    if (folderLock.heldByAnother()) {
+        std::fprintf(stderr,
+                     "tessaro: another Tessaro is already running on the data folder %s; this one ends\n",
+                     dataFolder.c_str());
+        return 1;
+    }
+
     sdl::SdlLibrary sdlLibrary;
     WorldOptions worldOptions;
-    worldOptions.applicationId = "com.tessaro.jigsaw";
-    worldOptions.dataFolder = options.dataDir;
+    worldOptions.applicationId = kApplicationId;
+    worldOptions.dataFolder = dataFolder;
     World world(worldOptions);
     world.app.SetAssetsFolder(options.assetsDir.empty() ? TESSARO_BUILD_ASSETS_DIR : options.assetsDir);
     world.debug.enabled = options.debug;
