@@ -50,6 +50,11 @@ class CreatePanel : public Component {
         RuntimeGeneration* g = generation.get();
         TextField* f = field.get();
         if (!g || !f) return;
+        // A path cut short would open another file or none.
+        if (f->wasCut()) {
+            if (Label* s = status.get()) s->text = f->CutMessage();
+            return;
+        }
         std::string address = ToAddress(f->text);
         if (address.empty()) {
             if (Label* s = status.get()) s->text = "Type a file path or a web address first.";
@@ -181,6 +186,7 @@ SceneBuildRoutine BuildCreate(World& world) {
     controller.field = &field;
     controller.panel = &panelRoot;
     controller.status = &status;
+    field.notice = &status;
     controller.game = &game;
     controller.rowsSlider = &rows;
     controller.colsSlider = &cols;

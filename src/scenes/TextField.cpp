@@ -13,12 +13,43 @@ void PopCharacter(std::string& s) {
         if ((c & 0xC0) != 0x80) break;  // stop after the first byte of a character
     }
 }
+
+// The length of the longest start of `s` no longer than `limit` bytes that ends between characters.
+size_t WholeCharacters(std::string_view s, size_t limit) {
+    if (s.size() <= limit) return s.size();
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
+std::string WithThousands(size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
 }  // namespace
 
+std::string TextField::CutMessage() const {
+    return "That text is longer than " + WithThousands(maxLength) + " characters: only its start was kept.";
+}
+
 void TextField::SetText(std::string value) {
-    if (value.size() > maxLength) value.resize(maxLength);
-    text = std::move(value);
+    text.clear();
+    cut_ = false;
+    Append(value);
     Refresh();
+}
+
+void TextField::Append(std::string_view more) {
+    const size_t room = text.size() < maxLength ? maxLength - text.size() : 0;
+    const size_t taken = WholeCharacters(more, room);
+    text.append(more.substr(0, taken));
+    if (taken == more.size()) return;
+    cut_ = true;
+    if (Label* n = notice.get()) n->text = CutMessage();
 }
 
 void TextField::OnPointerClick(const PointerEventData&) {
@@ -34,24 +65,19 @@ void TextField::Update() {
     // A press elsewhere takes the keyboard away.
     if (in.GetMouseButtonDown(0) && !isPointerInside()) focused_ = false;
     if (focused_) {
-        bool changed = false;
-        for (char ch : in.textInput()) {
-            if (static_cast<unsigned char>(ch) < 0x20) continue;
-            if (text.size() < maxLength) {
-                text.push_back(ch);
-                changed = true;
-            }
-        }
+        std::string typed;
+        for (char ch : in.textInput())
+            if (static_cast<unsigned char>(ch) >= 0x20) typed.push_back(ch);
+        if (!typed.empty()) Append(typed);
         if (in.GetKeyDown(Key::Backspace) && !text.empty()) {
             PopCharacter(text);
-            changed = true;
+            if (text.empty()) cut_ = false;
         }
         if (in.GetKeyDown(Key::Return)) {
             focused_ = false;
             onSubmit.Invoke();
         }
         caretTime_ += world().time.unscaledDeltaTime();
-        (void)changed;
     }
     Refresh();
 }
