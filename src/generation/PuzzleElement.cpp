@@ -86,6 +86,25 @@ PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _
     lay(_right, "right", maskWidth - h, B + half, maskWidth, B + half + w, _leftPixels, -_right);
 }
 
+PuzzleElement PuzzleElement::Outline(int _top, int _left, int _bottom, int _right, int _baseSize,
+                                     int _templateWidth, int _templateHeight) {
+    PuzzleElement e;
+    e.top = _top;
+    e.left = _left;
+    e.bottom = _bottom;
+    e.right = _right;
+    const auto h = static_cast<float>(_templateHeight);
+    (void)_templateWidth;
+    e.maskWidth = e.maskHeight = _baseSize;
+    if (_top == 1) e.pixelOffset.y = h;
+    if (_bottom == 1) e.pixelOffset.height = h;
+    if (_left == 1) e.pixelOffset.x = h;
+    if (_right == 1) e.pixelOffset.width = h;
+    e.maskWidth += static_cast<int>(e.pixelOffset.x + e.pixelOffset.width);
+    e.maskHeight += static_cast<int>(e.pixelOffset.y + e.pixelOffset.height);
+    return e;
+}
+
 void PuzzleElement::TuckSocketEdges() {
     if (mask_.empty() || failed()) return;
     // Reads go to a copy, so every unit sees its neighbours as carved.

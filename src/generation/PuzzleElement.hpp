@@ -28,7 +28,16 @@ class PuzzleElement {
     int bottom = 0;
     int right = 0;
     std::shared_ptr<Texture> texture;  // the masked piece image (set by the generator)
-    Vec2 pivot{0.f};  // normalised sprite pivot of `texture`, origin bottom-left (set by the generator)
+    // Where the piece lies in `texture`, in pixels: the whole texture when it is the piece's own
+    // image (ExtractFromImage), one rectangle of a shared sheet when the generator cut it.
+    RectF textureRect;
+    Vec2 pivot{0.f};  // normalised sprite pivot within textureRect, origin bottom-left (set by the generator)
+    // The piece's soft shadow, a rectangle of a sheet (none when the cut made no shadows), drawn
+    // at shadowPixelsPerPixel times the size of its pixels.
+    std::shared_ptr<Texture> shadowTexture;
+    RectF shadowRect;
+    Vec2 shadowPivot{0.f};
+    float shadowPixelsPerPixel = 1.f;
     // The four margins in mask units, a quadruple rather than a rectangle:
     // x = left, y = top, width = right, height = bottom. A side with a knob has the template's height.
     RectF pixelOffset;
@@ -41,6 +50,11 @@ class PuzzleElement {
     // piece leaves the mask unfinished and failed() true: nothing is written outside the mask.
     PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, const Texture& _subElement,
                   std::span<const ColorRGBA> _topPixels, std::span<const ColorRGBA> _leftPixels);
+
+    // The codes and margins alone, with no mask (the generator's cut works on the picture's
+    // pixels and needs none): `_templateWidth` x `_templateHeight` is the knob template's size.
+    static PuzzleElement Outline(int _top, int _left, int _bottom, int _right, int _baseSize,
+                                 int _templateWidth, int _templateHeight);
 
     // Lays template pixels on the rectangle of columns _x .. _width - 1 and rows _y .. _height - 1
     // (end column and end row, exclusive; not sizes) of a mask `_rowWidth` wide, row by row from the
@@ -90,6 +104,7 @@ class PuzzleElement {
     const std::string& failure() const { return failure_; }
 
   private:
+    PuzzleElement() = default;
     struct Rect {
         int x, y, endX, endY;
     };

@@ -73,7 +73,15 @@ int PuzzleGenerator_Runtime::ClockSeed() const {
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr<Texture> _image) {
+    BeginPuzzleFromImage(std::move(_image));
+    while (StepPuzzleGeneration()) {
+    }
+    return puzzle.get();
+}
+
+void PuzzleGenerator_Runtime::BeginPuzzleFromImage(std::shared_ptr<Texture> _image) {
     World& w = world();
+    job_.reset();
     failure_.clear();
 
     if (_image && imageScale != 1.f) {
@@ -91,6 +99,7 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
     }
     image = _image;
     puzzle.reset();
+    puzzleGrid.clear();
 
     w.random.InitState(seed.value_or(ClockSeed()));
 
@@ -100,8 +109,29 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
     cols = std::clamp(cols, kMinGrid, kMaxGrid);
     rows = std::clamp(rows, kMinGrid, kMaxGrid);
 
+    if (failure_.empty()) {
+        job_ =
+            std::make_unique<cutting::CutJob>(MakeCutRequest(cols, rows, subElement, elementBaseSize, image));
+        if (job_->failed()) Fail(job_->failure());
+    }
+    if (!failure_.empty()) FinishGeneration();
+}
+
+bool PuzzleGenerator_Runtime::StepPuzzleGeneration() {
+    if (!job_) return false;
+    if (job_->Step()) return true;
+    FinishGeneration();
+    return false;
+}
+
+void PuzzleGenerator_Runtime::FinishGeneration() {
+    World& w = world();
+    std::unique_ptr<cutting::CutJob> job = std::move(job_);
+    if (job && job->failed()) Fail(job->failure());
+    if (failure_.empty() && job) FillGrid(job->TakeResult(), elementBaseSize, *subElement, *image);
+    job.reset();
+
     // The guarded steps: the first failure stops them; what was built stays.
-    if (failure_.empty()) GeneratePuzzlePieces(cols, rows, subElement, elementBaseSize, image);
     SceneObject* root = failure_.empty() ? CreateSceneObjects() : nullptr;
     if (root) {
         auto& controller = root->AddComponent<PuzzleController>();
@@ -118,7 +148,52 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
         p->randomizeRotation = randomizeRotation;
         if (onPuzzleCreated) onPuzzleCreated(*p);
     }
-    return puzzle.get();
+}
+
+cutting::CutRequest PuzzleGenerator_Runtime::MakeCutRequest(int _cols, int _rows,
+                                                            const std::shared_ptr<Texture>& _subElement,
+                                                            int _elementBaseSize,
+                                                            const std::shared_ptr<Texture>& _image) {
+    cutting::CutRequest request;
+    request.picture = _image;
+    request.knob = _subElement;
+    request.cols = _cols;
+    request.rows = _rows;
+    request.cellUnits = _elementBaseSize;
+    request.shadows = useShadows;
+    // The edges come from the world's shared generator, which the rest of the game draws from
+    // afterwards (only when the cut can go ahead, as before).
+    if (_image && _subElement && _cols >= 1 && _rows >= 1 && _image->width() >= _cols &&
+        _image->height() >= _rows) {
+        Random& random = world().random;
+        const int count = cutting::CutJob::DrawCount(_cols, _rows);
+        request.draws.reserve(static_cast<size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i) request.draws.push_back(2 * random.Range(-1, 1) + 1);
+    }
+    return request;
+}
+
+Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBaseSize,
+                                       const Texture& _subElement, const Texture& _image) {
+    puzzleGrid.clear();
+    puzzleGrid.reserve(result.pieces.size());
+    for (const cutting::CutPiece& p : result.pieces) {
+        PuzzleElement& e = puzzleGrid.emplace_back(PuzzleElement::Outline(
+            p.top, p.left, p.bottom, p.right, _elementBaseSize, _subElement.width(), _subElement.height()));
+        e.texture = result.sheets[static_cast<size_t>(p.sheet)];
+        e.textureRect = p.rect.ToRectF();
+        e.pivot = p.pivot;
+        if (p.shadowSheet >= 0) {
+            e.shadowTexture = result.sheets[static_cast<size_t>(p.shadowSheet)];
+            e.shadowRect = p.shadowRect.ToRectF();
+            e.shadowPivot = p.shadowPivot;
+            e.shadowPixelsPerPixel = static_cast<float>(cutting::CutJob::kShadowScale);
+        }
+    }
+    return {static_cast<float>(_image.width()) / static_cast<float>(result.cols) /
+                static_cast<float>(_elementBaseSize),
+            static_cast<float>(_image.height()) / static_cast<float>(result.rows) /
+                static_cast<float>(_elementBaseSize)};
 }
 
 Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows,
@@ -126,58 +201,12 @@ Vec2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows,
                                                    int _elementBaseSize,
                                                    const std::shared_ptr<Texture>& _image) {
     puzzleGrid.clear();
-    if (!_image || _image->width() <= 0 || _image->height() <= 0) {
-        Fail("There is no image to cut into pieces");
+    cutting::CutJob job(MakeCutRequest(_cols, _rows, _subElement, _elementBaseSize, _image));
+    if (!job.Run()) {
+        Fail(job.failure());
         return {};
     }
-    if (!_subElement || _subElement->width() <= 0 || _subElement->height() <= 0) {
-        Fail("There is no knob template (subElement) to shape the pieces with");
-        return {};
-    }
-    if (_cols < 1 || _rows < 1 || _elementBaseSize < 1) {
-        Fail("A puzzle needs at least one column, one row and a cell of one mask unit");
-        return {};
-    }
-    if (_image->width() < _cols || _image->height() < _rows) {
-        Fail("The image (" + std::to_string(_image->width()) + " x " + std::to_string(_image->height()) +
-             " pixels) is too small for " + std::to_string(_cols) + " x " + std::to_string(_rows) +
-             " pieces: every piece needs at least one pixel each way");
-        return {};
-    }
-
-    const Vec2 ratio{static_cast<float>(_image->width()) / static_cast<float>(_cols) /
-                         static_cast<float>(_elementBaseSize),
-                     static_cast<float>(_image->height()) / static_cast<float>(_rows) /
-                         static_cast<float>(_elementBaseSize)};
-
-    const std::vector<ColorRGBA> topPixels = _subElement->GetPixels();
-    const std::vector<ColorRGBA> leftPixels =
-        TextureUtility::Rotate90(topPixels, _subElement->width(), _subElement->height(), false);
-
-    Random& random = world().random;
-    auto draw = [&random] { return 2 * random.Range(-1, 1) + 1; };
-
-    puzzleGrid.reserve(static_cast<size_t>(_cols) * static_cast<size_t>(_rows));
-    for (int i = 0; i < _rows; ++i) {
-        for (int j = 0; j < _cols; ++j) {
-            const size_t index = static_cast<size_t>(i) * static_cast<size_t>(_cols) + static_cast<size_t>(j);
-            const int top = i == 0 ? 0 : -puzzleGrid[index - static_cast<size_t>(_cols)].bottom;
-            const int left = j == 0 ? 0 : -puzzleGrid[index - 1].right;
-            const int bottom = i == _rows - 1 ? 0 : draw();
-            const int right = j == _cols - 1 ? 0 : draw();
-            PuzzleElement& element = puzzleGrid.emplace_back(top, left, bottom, right, _elementBaseSize,
-                                                             *_subElement, topPixels, leftPixels);
-            if (element.failed()) {
-                Fail(element.failure());
-                return ratio;
-            }
-            element.TuckSocketEdges();
-            element.texture = ExtractFromImage(*_image, element, j, i, _elementBaseSize, ratio);
-            element.ReleaseMask();
-            if (!element.texture) return ratio;
-        }
-    }
-    return ratio;
+    return FillGrid(job.TakeResult(), _elementBaseSize, *_subElement, *_image);
 }
 
 std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture& _image,
@@ -222,6 +251,8 @@ std::shared_ptr<Texture> PuzzleGenerator_Runtime::ExtractFromImage(const Texture
     // starts, so the piece drawn at its cell corner shows each pixel at its place in the picture.
     const double cellLeft = static_cast<double>(_x) * _image.width() / block.cols;
     const double cellTop = static_cast<double>(block.rows - _y) * _image.height() / block.rows;
+    _puzzlElement.textureRect =
+        RectF{0.f, 0.f, static_cast<float>(block.width), static_cast<float>(block.height)};
     _puzzlElement.pivot = Vec2{static_cast<float>((cellLeft - block.left) / block.width),
                                static_cast<float>((cellTop - block.bottom) / block.height)};
     return texture;
@@ -254,10 +285,11 @@ SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
 
             auto& drawable = piece.AddComponent<SpriteDrawable>();
             const Texture& t = *element.texture;
-            drawable.sprite =
-                Sprite::Create(element.texture,
-                               RectF{0.f, 0.f, static_cast<float>(t.width()), static_cast<float>(t.height())},
-                               element.pivot, ppu);
+            const RectF rect =
+                element.textureRect.width > 0.f && element.textureRect.height > 0.f
+                    ? element.textureRect
+                    : RectF{0.f, 0.f, static_cast<float>(t.width()), static_cast<float>(t.height())};
+            drawable.sprite = Sprite::Create(element.texture, rect, element.pivot, ppu);
 
             if (useShadows) {
                 SceneObject& shadow = w.Instantiate(piece, nullptr, true);
@@ -265,6 +297,11 @@ SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
                 shadow.transform().SetLocalPosition(shadowOffset);
                 shadow.SetName(piece.name() + "_Shadow");
                 if (auto* shadowDrawable = shadow.GetComponent<SpriteDrawable>()) {
+                    // The soft shadow the cut made, where there is one; else the piece's own shape.
+                    if (element.shadowTexture)
+                        shadowDrawable->sprite =
+                            Sprite::Create(element.shadowTexture, element.shadowRect, element.shadowPivot,
+                                           ppu / element.shadowPixelsPerPixel);
                     shadowDrawable->color = shadowColor;
                     shadowDrawable->sortingOrder = -1;
                 }

@@ -9,24 +9,27 @@
 // catalogue puzzle can have the same shapes on every launch. The rest of the game draws from the
 // same generator afterwards.
 //
-// Cutting: each piece's block of pixels is the cell plus its knobs' margins. Pixels are given to
-// mask units by their place in the whole picture (not per block), and every block reaches to the
-// last pixel its mask covers, so pieces laid together show every pixel of the picture exactly
-// once, the soft edges of a knob and its socket adding up to full coverage. Where cells divide the
-// picture evenly this is the plain nearest-neighbour scaling of each mask to its block.
+// Cutting (see cutting/CutJob.hpp): cells on whole pixels, knobs scaled by area with a soft
+// one-pixel edge, sockets tucked and inner sides overlapping by a pixel, so that pieces laid
+// together show the whole picture with no seam, each pixel in its place.
 //
 // Failures (no image, no template, a template too large for the cells) are reported with a warning
 // that starts "<color=red>SOMETHING WENT WRONG!</color> \n" and says what went wrong; objects made
 // before the failure stay in the scene, and `puzzle` stays empty when the controller was not made.
 //
-// Memory: the masks are freed as soon as their piece image is cut; the grid keeps the elements'
-// codes, margins, textures and pivots until the next generation.
+// Cutting is done by cutting::CutJob on the picture's pixels, onto a few texture sheets that hold
+// every piece (and its soft shadow); a piece's sprite is a rectangle of its sheet, so the whole
+// puzzle draws from one or two textures.
+//
+// Memory: no mask outlives the piece being cut; the grid keeps the elements' codes, margins,
+// sheets, rectangles and pivots until the next generation.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cutting/CutJob.hpp"
 #include "engine/PuzzleController.hpp"
 #include "engine/PuzzleEnums.hpp"
 #include "generation/PuzzleElement.hpp"
@@ -75,14 +78,28 @@ class PuzzleGenerator_Runtime : public Component {
     // --- Generation ---
     // Generates a puzzle from `_image` (scaled by imageScale first) and returns its controller
     // (also kept in `puzzle`); nullptr when the generation failed before the controller existed.
+    // All of it happens within the call.
     PuzzleController* CreatePuzzleFromImage(std::shared_ptr<Texture> _image);
+    // The same generation spread over calls, for a cut too long for one frame: Begin takes the
+    // picture and does the quick steps; each Step cuts a few pieces and returns true while more
+    // remain; the last one builds the objects and the controller, exactly as
+    // CreatePuzzleFromImage does. Begin abandons a generation still under way. A failure ends
+    // the generation at once (Step returns false) with the usual warning.
+    void BeginPuzzleFromImage(std::shared_ptr<Texture> _image);
+    bool StepPuzzleGeneration();
+    bool generating() const { return job_ != nullptr; }
+    // 0..1 of the pending generation's cut; 1 when none is pending.
+    float generationProgress() const { return job_ ? job_->progress() : 1.f; }
     // Fills the grid with _cols x _rows elements, their piece images and pivots, drawing the edge
     // codes in row-major order (bottom, then right, of each element); returns the element size ratio (image
     // pixels per mask unit). Stops at the first failure, which failure() then describes.
+    // The pieces are cut onto a few shared sheets: an element's texture is its sheet and its
+    // textureRect the piece's place in it (with useShadows, its shadow's too).
     Vec2 GeneratePuzzlePieces(int _cols, int _rows, const std::shared_ptr<Texture>& _subElement,
                               int _elementBaseSize, const std::shared_ptr<Texture>& _image);
     // The masked image of the piece of column _x, row _y (row 0 at the top of the picture), as a
-    // clamp-wrapped texture; nullptr (with failure() set) when its block does not lie inside the
+    // clamp-wrapped texture of its own, from the element's mask (the generator itself cuts onto
+    // sheets and does not call this); nullptr (with failure() set) when its block does not lie inside the
     // image. Also sets the element's pivot: the cell's top-left corner within that image.
     std::shared_ptr<Texture> ExtractFromImage(const Texture& _image, PuzzleElement& _puzzlElement, int _x,
                                               int _y, int _elementBaseSize, Vec2 _elementSizeRatio);
@@ -107,6 +124,13 @@ class PuzzleGenerator_Runtime : public Component {
   private:
     bool Fail(std::string description);
     int ClockSeed() const;
+    cutting::CutRequest MakeCutRequest(int _cols, int _rows, const std::shared_ptr<Texture>& _subElement,
+                                       int _elementBaseSize, const std::shared_ptr<Texture>& _image);
+    Vec2 FillGrid(cutting::CutResult result, int _elementBaseSize, const Texture& _subElement,
+                  const Texture& _image);
+    void FinishGeneration();
+
+    std::unique_ptr<cutting::CutJob> job_;  // the stepped generation under way
 
     std::string path;
     std::shared_ptr<Texture> image;

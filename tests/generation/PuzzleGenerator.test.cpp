@@ -222,7 +222,7 @@ TEST_F(GeneratorTest, TheScaledCopyIsCut) {
 // (so nothing behind shows through, whichever piece lies on top), no pixel is drawn by more than
 // the two pieces of a cut, and every piece shows the picture's own colour. Pictures that do not
 // divide evenly into cells are the ones that catch an off-by-one.
-TEST_F(GeneratorTest, PiecesLaidTogetherShowThePictureExactly) {
+TEST_F(GeneratorTest, PiecesLaidTogetherCoverThePictureWithNoSeam) {
     struct Case {
         int width, height, cols, rows;
     };
@@ -230,51 +230,67 @@ TEST_F(GeneratorTest, PiecesLaidTogetherShowThePictureExactly) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " in " << c.cols << "x" << c.rows);
         gen.cols = c.cols;
         gen.rows = c.rows;
+        gen.useShadows = true;
         auto picture = test::PatternTexture(c.width, c.height);
         PuzzleController* p = gen.CreatePuzzleFromImage(picture);
         ASSERT_TRUE(p);
         const float ppu = static_cast<float>(gen.pixelsPerUnit);
 
         std::vector<int> opaque(static_cast<size_t>(c.width * c.height), 0);
-        std::vector<int> drawn(static_cast<size_t>(c.width * c.height), 0);
-        int wrongColour = 0;
+        int wrongColour = 0, checked = 0;
+        const Texture* sheet = nullptr;
         for (Transform* child : p->RootTransform().children()) {
             auto* d = child->sceneObject().GetComponent<SpriteDrawable>();
             const Texture& t = *d->sprite->texture;
+            if (!sheet) sheet = &t;
+            EXPECT_EQ(&t, sheet) << "a small puzzle lies on one sheet";
+            const RectF r = d->sprite->rect;
             // The sprite's lower-left corner, from the piece's position and pivot, in picture pixels
             // (the picture's top edge lies at y = 0).
             const Vec3 pos = child->position();
-            const float left = pos.x * ppu - d->sprite->pivot.x * static_cast<float>(t.width());
-            const float bottom = static_cast<float>(c.height) + pos.y * ppu -
-                                 d->sprite->pivot.y * static_cast<float>(t.height());
+            const float left = pos.x * ppu - d->sprite->pivot.x * r.width;
+            const float bottom = static_cast<float>(c.height) + pos.y * ppu - d->sprite->pivot.y * r.height;
             const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(bottom));
             ASSERT_NEAR(left, static_cast<float>(x0), 2e-3f)
                 << child->sceneObject().name() << " lies on whole pixels";
             ASSERT_NEAR(bottom, static_cast<float>(y0), 2e-3f) << child->sceneObject().name();
-            for (int y = 0; y < t.height(); ++y)
-                for (int x = 0; x < t.width(); ++x) {
-                    Color32 px = t.GetPixel32(x, y);
+            const int rx = static_cast<int>(r.x), ry = static_cast<int>(r.y);
+            const int rw = static_cast<int>(r.width), rh = static_cast<int>(r.height);
+            for (int y = 0; y < rh; ++y)
+                for (int x = 0; x < rw; ++x) {
+                    Color32 px = t.GetPixel32(rx + x, ry + y);
                     if (px.a == 0) continue;
                     ASSERT_TRUE(x0 + x >= 0 && x0 + x < c.width && y0 + y >= 0 && y0 + y < c.height);
                     const auto at = static_cast<size_t>((y0 + y) * c.width + x0 + x);
                     opaque[at] += px.a == 255;
-                    ++drawn[at];
+                    // Away from the outline (where the bevel lights it) a piece shows the picture.
+                    bool inner = true;
+                    for (int dy = -12; dy <= 12 && inner; dy += 4)
+                        for (int dx = -12; dx <= 12 && inner; dx += 4)
+                            inner = x + dx >= 0 && y + dy >= 0 && x + dx < rw && y + dy < rh &&
+                                    t.GetPixel32(rx + x + dx, ry + y + dy).a == 255;
+                    if (!inner) continue;
+                    ++checked;
                     Color32 want = picture->GetPixel32(x0 + x, y0 + y);
                     wrongColour += px.r != want.r || px.g != want.g || px.b != want.b;
                 }
+            // Around the piece the sheet holds nothing opaque, so filtering blends in no neighbour.
+            for (int x = -1; x <= rw; ++x) {
+                EXPECT_EQ(t.GetPixel32(rx + x, ry - 1).a, 0);
+                EXPECT_EQ(t.GetPixel32(rx + x, ry + rh).a, 0);
+            }
         }
         EXPECT_EQ(wrongColour, 0);
-        int seeThrough = 0, doubleOpaque = 0, crowded = 0;
-        for (size_t i = 0; i < opaque.size(); ++i) {
-            seeThrough += opaque[i] == 0;
-            doubleOpaque += opaque[i] > 1;
-            crowded += drawn[i] > 2;
+        EXPECT_GT(checked, c.width * c.height / 6);
+        int seeThrough = 0, doubleOpaque = 0;
+        for (int v : opaque) {
+            seeThrough += v == 0;
+            doubleOpaque += v > 1;
         }
+        // Every pixel is opaque in some piece: nothing behind shows through along a cut.
         EXPECT_EQ(seeThrough, 0);
-        EXPECT_EQ(crowded, 0);
-        // Two pieces are both opaque only on the one-unit tuck of a socket's edge, never along
-        // the straight cuts.
-        EXPECT_LT(doubleOpaque, c.width * c.height / 50);
+        // Pieces overlap by a pixel along their cuts, no more.
+        EXPECT_LT(doubleOpaque, c.width * c.height / 8);
     }
 }
 

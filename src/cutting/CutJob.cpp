@@ -1,0 +1,611 @@
+#include "cutting/CutJob.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/Random.hpp"
+
+namespace tessaro::cutting {
+
+namespace {
+
+size_t At(int x, int y, int width) {
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
+
+// round(a * b / c) for non-negative values, in whole numbers.
+int RoundedShare(long long a, long long b, long long c) {
+    return static_cast<int>((2 * a * b + c) / (2 * c));
+}
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+// The template's coverage, read in its own units (tx across, ty outward from the base row).
+class KnobCoverage {
+  public:
+    KnobCoverage(const Texture& knob) : w_(knob.width()), h_(knob.height()) {
+        alpha_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+        sums_.assign(static_cast<size_t>(w_ + 1) * static_cast<size_t>(h_ + 1), 0.0);
+        const std::vector<Color32>& px = knob.data();
+        for (int r = 0; r < h_; ++r) {
+            double line = 0.0;
+            for (int c = 0; c < w_; ++c) {
+                const float a = static_cast<float>(px[At(c, r, w_)].a) / 255.f;
+                alpha_[At(c, r, w_)] = a;
+                line += a;
+                sums_[At(c + 1, r + 1, w_ + 1)] = sums_[At(c + 1, r, w_ + 1)] + line;
+            }
+        }
+    }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    // The mean alpha over [x0, x1] x [y0, y1] (template units, clamped to the template).
+    float Area(double x0, double y0, double x1, double y1) const {
+        const double area = (x1 - x0) * (y1 - y0);
+        if (area <= 0.0) return 0.f;
+        const double v = Integral(x1, y1) - Integral(x0, y1) - Integral(x1, y0) + Integral(x0, y0);
+        return static_cast<float>(std::clamp(v / area, 0.0, 1.0));
+    }
+    // The bilinear alpha at (x, y), texel centres at i + 0.5, nothing beyond the template.
+    float Bilinear(double x, double y) const {
+        x -= 0.5;
+        y -= 0.5;
+        const double fx = std::floor(x), fy = std::floor(y);
+        const int c = static_cast<int>(fx), r = static_cast<int>(fy);
+        const double tx = x - fx, ty = y - fy;
+        auto a = [&](int cc, int rr) -> double {
+            if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) return 0.0;
+            return alpha_[At(cc, rr, w_)];
+        };
+        const double v = (a(c, r) * (1 - tx) + a(c + 1, r) * tx) * (1 - ty) +
+                         (a(c, r + 1) * (1 - tx) + a(c + 1, r + 1) * tx) * ty;
+        return static_cast<float>(v);
+    }
+
+  private:
+    // The integral of alpha over [0, x] x [0, y]: bilinear within each texel, since alpha is
+    // constant there.
+    double Integral(double x, double y) const {
+        x = std::clamp(x, 0.0, static_cast<double>(w_));
+        y = std::clamp(y, 0.0, static_cast<double>(h_));
+        const int c = std::min(static_cast<int>(x), w_ - 1), r = std::min(static_cast<int>(y), h_ - 1);
+        const double fx = x - c, fy = y - r;
+        const double s00 = sums_[At(c, r, w_ + 1)], s10 = sums_[At(c + 1, r, w_ + 1)];
+        const double s01 = sums_[At(c, r + 1, w_ + 1)], s11 = sums_[At(c + 1, r + 1, w_ + 1)];
+        return s00 + fx * (s10 - s00) + fy * (s01 - s00) + fx * fy * (s11 - s10 - s01 + s00);
+    }
+
+    int w_, h_;
+    std::vector<float> alpha_;
+    std::vector<double> sums_;
+};
+
+// One knob's coverage of the picture's pixels, shared by the piece it belongs to and the piece
+// whose socket it fills.
+struct Patch {
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    std::vector<float> cover;
+    int usesLeft = 2;
+    float At(int x, int y) const {
+        x -= x0;
+        y -= y0;
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0.f;
+        return cover[tessaro::cutting::At(x, y, width)];
+    }
+};
+
+// A separable box blur of radius r (zero beyond the edges), in place.
+void BoxBlur(std::vector<float>& v, int width, int height, int r) {
+    if (r <= 0 || width <= 0 || height <= 0) return;
+    const float scale = 1.f / static_cast<float>(2 * r + 1);
+    std::vector<float> line(static_cast<size_t>(std::max(width, height)) + 1);
+    for (int y = 0; y < height; ++y) {
+        float* row = v.data() + At(0, y, width);
+        line[0] = 0.f;
+        for (int x = 0; x < width; ++x)
+            line[static_cast<size_t>(x) + 1] = line[static_cast<size_t>(x)] + row[x];
+        for (int x = 0; x < width; ++x) {
+            const int a = std::max(0, x - r), b = std::min(width, x + r + 1);
+            row[x] = (line[static_cast<size_t>(b)] - line[static_cast<size_t>(a)]) * scale;
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        line[0] = 0.f;
+        for (int y = 0; y < height; ++y)
+            line[static_cast<size_t>(y) + 1] = line[static_cast<size_t>(y)] + v[At(x, y, width)];
+        for (int y = 0; y < height; ++y) {
+            const int a = std::max(0, y - r), b = std::min(height, y + r + 1);
+            v[At(x, y, width)] = (line[static_cast<size_t>(b)] - line[static_cast<size_t>(a)]) * scale;
+        }
+    }
+}
+
+}  // namespace
+
+struct CutJob::State {
+    explicit State(const Texture& knob) : coverage(knob) {}
+    KnobCoverage coverage;
+    std::vector<int> xs, ys;            // cell edges in whole pixels: xs from the left, ys from the top
+    std::vector<Patch> horizontal;      // the knob on the bottom side of piece i * cols + j
+    std::vector<bool> horizontalReady;  // (the last row has none)
+    std::vector<Patch> vertical;        // the knob on the right side of piece i * cols + j
+    std::vector<bool> verticalReady;
+    // Each piece's block in the picture (before the sheet): left, bottom, width, height.
+    std::vector<SheetRect> blocks;
+    std::vector<int> shadowRadius;
+    double rx = 1, ry = 1;    // picture pixels per mask unit
+    int blur = 1;             // shadow blur radius, in shadow pixels
+    int bevel = 1;            // bevel width, in picture pixels
+    std::vector<float> mask;  // scratch of the piece being cut
+    std::vector<float> soft;
+};
+
+CutJob::CutJob(CutRequest request) : request_(std::move(request)) {
+    const Texture* picture = request_.picture.get();
+    const Texture* knob = request_.knob.get();
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) {
+        Fail("There is no image to cut into pieces");
+        return;
+    }
+    if (!knob || knob->width() <= 0 || knob->height() <= 0) {
+        Fail("There is no knob template (subElement) to shape the pieces with");
+        return;
+    }
+    const int cols = request_.cols, rows = request_.rows, S = request_.cellUnits;
+    if (cols < 1 || rows < 1 || S < 1) {
+        Fail("A puzzle needs at least one column, one row and a cell of one mask unit");
+        return;
+    }
+    if (picture->width() < cols || picture->height() < rows) {
+        Fail("The image (" + std::to_string(picture->width()) + " x " + std::to_string(picture->height()) +
+             " pixels) is too small for " + std::to_string(cols) + " x " + std::to_string(rows) +
+             " pieces: every piece needs at least one pixel each way");
+        return;
+    }
+    // A knob reaches as deep into its neighbour as the template is high; two knobs from opposite
+    // sides may meet, but one may not pass through the cell.
+    if (knob->width() > S || knob->height() >= S) {
+        Fail("The knob template (" + std::to_string(knob->width()) + " x " + std::to_string(knob->height()) +
+             " pixels) does not fit the side of a piece of " + std::to_string(S) +
+             " mask units; use a smaller template or larger cells");
+        return;
+    }
+    state_ = std::make_unique<State>(*knob);
+    Layout();
+}
+
+CutJob::~CutJob() = default;
+
+bool CutJob::Fail(std::string text) {
+    if (failure_.empty()) failure_ = std::move(text);
+    return false;
+}
+
+bool CutJob::done() const {
+    return failed() || next_ >= static_cast<int>(result_.pieces.size());
+}
+
+float CutJob::progress() const {
+    if (result_.pieces.empty()) return failed() ? 1.f : 0.f;
+    return static_cast<float>(next_) / static_cast<float>(result_.pieces.size());
+}
+
+bool CutJob::Run() {
+    while (Step()) {
+    }
+    return !failed();
+}
+
+bool CutJob::Step() {
+    if (done()) return false;
+    const int end =
+        std::min(static_cast<int>(result_.pieces.size()), next_ + std::max(1, request_.piecesPerStep));
+    for (; next_ < end; ++next_) CutPieceAt(next_);
+    if (done()) {
+        for (auto& sheet : result_.sheets) sheet->Apply();
+        state_.reset();  // the scratch, the patches and the template's tables
+    }
+    return !done();
+}
+
+void CutJob::Layout() {
+    State& s = *state_;
+    const Texture& picture = *request_.picture;
+    const int W = picture.width(), H = picture.height();
+    const int cols = request_.cols, rows = request_.rows, S = request_.cellUnits;
+    const int kw = s.coverage.width(), kh = s.coverage.height();
+    s.rx = static_cast<double>(W) / (static_cast<double>(cols) * S);
+    s.ry = static_cast<double>(H) / (static_cast<double>(rows) * S);
+    result_.cols = cols;
+    result_.rows = rows;
+    result_.cellPixels = {static_cast<float>(W) / static_cast<float>(cols),
+                          static_cast<float>(H) / static_cast<float>(rows)};
+    s.xs.resize(static_cast<size_t>(cols) + 1);
+    s.ys.resize(static_cast<size_t>(rows) + 1);
+    for (int j = 0; j <= cols; ++j) s.xs[static_cast<size_t>(j)] = RoundedShare(j, W, cols);
+    for (int i = 0; i <= rows; ++i) s.ys[static_cast<size_t>(i)] = RoundedShare(i, H, rows);
+    const float cell = std::min(result_.cellPixels.x, result_.cellPixels.y);
+    s.bevel = std::clamp(static_cast<int>(std::lround(cell * 0.02f)), 1, 6);
+    const int shadowReach = std::clamp(static_cast<int>(std::lround(cell * 0.05f)), 2, 24);  // picture px
+    s.blur = std::max(1, (shadowReach + kShadowScale - 1) / kShadowScale / 2);               // two passes
+
+    // The edge codes, as the puzzle has always drawn them.
+    Random random;
+    random.InitState(request_.seed);
+    size_t drawn = 0;
+    auto draw = [&] {
+        if (!request_.draws.empty())
+            return drawn < request_.draws.size() && request_.draws[drawn++] < 0 ? -1 : 1;
+        return 2 * random.Range(-1, 1) + 1;
+    };
+    const size_t count = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+    result_.pieces.resize(count);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const size_t index = At(j, i, cols);
+            CutPiece& p = result_.pieces[index];
+            p.column = j;
+            p.row = i;
+            p.top = i == 0 ? 0 : -result_.pieces[index - static_cast<size_t>(cols)].bottom;
+            p.left = j == 0 ? 0 : -result_.pieces[index - 1].right;
+            p.bottom = i == rows - 1 ? 0 : draw();
+            p.right = j == cols - 1 ? 0 : draw();
+            if (j + 1 < cols)
+                result_.neighbours.emplace_back(static_cast<int>(index), static_cast<int>(index) + 1);
+            if (i + 1 < rows)
+                result_.neighbours.emplace_back(static_cast<int>(index), static_cast<int>(index) + cols);
+        }
+    std::sort(result_.neighbours.begin(), result_.neighbours.end());
+
+    // Each block: the cell, a knob's reach on a knob side, one pixel on every other inner side.
+    const int reachX = std::max(1, static_cast<int>(std::ceil(kh * s.rx))) + 1;
+    const int reachY = std::max(1, static_cast<int>(std::ceil(kh * s.ry))) + 1;
+    s.blocks.resize(count);
+    for (size_t index = 0; index < count; ++index) {
+        const CutPiece& p = result_.pieces[index];
+        const int cx0 = s.xs[static_cast<size_t>(p.column)], cx1 = s.xs[static_cast<size_t>(p.column) + 1];
+        const int cy1 = H - s.ys[static_cast<size_t>(p.row)], cy0 = H - s.ys[static_cast<size_t>(p.row) + 1];
+        auto reach = [](int code, int knobReach) { return code == 0 ? 0 : code == 1 ? knobReach : 1; };
+        const int x0 = std::max(0, cx0 - reach(p.left, reachX)),
+                  x1 = std::min(W, cx1 + reach(p.right, reachX));
+        const int y0 = std::max(0, cy0 - reach(p.bottom, reachY)),
+                  y1 = std::min(H, cy1 + reach(p.top, reachY));
+        s.blocks[index] = {x0, y0, x1 - x0, y1 - y0};
+    }
+    (void)kw;
+
+    // Shelves on sheets: the pieces first, row by row, then their shadows.
+    struct Item {
+        int width, height;
+        CutPiece* piece;
+        bool shadow;
+    };
+    std::vector<Item> items;
+    items.reserve(count * 2);
+    long long area = 0;
+    int widest = 1;
+    const int spread = 2 * s.blur * 2;  // two passes of the blur, in shadow pixels, each side
+    for (size_t index = 0; index < count; ++index) {
+        const SheetRect& b = s.blocks[index];
+        Item it{b.width + 2 * kBleed, b.height + 2 * kBleed, &result_.pieces[index], false};
+        items.push_back(it);
+        area += static_cast<long long>(it.width) * it.height;
+        widest = std::max(widest, it.width);
+    }
+    if (request_.shadows)
+        for (size_t index = 0; index < count; ++index) {
+            const SheetRect& b = s.blocks[index];
+            CutPiece& p = result_.pieces[index];
+            p.shadowRect.width = (b.width + kShadowScale - 1) / kShadowScale + 2 * spread;
+            p.shadowRect.height = (b.height + kShadowScale - 1) / kShadowScale + 2 * spread;
+            Item it{p.shadowRect.width + 2, p.shadowRect.height + 2, &p, true};
+            items.push_back(it);
+            area += static_cast<long long>(it.width) * it.height;
+            widest = std::max(widest, it.width);
+        }
+    const int side = std::max(64, request_.maxSheetSide);
+    const int sheetWidth = std::min(
+        side, std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1)))));
+    std::vector<int> heights;
+    int x = 0, y = 0, shelf = 0, sheet = 0;
+    heights.push_back(0);
+    for (const Item& it : items) {
+        if (x + it.width > sheetWidth) {
+            y += shelf;
+            x = 0;
+            shelf = 0;
+        }
+        if (y + it.height > side) {
+            ++sheet;
+            heights.push_back(0);
+            x = y = shelf = 0;
+        }
+        if (it.shadow) {
+            it.piece->shadowSheet = sheet;
+            it.piece->shadowRect.x = x + 1;
+            it.piece->shadowRect.y = y + 1;
+        } else {
+            it.piece->sheet = sheet;
+            it.piece->rect = {x + kBleed, y + kBleed, it.width - 2 * kBleed, it.height - 2 * kBleed};
+        }
+        x += it.width;
+        shelf = std::max(shelf, it.height);
+        heights.back() = std::max(heights.back(), y + shelf);
+    }
+    for (size_t n = 0; n < heights.size(); ++n) {
+        auto t = Texture::Create(sheetWidth, std::max(1, heights[n]));
+        t->name = "PieceSheet" + std::to_string(n);
+        t->wrapMode = WrapMode::Clamp;
+        t->filterMode = FilterMode::Bilinear;
+        result_.sheets.push_back(std::move(t));
+    }
+
+    // Pivots: the cell's top-left corner.
+    for (size_t index = 0; index < count; ++index) {
+        CutPiece& p = result_.pieces[index];
+        const SheetRect& b = s.blocks[index];
+        // (The cell's true corner, not its whole-pixel edge: the piece is placed at the former.)
+        const double cx0 = static_cast<double>(p.column) * W / cols;
+        const double cy1 = H - static_cast<double>(p.row) * H / rows;
+        p.pictureLeft = b.x;
+        p.pictureBottom = b.y;
+        p.pivot = {static_cast<float>((cx0 - b.x) / b.width), static_cast<float>((cy1 - b.y) / b.height)};
+        if (request_.shadows) {
+            const double sx0 = b.x - static_cast<double>(spread * kShadowScale);
+            const double sy0 = b.y - static_cast<double>(spread * kShadowScale);
+            p.shadowPivot = {static_cast<float>((cx0 - sx0) / (p.shadowRect.width * kShadowScale)),
+                             static_cast<float>((cy1 - sy0) / (p.shadowRect.height * kShadowScale))};
+        }
+    }
+    s.horizontal.resize(count);
+    s.horizontalReady.assign(count, false);
+    s.vertical.resize(count);
+    s.verticalReady.assign(count, false);
+}
+
+void CutJob::CutPieceAt(int index) {
+    State& s = *state_;
+    const Texture& picture = *request_.picture;
+    const int W = picture.width(), H = picture.height();
+    const int cols = request_.cols, S = request_.cellUnits;
+    const KnobCoverage& knob = s.coverage;
+    const int kw = knob.width(), kh = knob.height();
+    const int half = (S - kw) / 2;
+    CutPiece& p = result_.pieces[static_cast<size_t>(index)];
+    const SheetRect b = s.blocks[static_cast<size_t>(index)];
+
+    // The knob on the bottom (horizontal) or right (vertical) side of piece (j, i); it points
+    // towards the side whose piece has code 1 there.
+    auto patch = [&](bool horizontal, int j, int i) -> Patch& {
+        const size_t key = At(j, i, cols);
+        Patch& patchRef = horizontal ? s.horizontal[key] : s.vertical[key];
+        std::vector<bool>& ready = horizontal ? s.horizontalReady : s.verticalReady;
+        if (ready[key]) return patchRef;
+        ready[key] = true;
+        const CutPiece& owner = result_.pieces[key];
+        const bool ahead = horizontal ? owner.bottom == 1 : owner.right == 1;  // down / right
+        const double scaleAlong = horizontal ? s.rx : s.ry, scaleOut = horizontal ? s.ry : s.rx;
+        const double along0 =
+            (static_cast<double>(horizontal ? j : (request_.rows - 1 - i)) * S + half) * scaleAlong;
+        const int edge = horizontal ? H - s.ys[static_cast<size_t>(i) + 1] : s.xs[static_cast<size_t>(j) + 1];
+        const int reach = static_cast<int>(std::ceil(kh * scaleOut));
+        const int a0 = static_cast<int>(std::floor(along0)),
+                  a1 = static_cast<int>(std::ceil(along0 + kw * scaleAlong));
+        // Outward runs from the edge: down (horizontal, ahead), up, right (vertical, ahead), left.
+        const bool outwardNegative = horizontal ? ahead : !ahead;
+        const int o0 = outwardNegative ? edge - reach : edge;
+        Patch& out = patchRef;
+        out.usesLeft = 2;
+        if (horizontal) {
+            out.x0 = a0;
+            out.y0 = o0;
+            out.width = a1 - a0;
+            out.height = reach;
+        } else {
+            out.x0 = o0;
+            out.y0 = a0;
+            out.width = reach;
+            out.height = a1 - a0;
+        }
+        out.cover.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0.f);
+        const bool areaFilter = scaleAlong <= 1.0 && scaleOut <= 1.0;
+        const double sharpen = std::min(scaleAlong, scaleOut);
+        // The knob turned with the side: mirrored across when it points down or left, as the half
+        // turn of the template does.
+        const bool mirror = outwardNegative;
+        for (int oy = 0; oy < out.height; ++oy)
+            for (int ox = 0; ox < out.width; ++ox) {
+                const int px = out.x0 + ox, py = out.y0 + oy;
+                const int along = horizontal ? px : py, outward = horizontal ? py : px;
+                double t0 = (along - along0) / scaleAlong, t1 = (along + 1 - along0) / scaleAlong;
+                double u0 = outwardNegative ? (edge - outward - 1) / scaleOut : (outward - edge) / scaleOut;
+                double u1 = u0 + 1.0 / scaleOut;
+                if (mirror) {
+                    const double m0 = kw - t1, m1 = kw - t0;
+                    t0 = m0;
+                    t1 = m1;
+                }
+                float c;
+                if (areaFilter) {
+                    c = knob.Area(t0, u0, t1, u1);
+                } else {
+                    const float a = knob.Bilinear(0.5 * (t0 + t1), 0.5 * (u0 + u1));
+                    c = std::clamp(static_cast<float>((a - 0.5) * sharpen + 0.5), 0.f, 1.f);
+                }
+                out.cover[At(ox, oy, out.width)] = c;
+            }
+        return out;
+    };
+    auto release = [&](bool horizontal, int j, int i) {
+        Patch& q = horizontal ? s.horizontal[At(j, i, cols)] : s.vertical[At(j, i, cols)];
+        if (--q.usesLeft <= 0) std::vector<float>().swap(q.cover);
+    };
+
+    // The sides: which patch, and whether it is this piece's knob or a socket in it.
+    struct Side {
+        int code;
+        bool horizontal;
+        int j, i;
+    };
+    const int j = p.column, i = p.row;
+    const Side sides[4] = {
+        {p.top, true, j, i - 1}, {p.bottom, true, j, i}, {p.left, false, j - 1, i}, {p.right, false, j, i}};
+
+    // The coverage of the block, rows from the bottom.
+    std::vector<float>& m = s.mask;
+    m.assign(static_cast<size_t>(b.width) * static_cast<size_t>(b.height), 0.f);
+    const int cx0 = s.xs[static_cast<size_t>(j)] - b.x, cx1 = s.xs[static_cast<size_t>(j) + 1] - b.x;
+    const int cy0 = H - s.ys[static_cast<size_t>(i) + 1] - b.y, cy1 = H - s.ys[static_cast<size_t>(i)] - b.y;
+    for (int y = cy0; y < cy1; ++y)
+        std::fill(m.begin() + static_cast<long>(At(cx0, y, b.width)),
+                  m.begin() + static_cast<long>(At(cx1, y, b.width)), 1.f);
+    auto inBlock = [&](int x, int y) { return x >= 0 && y >= 0 && x < b.width && y < b.height; };
+
+    // Sockets carve the cell; then their soft rims move one pixel into the hole, so that the
+    // knob laid in it leaves nothing translucent between the two.
+    for (const Side& side : sides) {
+        if (side.code != -1) continue;
+        const Patch& q = patch(side.horizontal, side.j, side.i);
+        const int qx = q.x0 - b.x, qy = q.y0 - b.y;
+        std::vector<float> carved(q.cover.size());
+        for (int y = 0; y < q.height; ++y)
+            for (int x = 0; x < q.width; ++x) {
+                const float c = q.cover[At(x, y, q.width)];
+                float& v =
+                    inBlock(qx + x, qy + y) ? m[At(qx + x, qy + y, b.width)] : carved[At(x, y, q.width)];
+                v *= 1.f - c;
+                carved[At(x, y, q.width)] = inBlock(qx + x, qy + y) ? v : 0.f;
+            }
+        for (int y = 0; y < q.height; ++y)
+            for (int x = 0; x < q.width; ++x) {
+                if (!inBlock(qx + x, qy + y)) continue;
+                const float c = carved[At(x, y, q.width)];
+                if (c >= 1.f) continue;
+                float& v = m[At(qx + x, qy + y, b.width)];
+                if (c > 0.f) {
+                    v = 1.f;
+                    continue;
+                }
+                if (q.cover[At(x, y, q.width)] <= 0.f) continue;  // outside the cell
+                float edge = 0.f;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = x + dx, yy = y + dy;
+                        if (xx < 0 || yy < 0 || xx >= q.width || yy >= q.height) continue;
+                        if (q.cover[At(xx, yy, q.width)] <= 0.f) continue;
+                        edge = std::max(edge, carved[At(xx, yy, q.width)]);
+                    }
+                v = edge;
+            }
+    }
+    // One pixel over every inner side, as far as the cell is covered next to it (not across a
+    // socket's mouth).
+    if (p.left != 0 && cx0 > 0)
+        for (int y = cy0; y < cy1; ++y) m[At(cx0 - 1, y, b.width)] = m[At(cx0, y, b.width)];
+    if (p.right != 0 && cx1 < b.width)
+        for (int y = cy0; y < cy1; ++y) m[At(cx1, y, b.width)] = m[At(cx1 - 1, y, b.width)];
+    if (p.bottom != 0 && cy0 > 0)
+        for (int x = cx0; x < cx1; ++x) m[At(x, cy0 - 1, b.width)] = m[At(x, cy0, b.width)];
+    if (p.top != 0 && cy1 < b.height)
+        for (int x = cx0; x < cx1; ++x) m[At(x, cy1, b.width)] = m[At(x, cy1 - 1, b.width)];
+    auto corner = [&](bool both, int x, int y) {
+        if (both && inBlock(x, y)) m[At(x, y, b.width)] = 1.f;
+    };
+    corner(p.left != 0 && p.bottom != 0, cx0 - 1, cy0 - 1);
+    corner(p.right != 0 && p.bottom != 0, cx1, cy0 - 1);
+    corner(p.left != 0 && p.top != 0, cx0 - 1, cy1);
+    corner(p.right != 0 && p.top != 0, cx1, cy1);
+    // Knobs.
+    for (const Side& side : sides) {
+        if (side.code != 1) continue;
+        const Patch& q = patch(side.horizontal, side.j, side.i);
+        const int qx = q.x0 - b.x, qy = q.y0 - b.y;
+        for (int y = 0; y < q.height; ++y)
+            for (int x = 0; x < q.width; ++x)
+                if (inBlock(qx + x, qy + y)) {
+                    float& v = m[At(qx + x, qy + y, b.width)];
+                    v = std::max(v, q.cover[At(x, y, q.width)]);
+                }
+    }
+    for (const Side& side : sides)
+        if (side.code != 0) release(side.horizontal, side.j, side.i);
+
+    // The bevel: the outline blurred, read a little towards the light and a little away from it.
+    std::vector<float>& soft = s.soft;
+    if (request_.bevel) {
+        soft = m;
+        BoxBlur(soft, b.width, b.height, s.bevel);
+    }
+    auto softAt = [&](int x, int y) { return inBlock(x, y) ? soft[At(x, y, b.width)] : 0.f; };
+
+    // The piece's pixels, with the ring of picture colours around them.
+    Texture& sheet = *result_.sheets[static_cast<size_t>(p.sheet)];
+    std::vector<Color32>& out = sheet.mutableData();
+    const std::vector<Color32>& src = picture.data();
+    const int sw = sheet.width();
+    const int o = s.bevel;
+    for (int y = -kBleed; y < b.height + kBleed; ++y) {
+        const int py = std::clamp(b.y + y, 0, H - 1);
+        Color32* to = out.data() + At(p.rect.x - kBleed, p.rect.y + y, sw);
+        const Color32* from = src.data() + At(0, py, W);
+        for (int x = -kBleed; x < b.width + kBleed; ++x, ++to) {
+            Color32 c = from[std::clamp(b.x + x, 0, W - 1)];
+            const float cover = inBlock(x, y) ? m[At(x, y, b.width)] : 0.f;
+            if (cover <= 0.f) {
+                c.a = 0;
+            } else {
+                if (request_.bevel) {
+                    const float e = softAt(x + o, y - o) - softAt(x - o, y + o);
+                    if (e > 0.004f || e < -0.004f) {
+                        auto shade = [e](std::uint8_t v) {
+                            const float f = static_cast<float>(v) / 255.f;
+                            const float g = e > 0.f ? f + (1.f - f) * 0.24f * e : f * (1.f + 0.24f * e);
+                            return ToByte(g);
+                        };
+                        c.r = shade(c.r);
+                        c.g = shade(c.g);
+                        c.b = shade(c.b);
+                    }
+                }
+                c.a = cover >= 1.f ? c.a : ToByte(static_cast<float>(c.a) / 255.f * cover);
+            }
+            *to = c;
+        }
+    }
+
+    // The shadow: the outline at a lower resolution, blurred twice.
+    if (request_.shadows && p.shadowSheet >= 0) {
+        const int spread = 2 * s.blur * 2;
+        const int w = p.shadowRect.width, h = p.shadowRect.height;
+        std::vector<float> shadow(static_cast<size_t>(w) * static_cast<size_t>(h), 0.f);
+        const float quarter = 1.f / static_cast<float>(kShadowScale * kShadowScale);
+        for (int y = 0; y < b.height; ++y) {
+            const int sy = y / kShadowScale + spread;
+            for (int x = 0; x < b.width; ++x)
+                shadow[At(x / kShadowScale + spread, sy, w)] += m[At(x, y, b.width)] * quarter;
+        }
+        BoxBlur(shadow, w, h, s.blur);
+        BoxBlur(shadow, w, h, s.blur);
+        Texture& shadowSheet = *result_.sheets[static_cast<size_t>(p.shadowSheet)];
+        std::vector<Color32>& so = shadowSheet.mutableData();
+        for (int y = 0; y < h; ++y) {
+            Color32* to = so.data() + At(p.shadowRect.x, p.shadowRect.y + y, shadowSheet.width());
+            for (int x = 0; x < w; ++x) to[x] = {255, 255, 255, ToByte(shadow[At(x, y, w)])};
+        }
+        // The ring around it stays transparent white, so filtering fades it to nothing.
+        for (int x = -1; x <= w; ++x) {
+            so[At(p.shadowRect.x + x, p.shadowRect.y - 1, shadowSheet.width())] = {255, 255, 255, 0};
+            so[At(p.shadowRect.x + x, p.shadowRect.y + h, shadowSheet.width())] = {255, 255, 255, 0};
+        }
+        for (int y = 0; y < h; ++y) {
+            so[At(p.shadowRect.x - 1, p.shadowRect.y + y, shadowSheet.width())] = {255, 255, 255, 0};
+            so[At(p.shadowRect.x + w, p.shadowRect.y + y, shadowSheet.width())] = {255, 255, 255, 0};
+        }
+    }
+}
+
+}  // namespace tessaro::cutting

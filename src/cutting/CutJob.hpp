@@ -1,0 +1,128 @@
+#pragma once
+// CutJob: cuts a picture into cols x rows jigsaw pieces and lays them out on a few large texture
+// sheets, ready to be drawn as views (sprite rectangles) of those sheets. It knows nothing of the
+// world, the scene or the puzzle rules: a picture, the grid, the knob template and a seed go in;
+// the sheets, each piece's rectangle and pivot in its sheet, its soft shadow's rectangle and the
+// pairs of neighbouring pieces come out.
+//
+// The work is done in steps of a few pieces each (Step), so that a large cut can be spread over
+// frames with a progress bar moving and the program still answering; Run does all of it at once.
+//
+// Shapes. Every inner side gets a knob (1) or a socket (-1), drawn from a generator seeded with
+// `seed`, row-major from the top-left, the bottom side of a piece before its right side: the same
+// seed gives the same shapes. The knob template is one knob pointing up, its alpha the shape; it is
+// used at its own size in mask units, the cell being `cellUnits` units square, and is scaled to the
+// picture's pixels by area, so every outline has a soft, one-pixel anti-aliased edge at any size.
+//
+// Pixels. Cells are cut on whole pixels. A knob covers each pixel by the fraction of it that the
+// template covers; the matching socket is its complement with the soft rim moved one pixel into
+// the hole, and every piece reaches one pixel over its inner straight sides. Laid together the
+// pieces therefore cover every pixel of the picture fully, with no translucent seam, whichever is
+// drawn on top and however the renderer filters; where two overlap they show the same picture
+// pixel. Around each piece the sheet holds a ring of the picture's own colours at alpha 0, so that
+// linear filtering at the outline never blends in another piece or black.
+//
+// Looks. A light from the top left gives every piece a faint bevel along its outline (lighter
+// towards the light, darker away from it). The shadow is the piece's outline blurred, stored at
+// half resolution as white with that alpha; a drawable tints it and lays it under the piece.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Math.hpp"
+#include "platform/Texture.hpp"
+
+namespace tessaro::cutting {
+
+struct CutRequest {
+    std::shared_ptr<const Texture> picture;
+    int cols = 2;
+    int rows = 2;
+    std::shared_ptr<const Texture> knob;  // the knob template, pointing up
+    int seed = 0;
+    int cellUnits = 200;  // a cell's side in mask units (the template's own pixel size)
+    bool shadows = true;
+    bool bevel = true;
+    int maxSheetSide = 4096;
+    int piecesPerStep = 16;
+    // When given, the edge draws themselves (in the order above, each 1 or -1) in place of the
+    // seed's: a caller that shares its random generator with the rest of a program draws them.
+    std::vector<int> draws;
+};
+
+// A rectangle of whole pixels in a sheet, origin bottom-left.
+struct SheetRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    RectF ToRectF() const {
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                static_cast<float>(height)};
+    }
+};
+
+struct CutPiece {
+    int column = 0, row = 0;                       // row 0 at the top of the picture
+    int top = 0, left = 0, bottom = 0, right = 0;  // 0 flat, 1 knob, -1 socket
+    int sheet = -1;
+    SheetRect rect;   // the piece's image in its sheet
+    Vec2 pivot{0.f};  // the cell's top-left corner, normalised within rect
+    // Where the piece's image starts in the picture (its lower-left pixel; may lie outside for
+    // the one-pixel reach over inner sides, never for the picture's own border).
+    int pictureLeft = 0, pictureBottom = 0;
+    int shadowSheet = -1;
+    SheetRect shadowRect;   // the shadow's image, at 1 / kShadowScale of the picture's resolution
+    Vec2 shadowPivot{0.f};  // the cell's top-left corner, normalised within shadowRect
+};
+
+struct CutResult {
+    std::vector<std::shared_ptr<Texture>> sheets;
+    std::vector<CutPiece> pieces;                 // row-major from the top-left: index = row * cols + column
+    std::vector<std::pair<int, int>> neighbours;  // pieces sharing a side, lower index first
+    int cols = 0, rows = 0;
+    Vec2 cellPixels{0.f};  // picture pixels per cell (float divisions)
+};
+
+class CutJob {
+  public:
+    static constexpr int kShadowScale = 2;  // picture pixels per shadow pixel, each way
+    static constexpr int kBleed = 2;        // alpha-0 ring of picture colours around each image
+
+    explicit CutJob(CutRequest request);
+    ~CutJob();
+    CutJob(const CutJob&) = delete;
+    CutJob& operator=(const CutJob&) = delete;
+
+    // Cuts the next few pieces; true while pieces remain. Does nothing once done or failed.
+    bool Step();
+    // Steps to the end; false when the cut failed.
+    bool Run();
+
+    bool done() const;
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    // 0 before the first piece, 1 when every piece is cut.
+    float progress() const;
+
+    // The layout is known as soon as the job is made; the sheets' pixels once it is done.
+    const CutResult& result() const { return result_; }
+    // Hands the result over (the job keeps nothing of it).
+    CutResult TakeResult() { return std::move(result_); }
+
+    // The edge codes a seed gives for a grid, drawn as the cut draws them (2n + 1 for n uniform in
+    // {-1, 0}); the number of draws is (rows - 1) * cols + rows * (cols - 1).
+    static int DrawCount(int cols, int rows) { return (rows - 1) * cols + rows * (cols - 1); }
+
+  private:
+    struct State;
+    bool Fail(std::string text);
+    void Layout();
+    void CutPieceAt(int index);
+
+    CutRequest request_;
+    CutResult result_;
+    std::unique_ptr<State> state_;
+    std::string failure_;
+    int next_ = 0;
+};
+
+}  // namespace tessaro::cutting

@@ -1,0 +1,247 @@
+// The cut on its own: shapes from the seed, the pieces laid together, steps, sheets, the looks.
+#include "cutting/CutJob.hpp"
+
+#include <gtest/gtest.h>
+
+#include "generation/KnobTemplate.hpp"
+#include "platform/Random.hpp"
+
+namespace tessaro::cutting {
+namespace {
+
+std::shared_ptr<Texture> Pattern(int width, int height) {
+    auto t = Texture::Create(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            t->SetPixel32(x, y,
+                          {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 5 + x * 3),
+                           static_cast<std::uint8_t>(x ^ y), 255});
+    return t;
+}
+
+CutRequest Request(int width, int height, int cols, int rows, int seed = 5) {
+    CutRequest r;
+    r.picture = Pattern(width, height);
+    r.knob = MakeKnobTemplate();
+    r.cols = cols;
+    r.rows = rows;
+    r.seed = seed;
+    return r;
+}
+
+// Every piece's pixels put back at their place in the picture.
+struct Laid {
+    std::vector<int> opaque, drawn;
+    int wrongColour = 0;
+};
+Laid LayTogether(const CutRequest& request, const CutResult& result) {
+    const Texture& picture = *request.picture;
+    Laid laid;
+    laid.opaque.assign(static_cast<size_t>(picture.width() * picture.height()), 0);
+    laid.drawn = laid.opaque;
+    for (const CutPiece& p : result.pieces) {
+        const Texture& sheet = *result.sheets[static_cast<size_t>(p.sheet)];
+        for (int y = 0; y < p.rect.height; ++y)
+            for (int x = 0; x < p.rect.width; ++x) {
+                const Color32 px = sheet.GetPixel32(p.rect.x + x, p.rect.y + y);
+                if (px.a == 0) continue;
+                const int X = p.pictureLeft + x, Y = p.pictureBottom + y;
+                EXPECT_TRUE(X >= 0 && Y >= 0 && X < picture.width() && Y < picture.height());
+                const auto at = static_cast<size_t>(Y * picture.width() + X);
+                laid.opaque[at] += px.a == 255;
+                ++laid.drawn[at];
+                const Color32 want = picture.GetPixel32(X, Y);
+                laid.wrongColour += px.r != want.r || px.g != want.g || px.b != want.b;
+            }
+    }
+    return laid;
+}
+
+TEST(CutJob, PiecesLaidTogetherShowEveryPixelOnceOpaqueWithTheRightColour) {
+    struct Case {
+        int width, height, cols, rows;
+    };
+    // Cells of whole and of fractional pixels, pieces smaller and larger than their mask units.
+    for (const Case& c :
+         {Case{1000, 800, 4, 4}, Case{1003, 757, 5, 4}, Case{333, 250, 7, 3}, Case{2400, 1800, 2, 2}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " in " << c.cols << "x" << c.rows);
+        CutRequest request = Request(c.width, c.height, c.cols, c.rows);
+        request.bevel = false;  // the bevel lights the outline
+        CutJob job(request);
+        ASSERT_TRUE(job.Run()) << job.failure();
+        const CutResult& result = job.result();
+        const Laid laid = LayTogether(request, result);
+        EXPECT_EQ(laid.wrongColour, 0);
+        int seeThrough = 0, crowded = 0, translucentOnly = 0;
+        for (size_t i = 0; i < laid.opaque.size(); ++i) {
+            seeThrough += laid.opaque[i] == 0;
+            crowded += laid.drawn[i] > 4;
+            translucentOnly += laid.drawn[i] > 0 && laid.opaque[i] == 0;
+        }
+        EXPECT_EQ(seeThrough, 0) << "every pixel is opaque in some piece";
+        EXPECT_EQ(crowded, 0);
+        // The ring around every piece is transparent in the sheet.
+        for (const CutPiece& p : result.pieces) {
+            const Texture& sheet = *result.sheets[static_cast<size_t>(p.sheet)];
+            for (int x = -CutJob::kBleed; x < p.rect.width + CutJob::kBleed; ++x) {
+                ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y - 1).a, 0);
+                ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y + p.rect.height).a, 0);
+            }
+        }
+    }
+}
+
+TEST(CutJob, TheSeedGivesTheShapesAndTheSameSeedTheSameShapes) {
+    CutJob job(Request(600, 400, 4, 3, 77));
+    ASSERT_TRUE(job.Run());
+    const CutResult& r = job.result();
+    ASSERT_EQ(r.pieces.size(), 12u);
+    Random replay;
+    replay.InitState(77);
+    auto draw = [&] { return 2 * replay.Range(-1, 1) + 1; };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const CutPiece& p = r.pieces[static_cast<size_t>(i * 4 + j)];
+            EXPECT_EQ(p.top, i == 0 ? 0 : -r.pieces[static_cast<size_t>((i - 1) * 4 + j)].bottom);
+            EXPECT_EQ(p.left, j == 0 ? 0 : -r.pieces[static_cast<size_t>(i * 4 + j - 1)].right);
+            EXPECT_EQ(p.bottom, i == 2 ? 0 : draw());
+            EXPECT_EQ(p.right, j == 3 ? 0 : draw());
+        }
+    EXPECT_EQ(r.neighbours.size(), static_cast<size_t>(3 * 3 + 4 * 2));
+    EXPECT_EQ(r.neighbours.front(), std::make_pair(0, 1));
+
+    CutJob again(Request(600, 400, 4, 3, 77));
+    ASSERT_TRUE(again.Run());
+    for (size_t i = 0; i < r.pieces.size(); ++i) {
+        const CutPiece &a = r.pieces[i], &b = again.result().pieces[i];
+        EXPECT_EQ(std::vector<int>({a.top, a.left, a.bottom, a.right}),
+                  std::vector<int>({b.top, b.left, b.bottom, b.right}));
+    }
+    ASSERT_EQ(r.sheets.size(), again.result().sheets.size());
+    EXPECT_EQ(r.sheets[0]->data(), again.result().sheets[0]->data());
+}
+
+TEST(CutJob, StepsCutAFewPiecesAtATimeToTheSameResult) {
+    CutRequest request = Request(900, 700, 9, 7);
+    request.piecesPerStep = 5;
+    CutJob stepped(request);
+    int steps = 0;
+    float last = stepped.progress();
+    EXPECT_EQ(last, 0.f);
+    while (stepped.Step()) {
+        ++steps;
+        EXPECT_GT(stepped.progress(), last);
+        last = stepped.progress();
+    }
+    EXPECT_EQ(steps, 12);  // 63 pieces, 5 a step: the 13th step ends it
+    EXPECT_TRUE(stepped.done());
+    EXPECT_EQ(stepped.progress(), 1.f);
+    EXPECT_FALSE(stepped.Step());
+
+    request.piecesPerStep = 1000;
+    CutJob once(request);
+    ASSERT_TRUE(once.Run());
+    ASSERT_EQ(stepped.result().sheets.size(), once.result().sheets.size());
+    for (size_t i = 0; i < once.result().sheets.size(); ++i)
+        EXPECT_EQ(stepped.result().sheets[i]->data(), once.result().sheets[i]->data());
+}
+
+TEST(CutJob, ALargePuzzleSpreadsOverSheetsWithinTheSideLimit) {
+    CutRequest request = Request(1600, 1200, 20, 15);
+    request.maxSheetSide = 1024;
+    CutJob job(request);
+    ASSERT_TRUE(job.Run());
+    const CutResult& r = job.result();
+    EXPECT_GT(r.sheets.size(), 1u);
+    for (const auto& sheet : r.sheets) {
+        EXPECT_LE(sheet->width(), 1024);
+        EXPECT_LE(sheet->height(), 1024);
+        EXPECT_EQ(sheet->wrapMode, WrapMode::Clamp);
+    }
+    // No two images share a pixel of a sheet.
+    std::vector<std::vector<char>> used(r.sheets.size());
+    for (size_t s = 0; s < r.sheets.size(); ++s)
+        used[s].assign(static_cast<size_t>(r.sheets[s]->width() * r.sheets[s]->height()), 0);
+    int overlaps = 0;
+    auto mark = [&](int sheet, SheetRect rect) {
+        const int w = r.sheets[static_cast<size_t>(sheet)]->width();
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+            for (int x = rect.x; x < rect.x + rect.width; ++x)
+                overlaps += used[static_cast<size_t>(sheet)][static_cast<size_t>(y * w + x)]++ > 0;
+    };
+    for (const CutPiece& p : r.pieces) {
+        mark(p.sheet, p.rect);
+        mark(p.shadowSheet, p.shadowRect);
+    }
+    EXPECT_EQ(overlaps, 0);
+}
+
+TEST(CutJob, PiecesAreLitFromTheTopLeftAndCastASoftShadow) {
+    // A plain grey picture shows the light alone.
+    CutRequest request = Request(800, 800, 2, 2);
+    auto grey = Texture::Create(800, 800);
+    for (Color32& c : grey->mutableData()) c = {128, 128, 128, 255};
+    request.picture = grey;
+    CutJob job(request);
+    ASSERT_TRUE(job.Run());
+    const CutResult& r = job.result();
+    const CutPiece& p = r.pieces[0];  // the top-left piece: its top and left sides are the border
+    const Texture& sheet = *r.sheets[static_cast<size_t>(p.sheet)];
+    const int midX = p.rect.x + p.rect.width / 3, midY = p.rect.y + p.rect.height / 2;
+    const Color32 nearTop = sheet.GetPixel32(midX, p.rect.y + p.rect.height - 2);
+    const Color32 centre = sheet.GetPixel32(midX, midY);
+    EXPECT_EQ(centre.r, 128);
+    EXPECT_GT(nearTop.r, 135) << "lit towards the light";
+    // Its bottom side, an inner one, falls away from the light.
+    int darkest = 255;
+    for (int y = 0; y < p.rect.height; ++y) {
+        const Color32 c = sheet.GetPixel32(midX, p.rect.y + y);
+        if (c.a > 128) darkest = std::min<int>(darkest, c.r);
+    }
+    EXPECT_LT(darkest, 120);
+
+    // The shadow: dense under the piece, fading to nothing at its rectangle's edge, white.
+    const Texture& shadows = *r.sheets[static_cast<size_t>(p.shadowSheet)];
+    const SheetRect s = p.shadowRect;
+    const Color32 under = shadows.GetPixel32(s.x + s.width / 3, s.y + s.height / 2);
+    EXPECT_EQ(under.r, 255);
+    EXPECT_GT(under.a, 240);
+    for (int x = 0; x < s.width; ++x) EXPECT_LT(shadows.GetPixel32(s.x + x, s.y).a, 8);
+    int soft = 0;
+    for (int x = 0; x < s.width; ++x) {
+        const int a = shadows.GetPixel32(s.x + x, s.y + s.height / 2).a;
+        soft += a > 10 && a < 240;
+    }
+    EXPECT_GE(soft, 4) << "the shadow's edge is a gradient, not a step";
+}
+
+TEST(CutJob, RefusalsSayWhatIsWrong) {
+    struct Case {
+        const char* name;
+        CutRequest request;
+        const char* says;
+    };
+    CutRequest noPicture = Request(100, 100, 2, 2);
+    noPicture.picture = nullptr;
+    CutRequest noKnob = Request(100, 100, 2, 2);
+    noKnob.knob = nullptr;
+    CutRequest deepKnob = Request(100, 100, 2, 2);
+    deepKnob.knob = MakeKnobTemplate(10, 250);
+    const Case cases[] = {
+        {"no picture", noPicture, "There is no image to cut into pieces"},
+        {"no knob", noKnob, "There is no knob template"},
+        {"knob through the cell", deepKnob, "does not fit the side"},
+        {"picture too small", Request(3, 3, 4, 4), "is too small for 4 x 4 pieces"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutJob job(c.request);
+        EXPECT_TRUE(job.failed());
+        EXPECT_TRUE(job.done());
+        EXPECT_FALSE(job.Step());
+        EXPECT_NE(job.failure().find(c.says), std::string::npos) << job.failure();
+    }
+}
+
+}  // namespace
+}  // namespace tessaro::cutting
