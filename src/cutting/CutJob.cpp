@@ -137,9 +137,11 @@ struct CutJob::State {
     // Each piece's block in the picture (before the sheet): left, bottom, width, height.
     std::vector<SheetRect> blocks;
     std::vector<int> shadowRadius;
-    double rx = 1, ry = 1;    // picture pixels per mask unit
-    int blur = 1;             // shadow blur radius, in shadow pixels
-    int bevel = 1;            // bevel width, in picture pixels
+    double rx = 1, ry = 1;  // picture pixels per mask unit
+    int blur = 1;           // shadow blur radius, in shadow pixels
+    int bevel = 1;          // bevel width, in picture pixels
+    int sheetWidth = 0;
+    std::vector<int> sheetHeights;
     std::vector<float> mask;  // scratch of the piece being cut
     std::vector<float> soft;
 };
@@ -206,7 +208,7 @@ bool CutJob::Step() {
         std::min(static_cast<int>(result_.pieces.size()), next_ + std::max(1, request_.piecesPerStep));
     for (; next_ < end; ++next_) CutPieceAt(next_);
     if (done()) {
-        for (auto& sheet : result_.sheets) sheet->Apply();
+        for (size_t n = 0; n < result_.sheets.size(); ++n) Sheet(static_cast<int>(n))->Apply();
         state_.reset();  // the scratch, the patches and the template's tables
     }
     return !done();
@@ -336,13 +338,10 @@ void CutJob::Layout() {
         shelf = std::max(shelf, it.height);
         heights.back() = std::max(heights.back(), y + shelf);
     }
-    for (size_t n = 0; n < heights.size(); ++n) {
-        auto t = Texture::Create(sheetWidth, std::max(1, heights[n]));
-        t->name = "PieceSheet" + std::to_string(n);
-        t->wrapMode = WrapMode::Clamp;
-        t->filterMode = FilterMode::Bilinear;
-        result_.sheets.push_back(std::move(t));
-    }
+    // Made when their first image is cut, so that starting a large cut costs no time.
+    s.sheetWidth = sheetWidth;
+    s.sheetHeights = std::move(heights);
+    result_.sheets.resize(s.sheetHeights.size());
 
     // Pivots: the cell's top-left corner.
     for (size_t index = 0; index < count; ++index) {
@@ -365,6 +364,18 @@ void CutJob::Layout() {
     s.horizontalReady.assign(count, false);
     s.vertical.resize(count);
     s.verticalReady.assign(count, false);
+}
+
+std::shared_ptr<Texture>& CutJob::Sheet(int n) {
+    std::shared_ptr<Texture>& sheet = result_.sheets[static_cast<size_t>(n)];
+    if (!sheet) {
+        sheet =
+            Texture::Create(state_->sheetWidth, std::max(1, state_->sheetHeights[static_cast<size_t>(n)]));
+        sheet->name = "PieceSheet" + std::to_string(n);
+        sheet->wrapMode = WrapMode::Clamp;
+        sheet->filterMode = FilterMode::Bilinear;
+    }
+    return sheet;
 }
 
 void CutJob::CutPieceAt(int index) {
@@ -543,7 +554,7 @@ void CutJob::CutPieceAt(int index) {
     auto softAt = [&](int x, int y) { return inBlock(x, y) ? soft[At(x, y, b.width)] : 0.f; };
 
     // The piece's pixels, with the ring of picture colours around them.
-    Texture& sheet = *result_.sheets[static_cast<size_t>(p.sheet)];
+    Texture& sheet = *Sheet(p.sheet);
     std::vector<Color32>& out = sheet.mutableData();
     const std::vector<Color32>& src = picture.data();
     const int sw = sheet.width();
@@ -590,7 +601,7 @@ void CutJob::CutPieceAt(int index) {
         }
         BoxBlur(shadow, w, h, s.blur);
         BoxBlur(shadow, w, h, s.blur);
-        Texture& shadowSheet = *result_.sheets[static_cast<size_t>(p.shadowSheet)];
+        Texture& shadowSheet = *Sheet(p.shadowSheet);
         std::vector<Color32>& so = shadowSheet.mutableData();
         for (int y = 0; y < h; ++y) {
             Color32* to = so.data() + At(p.shadowRect.x, p.shadowRect.y + y, shadowSheet.width());

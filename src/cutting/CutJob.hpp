@@ -103,7 +103,7 @@ class CutJob {
     // 0 before the first piece, 1 when every piece is cut.
     float progress() const;
 
-    // The layout is known as soon as the job is made; the sheets' pixels once it is done.
+    // The layout is known as soon as the job is made; the sheets once it is done.
     const CutResult& result() const { return result_; }
     // Hands the result over (the job keeps nothing of it).
     CutResult TakeResult() { return std::move(result_); }
@@ -117,6 +117,7 @@ class CutJob {
     bool Fail(std::string text);
     void Layout();
     void CutPieceAt(int index);
+    std::shared_ptr<Texture>& Sheet(int n);
 
     CutRequest request_;
     CutResult result_;

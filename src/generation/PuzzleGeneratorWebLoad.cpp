@@ -28,7 +28,12 @@ FrameRoutine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
         co_return;
     }
     image = request->texture();
-    CreatePuzzleFromImage(image);
+    // A few pieces a frame: a large cut never holds up the frames (or a request to end).
+    BeginPuzzleFromImage(image);
+    while (StepPuzzleGeneration()) {
+        NextFrame next;
+        co_await next;
+    }
 }
 
 }  // namespace tessaro

@@ -39,7 +39,11 @@ SceneBuildRoutine BuildGameplay(World& world) {
         generator.useShadows = true;
         generator.randomizeRotation = entry->rotation;
         picture->name = entry->name;
-        puzzle = generator.CreatePuzzleFromImage(picture);
+        // The cut goes a few pieces at a time, so the loading bar moves and the program answers
+        // (a request to end is seen between steps) however large the puzzle.
+        generator.BeginPuzzleFromImage(picture);
+        while (generator.StepPuzzleGeneration()) co_yield 0.15f + 0.7f * generator.generationProgress();
+        puzzle = generator.puzzle.get();
         co_yield 0.85f;
         if (puzzle) {
             ConfigurePuzzleForPlay(*puzzle, entry->rotation, entry->invertedRules,

@@ -294,6 +294,42 @@ TEST_F(GeneratorTest, PiecesLaidTogetherCoverThePictureWithNoSeam) {
     }
 }
 
+TEST_F(GeneratorTest, ALargeCutGoesInStepsToTheSamePuzzle) {
+    gen.cols = gen.rows = 12;
+    gen.useShadows = true;
+    auto picture = test::PatternTexture(1200, 900, "steps");
+    gen.BeginPuzzleFromImage(picture);
+    EXPECT_TRUE(gen.generating());
+    int steps = 0;
+    float progress = gen.generationProgress();
+    while (gen.StepPuzzleGeneration()) {
+        ++steps;
+        EXPECT_FALSE(gen.puzzle) << "the puzzle exists only once it is whole";
+        EXPECT_GE(gen.generationProgress(), progress);
+        progress = gen.generationProgress();
+    }
+    EXPECT_GT(steps, 4);
+    EXPECT_FALSE(gen.generating());
+    ASSERT_TRUE(gen.puzzle);
+    EXPECT_EQ(gen.puzzle->RootTransform().children().size(), 144u);
+    std::vector<Color32> stepped = gen.grid()[77].texture->data();
+    const RectF rect = gen.grid()[77].textureRect;
+    hw.world().DestroyImmediate(&gen.puzzle->sceneObject());
+
+    ASSERT_TRUE(gen.CreatePuzzleFromImage(picture));
+    EXPECT_EQ(gen.grid()[77].textureRect, rect);
+    EXPECT_EQ(gen.grid()[77].texture->data(), stepped) << "the same seed, the same cut";
+
+    // A generation begun anew abandons the one under way.
+    gen.BeginPuzzleFromImage(picture);
+    gen.StepPuzzleGeneration();
+    gen.BeginPuzzleFromImage(nullptr);
+    EXPECT_FALSE(gen.generating());
+    EXPECT_FALSE(gen.StepPuzzleGeneration());
+    EXPECT_FALSE(gen.puzzle);
+    EXPECT_TRUE(hw.LogContains("There is no image to cut into pieces"));
+}
+
 TEST_F(GeneratorTest, FailuresAreReportedAndLeaveNoPuzzle) {
     struct Case {
         const char* name;
