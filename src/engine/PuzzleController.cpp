@@ -178,7 +178,7 @@ void PuzzleController::MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSp
 void PuzzleController::ReturnPiece(int _id, float _movementTime) {
     if (_id >= static_cast<int>(pieces.size())) return;
     if (_id < 0) {
-        const std::vector<int>& candidates = enablePiecesGroups ? ungroupedPieces : movedPieces;
+        const std::vector<int>& candidates = GroupsOn() ? ungroupedPieces : movedPieces;
         if (candidates.empty()) return;
         _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
     }

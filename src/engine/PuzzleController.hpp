@@ -47,8 +47,7 @@ class PuzzleController : public Cloneable<PuzzleController> {
 
     // --- Scene data (defaults of a new component) ---
     bool enablePositionSaving = true;  // loose pieces' positions are stored with the progress
-    bool enablePiecesGroups =
-        true;  // fitting pieces join into groups (Prepare turns it off under inverted rules)
+    bool enablePiecesGroups = true;    // fitting pieces join into groups; never under inverted rules
     bool randomizeRotation =
         false;  // scattered pieces are turned; the player turns them; in-place tests the angle
     bool changeOnlyRotation = false;  // pieces are never moved, only turned
@@ -153,6 +152,9 @@ class PuzzleController : public Cloneable<PuzzleController> {
   private:
     friend class PuzzlePieceGroup;
 
+    // Groups form and hold together only with enablePiecesGroups and never under inverted rules,
+    // whichever of the two flags was set first and whether or not Prepare saw them.
+    bool GroupsOn() const { return enablePiecesGroups && !invertedRules; }
     bool IsMoved(int id) const;
     void AddMoved(int id);
     void RemoveId(std::vector<int>& list, int id);

@@ -5,7 +5,7 @@
 namespace tessaro {
 
 void PuzzleController::TryToClampAllGroups() {
-    if (!enablePiecesGroups) return;
+    if (!GroupsOn()) return;
     overlappedPieces.clear();
     Transform& root = transform();
 

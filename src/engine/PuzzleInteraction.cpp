@@ -31,7 +31,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
         if (pieceTransform) {
             PuzzlePiece& piece = pieces[static_cast<size_t>(currentPiece)];
             SceneObject* heldObject = &pieceTransform->sceneObject();
-            if (enablePiecesGroups) {
+            if (GroupsOn()) {
                 heldObject = PuzzlePieceGroup::GetGroupObjectIfPossible(heldObject);
                 currentGroup = heldObject->GetComponent<PuzzlePieceGroup>();
             } else {
@@ -106,7 +106,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
         held.SetPosition({p.x, p.y, p.z + dragOffsetZ});
     }
 
-    if (enablePiecesGroups) {
+    if (GroupsOn()) {
         // Join: every loose piece the held piece (or a member of the held group) touches.
         PuzzlePieceGroup* group = currentGroup.get();
         Transform* groupTransform = group ? &group->transform() : nullptr;

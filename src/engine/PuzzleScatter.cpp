@@ -87,11 +87,11 @@ void PuzzleController::DecomposePuzzle(bool _allowForUnassembled, const std::vec
         }
     }
 
-    if (enablePiecesGroups && ungroupedPieces.empty()) CreateUngroupedPiecesList();
+    if (GroupsOn() && ungroupedPieces.empty()) CreateUngroupedPiecesList();
 }
 
 void PuzzleController::ShufflePuzzle() {
-    const std::vector<int> filter = enablePiecesGroups ? ungroupedPieces : movedPieces;
+    const std::vector<int> filter = GroupsOn() ? ungroupedPieces : movedPieces;
     DecomposePuzzle(true, &filter);
 }
 

@@ -314,6 +314,22 @@ TEST_F(FrameLoop, StoredPositionsAreRestoredInsteadOfAFreshScatter) {
         EXPECT_TRUE(puzzle.IsPieceInPlace(static_cast<int>(id), 1e-4f, 1.f)) << id;
 }
 
+TEST_F(FrameLoop, AnInvertedGameOfAPreparedPuzzleCompletesOnePiecePerClick) {
+    // The puzzle was prepared before the game set its inverted rules, as a generated one is.
+    Start([](GameController& g) { g.invertRules = true; });
+    ASSERT_EQ(puzzle.GetMovedPieces().size(), 6u);
+    for (int id : {1, 4}) {
+        const Vec3 at = CentreOf(puzzle.pieces[static_cast<size_t>(id)]);
+        hw.MouseDown(Screen(at));
+        hw.Step();
+        hw.MouseUp(Screen(at));
+        hw.Step();
+    }
+    EXPECT_EQ(puzzle.GetMovedPieces(), (std::vector<int>{0, 2, 3, 5}));
+    for (const PuzzlePiece& piece : puzzle.pieces)
+        EXPECT_EQ(Live(piece.transform).parent(), &puzzle.transform()) << "no piece joins a group";
+}
+
 // ---- the catalogue ---------------------------------------------------------------------------
 
 struct SelectionCase {

@@ -327,3 +327,36 @@ TEST_F(PuzzlePlay, NeighboursDroppedTogetherJoinAndGoHomeTogether) {
     EXPECT_EQ(T(p, 0).parent(), &p.transform());
     EXPECT_EQ(p.GetMovedPieces().size(), 7u);
 }
+
+TEST_F(PuzzleInteraction, InvertedRulesNeverGroupWhicheverComesFirstTheFlagOrPrepare) {
+    struct Case {
+        const char* what;
+        bool flagBeforePrepare, flagAfterPrepare;
+    };
+    // The pieces of the inverted game lie at home against their neighbours, so every release
+    // overlaps fitting pieces.
+    const Case cases[] = {
+        {"the flag before Prepare", true, false},
+        {"only NonrandomPuzzle sets it, after Prepare", false, false},
+        {"the flag set after Prepare, then NonrandomPuzzle", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleController& p = MakePuzzle(3, 3, false);
+        p.invertedRules = c.flagBeforePrepare;
+        p.Prepare();
+        p.invertedRules = p.invertedRules || c.flagAfterPrepare;
+        p.NonrandomPuzzle();
+        ASSERT_EQ(p.GetMovedPieces().size(), 9u);
+        // A restored inverted game regroups nothing either.
+        p.TryToClampAllGroups();
+        EXPECT_EQ(T(p, 4).parent(), &p.transform());
+
+        EXPECT_EQ(PressAndRelease(p, Centre(p, 4)), PuzzleState::ReturnPiece);
+        EXPECT_EQ(p.GetMovedPieces().size(), 8u) << "one click, one piece";
+        EXPECT_EQ(PressAndRelease(p, Centre(p, 1)), PuzzleState::ReturnPiece);
+        EXPECT_EQ(p.GetMovedPieces().size(), 7u);
+        for (int id = 0; id < 9; ++id) EXPECT_EQ(T(p, id).parent(), &p.transform()) << "piece " << id;
+        p.sceneObject().SetActive(false);
+    }
+}
