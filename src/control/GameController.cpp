@@ -184,7 +184,6 @@ void GameController::Update() {
                 break;
             case PuzzleState::PuzzleAssembled:
                 WinReaction();
-                unsavedChanges_ = true;
                 break;
             case PuzzleState::None:
             case PuzzleState::RotatePiece:
@@ -209,6 +208,10 @@ void GameController::WinReaction() {
     SetActive(winUI, true);
     PlayMusic(musicWin, false);
     gameFinished_ = true;
+    // The won game is over: it leaves the store as a restart does, so that choosing the puzzle
+    // again starts a fresh game (and a solve counts once).
+    won_ = true;
+    ClearStoredGame();
     if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial(false);
 }
 
@@ -246,7 +249,17 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     _puzzle->sceneObject().SetActive(true);
 
     const std::string key = _puzzle->sceneObject().name() + "_Positions";
-    if (!world().prefs().HasKey(key) || !_puzzle->enablePositionSaving) {
+    bool fresh = !world().prefs().HasKey(key) || !_puzzle->enablePositionSaving;
+    if (!fresh && _puzzle->GetMovedPieces().empty() && !_puzzle->pieces.empty()) {
+        // A finished game was stored (as older versions did): it is not progress. Start afresh.
+        ClearStoredGame();
+        remainingHints_ = hintLimit;
+        if (Label* label = hintCounterUI.get()) label->text = std::to_string(remainingHints_);
+        ShowHintControl();
+        timerTime_ = world().time.time() + timer;
+        fresh = true;
+    }
+    if (fresh) {
         if (invertRules)
             _puzzle->NonrandomPuzzle();
         else
@@ -254,6 +267,7 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     }
     _puzzle->invertedRules = invertRules;
     gameFinished_ = false;
+    won_ = false;
     return true;
 }
 

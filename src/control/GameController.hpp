@@ -175,6 +175,11 @@ class GameController : public Component, public PuzzleHost {
 
   private:
     void WinReaction();
+    // Clears the puzzle's stored progress as a restart does (hints and time back to a fresh game's)
+    // and flushes; no pending save is left.
+    void ClearStoredGame();
+    // The hint control (the hint label's parent) shows exactly while hints are left.
+    void ShowHintControl();
     // Whether a full-screen advert covers the game now.
     bool AdvertCovering() const;
     // The time scale the pause and the advert call for.
@@ -203,6 +208,7 @@ class GameController : public Component, public PuzzleHost {
     double lastSaveRealTime_ = -kSaveInterval;
     // Restart cleared the stored game and the scene is about to reload: nothing may save over it.
     bool restartPending_ = false;
+    bool won_ = false;            // the puzzle was assembled: nothing of it is stored any more
     bool paused_ = false;         // the player paused the game
     bool heldForAdvert_ = false;  // a full-screen advert holds the clock
 };

@@ -121,13 +121,19 @@ void GameController::ShowHint() {
     p->ReturnPiece(-1, -1.f);
     --remainingHints_;
     if (Label* label = hintCounterUI.get()) {
-        if (remainingHints_ == 0)
-            if (Transform* parent = label->transform().parent()) parent->sceneObject().SetActive(false);
+        if (remainingHints_ == 0) ShowHintControl();
         label->text = std::to_string(remainingHints_);
     }
     if (AudioPlayer* player = soundPlayer.get(); player && player->enabled() && soundAssemble)
         player->PlayOneShot(soundAssemble);
     unsavedChanges_ = true;
+}
+
+void GameController::ShowHintControl() {
+    Label* label = hintCounterUI.get();
+    Transform* parent = label ? label->transform().parent() : nullptr;
+    // Shown exactly while hints are left (a negative count never runs out).
+    if (parent) parent->sceneObject().SetActive(remainingHints_ != 0);
 }
 
 void GameController::HideVideoObj() {
@@ -148,6 +154,7 @@ void GameController::Load() {
     if (ReadStoredInt(prefs, key + "_hints", hints) && (hints >= 0 || hintLimit < 0)) {
         remainingHints_ = hints;
         if (Label* label = hintCounterUI.get()) label->text = std::to_string(remainingHints_);
+        ShowHintControl();
     } else {
         world().log.Info("No saved data found for: " + key + "_hints", &sceneObject());
         remainingHints_ = hintLimit;
@@ -164,7 +171,8 @@ void GameController::Load() {
 
 void GameController::Save() {
     PuzzleController* p = puzzle.get();
-    if (!p) return;
+    // A won game is never stored: the win cleared it, and the next start is a fresh game.
+    if (!p || won_) return;
     PrefStore& prefs = world().prefs();
     const std::string key = SaveKey();
     p->SaveProgress(key);
@@ -218,10 +226,24 @@ void GameController::ResetPuzzle() {
         label->sceneObject().SetActive(remainingHints_ > 0);
         label->text = std::to_string(remainingHints_);
     }
+    // The hints are back: so is the control that gives them.
+    ShowHintControl();
     p->DecomposePuzzle(false, nullptr);
     // A reset from the pause panel leaves the game paused: the clock runs again only on resume.
     ApplyClock();
     // The cleared game goes to disk, and the moves before the reset are no longer waiting to be saved.
+    unsavedChanges_ = false;
+    prefs.Flush();
+}
+
+void GameController::ClearStoredGame() {
+    if (!puzzle) return;
+    PrefStore& prefs = world().prefs();
+    const std::string key = SaveKey();
+    prefs.SetString(key, "");
+    prefs.DeleteKey(key + "_Positions");
+    prefs.SetInt(key + "_hints", hintLimit);
+    prefs.SetFloat(key + "_timer", timer);
     unsavedChanges_ = false;
     prefs.Flush();
 }
@@ -232,16 +254,9 @@ void GameController::Restart() {
     if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial(true);
     w.time.SetTimeScale(1.f);
     if (puzzle) {
-        PrefStore& prefs = w.prefs();
-        const std::string key = SaveKey();
-        prefs.SetString(key, "");
-        prefs.DeleteKey(key + "_Positions");
-        prefs.SetInt(key + "_hints", hintLimit);
-        prefs.SetFloat(key + "_timer", timer);
+        ClearStoredGame();
         // Until the reload the old game is still on the table: no save may write it back.
         restartPending_ = true;
-        unsavedChanges_ = false;
-        prefs.Flush();
     }
     Invoke("LoadGameplay", 2.f);
 }

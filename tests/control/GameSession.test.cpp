@@ -143,6 +143,25 @@ TEST_F(Session, ThreeHintsMoveThreePiecesAndHideTheHintControl) {
     EXPECT_EQ(gc.remainingHints(), 0);
 }
 
+TEST_F(Session, TheHintControlShowsWheneverHintsAreLeft) {
+    GameController& gc = Start([](GameController& g) { g.hintLimit = 1; });
+    EXPECT_TRUE(hintControl.activeSelf());
+    gc.ShowHint();
+    EXPECT_FALSE(hintControl.activeSelf());
+    gc.ResetPuzzle();  // "scatter again" gives the hints back, and the button with them
+    EXPECT_TRUE(hintControl.activeSelf());
+    EXPECT_TRUE(hintLabel.sceneObject().activeSelf());
+
+    // A game stored with no hints left starts without the button, one with hints with it.
+    for (int stored : {0, 2}) {
+        SCOPED_TRACE(stored);
+        world.prefs().SetInt("Puzzle_Test_hints", stored);
+        gc.sceneObject().SetActive(false);
+        gc.sceneObject().SetActive(true);
+        EXPECT_EQ(hintControl.activeSelf(), stored != 0);
+    }
+}
+
 TEST_F(Session, AVideoEndedWithoutItsRewardDoesNotMakeTheNextRewardPayTwice) {
     TestAdSdk& sdk = Ads();
     GameController& gc = Start([](GameController& g) { g.hintLimit = 5; });
@@ -290,6 +309,53 @@ TEST_F(Session, ResetPuzzleScattersAnewRefillsAndKeepsAPausedGamePaused) {
     EXPECT_EQ(world.time.timeScale(), 1.f);
     gc.ResetPuzzle();
     EXPECT_EQ(world.time.timeScale(), 1.f) << "a reset in play leaves the game running";
+}
+
+// ---- a won game -------------------------------------------------------------------------------
+
+TEST_F(Session, AWonGameIsNeverStoredAndChoosingItAgainStartsAFreshGame) {
+    GameController& gc = Start([](GameController& g) {
+        g.hintLimit = 3;
+        g.timer = 90.f;
+    });
+    gc.ShowHint();
+    SolveByHand(puzzle);
+    ASSERT_TRUE(gc.gameFinished());
+    hw.StepSeconds(3.f);  // the periodic save, had it anything to save
+    gc.Save();            // and the save when the game is left or the application quits
+    PrefStore& prefs = world.prefs();
+    EXPECT_EQ(prefs.GetString("Puzzle_Test", "x"), "") << "the win clears the stored game as a restart does";
+    EXPECT_FALSE(prefs.HasKey("Puzzle_Test_Positions"));
+    EXPECT_EQ(prefs.GetInt("Puzzle_Test_hints"), 3);
+    EXPECT_EQ(prefs.GetFloat("Puzzle_Test_timer"), 90.f);
+    EXPECT_FALSE(gc.hasUnsavedChanges());
+
+    gc.sceneObject().SetActive(false);
+    gc.sceneObject().SetActive(true);
+    Settle();
+    EXPECT_FALSE(gc.gameFinished());
+    EXPECT_EQ(Loose(), puzzle.pieces.size()) << "a fresh, scattered game";
+    EXPECT_FALSE(Live(gc.winUI).activeSelf());
+}
+
+TEST_F(Session, AFinishedGameStoredByAnOlderVersionStartsAfresh) {
+    PrefStore& prefs = world.prefs();
+    prefs.SetString("Puzzle_Test", "0|1|2|3|4|5|");
+    prefs.SetString("Puzzle_Test_Positions", "");
+    prefs.SetInt("Puzzle_Test_hints", 0);
+    prefs.SetFloat("Puzzle_Test_timer", 3.f);
+    GameController& gc = Start([](GameController& g) {
+        g.hintLimit = 2;
+        g.timer = 90.f;
+    });
+    hw.Step(3);
+    EXPECT_FALSE(gc.gameFinished()) << "no second win";
+    EXPECT_FALSE(Live(gc.winUI).activeSelf());
+    EXPECT_EQ(Loose(), puzzle.pieces.size());
+    EXPECT_EQ(gc.remainingHints(), 2);
+    EXPECT_TRUE(hintControl.activeSelf());
+    EXPECT_NEAR(gc.timeLeft(), 90.f, 0.5f);
+    EXPECT_EQ(prefs.GetString("Puzzle_Test", "x"), "");
 }
 
 // ---- quitting and coming back ----------------------------------------------------------------
