@@ -26,15 +26,6 @@ namespace {
 
 constexpr const char* kApplicationId = "com.tessaro.jigsaw";
 
-// A picture named on the command line: web and file addresses as they are, paths as files.
-std::string PictureAddress(const std::string& arg) {
-    if (arg.rfind("http://", 0) == 0 || arg.rfind("https://", 0) == 0 || arg.rfind("file://", 0) == 0)
-        return arg;
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(arg, ec);
-    return "file://" + (ec ? arg : p.string());
-}
-
 void InstallAds(World& world, const app::AppOptions& options) {
     if (options.noAds) return;
     HouseAdSettings settings;
@@ -133,8 +124,8 @@ int main(int argc, char** argv) {
         app::InstallGameKeys(world, options.debug);
         int start = options.startScene >= 0 ? options.startScene : scenes::kSplashScene;
         if (!options.imagePath.empty()) {
-            assets.customPuzzle = scenes::CustomPuzzleRequest{PictureAddress(options.imagePath), options.cols,
-                                                              options.rows, options.rotation};
+            assets.customPuzzle =
+                scenes::CustomPuzzleRequest{options.imagePath, options.cols, options.rows, options.rotation};
             start = scenes::kCreateScene;
         }
         if (start >= world.scenes().sceneCount()) {

@@ -1,30 +1,22 @@
-// The generator's web-load routine: the picture comes from an http(s):// or file:// address.
+// The generator's web-load routine: the picture comes from a file or an http(s):// address,
+// through the world's picture loader.
 #include "generation/PuzzleGenerator_Runtime.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
-#include "platform/web/WebClient.hpp"
+#include "platform/web/PictureLoader.hpp"
 
 namespace tessaro {
 
 FrameRoutine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     World& w = world();
-    std::shared_ptr<WebRequest> request = WebClient::Of(w).FetchTexture(path);
-    WaitForRequest wait(request);
+    loadError_ = {};
+    std::shared_ptr<PictureRequest> request = PictureLoader::Of(w).Load(path);
+    WaitForPicture wait(request);
     co_await wait;
 
-    if (request->isNetworkError() || request->isHttpError()) {
-        w.log.Warning("Probably this is wrong external source: " + path, &sceneObject());
-        w.log.Info(
-            "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for "
-            "local)",
-            &sceneObject());
-        w.log.Info(request->error(), &sceneObject());
-        co_return;
-    }
     if (!request->succeeded()) {
-        // The bytes arrived but are no picture (not an image, a truncated file, too large a side).
-        w.log.Warning("The file at " + path + " is not a picture that can be cut: " + request->error(),
-                      &sceneObject());
+        loadError_ = request->error();
+        PictureLoader::LogFailure(w.log, *request, &sceneObject());
         co_return;
     }
     image = request->texture();

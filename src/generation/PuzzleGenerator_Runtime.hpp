@@ -37,6 +37,7 @@
 #include "platform/Drawable.hpp"
 #include "platform/FrameRoutine.hpp"
 #include "platform/Math.hpp"
+#include "platform/PictureDecoder.hpp"
 #include "platform/Ref.hpp"
 #include "platform/Texture.hpp"
 
@@ -120,6 +121,9 @@ class PuzzleGenerator_Runtime : public Component {
     const std::string& externalPath() const { return path; }
     // What the latest generation step failed on; empty when it did not fail.
     const std::string& failure() const { return failure_; }
+    // Why the picture of the latest CreateFromExternalImage could not be loaded; no kind while it
+    // loads and once it has loaded.
+    const PictureError& loadError() const { return loadError_; }
 
   private:
     bool Fail(std::string description);
@@ -136,6 +140,7 @@ class PuzzleGenerator_Runtime : public Component {
     std::shared_ptr<Texture> image;
     std::vector<PuzzleElement> puzzleGrid;  // row-major, row 0 at the top of the picture
     std::string failure_;
+    PictureError loadError_;
     int loadRoutine_ = 0;  // the latest web-load routine
 };
 

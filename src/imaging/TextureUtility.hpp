@@ -103,10 +103,12 @@ class TextureUtility {
     // when the file was not written.
     static bool SaveAsPNG(const Source& texture, std::string_view fileName);
 
-    // Loads a PNG or JPEG image from a "file://" address, or an "http://" / "https://" one, and
-    // returns when it is there: this call blocks until the file is read or the download ends (at
-    // most the web client's timeouts). Images over Texture::kMaxSide on a side are refused.
-    // On failure logs the address, the two address forms and the reason, and returns nullptr.
+    // Loads a PNG or JPEG picture through the world's PictureLoader (its limits apply) from a file
+    // path, a "file://" address, or an "http://" / "https://" one. A file is loaded within the
+    // call. A download never blocks: the first call starts it and returns nullptr, and a call with
+    // the same address on a later frame, once it has finished, returns the picture (or its
+    // failure). On failure logs the address, the two address forms and the reason, and returns
+    // nullptr.
     static std::shared_ptr<Texture> LoadTexture(std::string_view path);
 
     // --- Colour ------------------------------------------------------------------------------------

@@ -31,18 +31,6 @@ bool PngChunksFit(std::span<const std::uint8_t> bytes) {
     return true;  // no IEND: the decoder says what is missing
 }
 
-std::shared_ptr<Texture> TextureFromTopDownRgba(const std::uint8_t* rgba, int width, int height) {
-    static_assert(sizeof(Color32) == 4, "texture rows are copied as RGBA bytes");
-    auto texture = Texture::Create(width, height);
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    Color32* out = texture->mutableData().data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgba + static_cast<size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(out + static_cast<size_t>(y) * static_cast<size_t>(width), src, rowBytes);
-    }
-    return texture;
-}
-
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, int width, int height, int stride) {
     std::vector<std::uint8_t> out;
     if (!rgba || width <= 0 || height <= 0 || stride < width * 4) return out;

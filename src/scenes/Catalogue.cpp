@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/Files.hpp"
 #include "platform/World.hpp"
 
 namespace tessaro::scenes {
@@ -275,23 +276,23 @@ Catalogue ParseCatalogue(std::string_view text, const std::string& fileName) {
 
 Catalogue LoadCatalogue(const std::string& path) {
     Catalogue out;
-    std::ifstream in(path, std::ios::binary);
     Log* log = World::Exists() ? &World::Get().log : nullptr;
-    if (!in) {
-        out.problems.push_back(path + ": the catalogue cannot be read; no puzzles are available");
+    // Only a regular file is read: a named pipe would hold the game up, a folder has no size.
+    std::vector<std::uint8_t> bytes;
+    FileProblem problem = FileProblem::None;
+    std::string why;
+    if (ReadRegularFile(path, kMaxCatalogueBytes, bytes, &problem, &why)) {
+        out =
+            ParseCatalogue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    } else if (problem == FileProblem::TooLarge) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        out.problems.push_back(path + ": the catalogue is " + std::to_string(size) +
+                               " bytes, more than the limit of " + std::to_string(kMaxCatalogueBytes) +
+                               "; no puzzles were read");
     } else {
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        in.seekg(0);
-        if (size > static_cast<std::streamoff>(kMaxCatalogueBytes)) {
-            out.problems.push_back(path + ": the catalogue is " + std::to_string(size) +
-                                   " bytes, more than the limit of " + std::to_string(kMaxCatalogueBytes) +
-                                   "; no puzzles were read");
-        } else {
-            std::string text(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            out = ParseCatalogue(text, path);
-        }
+        out.problems.push_back(path + ": the catalogue cannot be read (" + why +
+                               "); no puzzles are available");
     }
     if (log)
         for (const std::string& p : out.problems) log->Warning(p);

@@ -1,10 +1,9 @@
 // The creation scene: the player's own picture (a file path or web address typed in, or a file
 // dropped onto the window) cut into the rows and columns they choose, then played.
-#include <algorithm>
-#include <filesystem>
 
 #include "generation/PuzzleGenerator_Runtime.hpp"
 #include "generation/RuntimeGeneration.hpp"
+#include "platform/PictureAddress.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
 #include "scenes/GameplayRig.hpp"
@@ -17,20 +16,6 @@ namespace tessaro::scenes {
 using namespace ui;
 
 namespace {
-
-// Turns what the player typed into an address the generator takes: web addresses as they are,
-// anything else as a local file.
-std::string ToAddress(const std::string& typed) {
-    std::string s = typed;
-    auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    if (s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0 || s.rfind("file://", 0) == 0) return s;
-    if (s.empty()) return s;
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(s, ec);
-    return "file://" + (ec ? s : p.string());
-}
 
 // The creation panel's controller: takes the field's text, asks for the cut, hides the panel once
 // the puzzle is there, and shows it again on request.
@@ -55,17 +40,20 @@ class CreatePanel : public Component {
             if (Label* s = status.get()) s->text = f->CutMessage();
             return;
         }
-        std::string address = ToAddress(f->text);
-        if (address.empty()) {
+        const PictureAddress address = ParsePictureAddress(f->text);
+        if (address.text.empty()) {
             if (Label* s = status.get()) s->text = "Type a file path or a web address first.";
             return;
         }
-        g->pathToImage = address;
+        if (!address.valid()) {
+            if (Label* s = status.get())
+                s->text = "That is not a file path or a web address: " + address.problem;
+            return;
+        }
+        g->pathToImage = address.text;
         g->image.reset();
         if (Label* s = status.get()) s->text = "Cutting...";
         waiting_ = true;
-        loadProblem_.clear();
-        expectError_ = false;
         g->GeneratePuzzle();
     }
 
@@ -87,28 +75,14 @@ class CreatePanel : public Component {
             if (Label* s = status.get()) s->text.clear();
         } else if (gen && !gen->failure().empty()) {
             if (Label* s = status.get()) s->text = "That picture could not be cut: " + gen->failure();
-        } else if (!loadProblem_.empty()) {
-            if (Label* s = status.get()) s->text = "That picture could not be loaded: " + loadProblem_;
+        } else if (gen && gen->loadError()) {
+            if (Label* s = status.get())
+                s->text = "That picture could not be loaded: " + gen->loadError().text;
         }
     }
-    void OnEnable() override {
-        // A failed download is told only in the log: listen there for the request's error text.
-        sink_ = world().log.AddSink([this](const LogEntry& e) {
-            if (!waiting_) return;
-            if (e.level == LogLevel::Warning &&
-                e.text.rfind("Probably this is wrong external source", 0) == 0)
-                expectError_ = true;
-            else if (expectError_ && e.text.rfind("DON'T FORGET", 0) != 0)
-                loadProblem_ = e.text, expectError_ = false;
-        });
-    }
-    void OnDisable() override { world().log.RemoveSink(sink_); }
 
   private:
     bool waiting_ = false;
-    bool expectError_ = false;
-    std::string loadProblem_;
-    int sink_ = 0;
 };
 
 }  // namespace

@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "generation/KnobTemplate.hpp"
-#include "platform/web/ImageDecoder.hpp"
+#include "platform/web/PictureLoader.hpp"
 
 namespace tessaro::scenes {
-
-namespace {
-constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
-}
 
 GameAssets& GameAssets::Of(World& world) {
     if (auto* a = world.FindService<GameAssets>()) return *a;
@@ -55,44 +51,45 @@ std::shared_ptr<const AudioClip> GameAssets::Music(const std::string& name) {
     return Clip("music", name);
 }
 
-std::shared_ptr<Texture> GameAssets::LoadImageFile(const std::string& path, std::string* error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        if (error) *error = "cannot read " + path + " (" + ec.message() + ")";
-        return nullptr;
-    }
-    if (size > kMaxPictureFileBytes) {
-        if (error) *error = path + " is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        if (error) *error = "cannot read " + path;
-        return nullptr;
-    }
-    std::string why;
-    auto tex = DecodeImage(bytes, &why);
-    if (!tex && error) *error = path + ": " + why;
-    if (tex) tex->name = std::filesystem::path(path).stem().string();
-    return tex;
+std::shared_ptr<Texture> GameAssets::LoadImageFile(const std::string& path, PictureError* error,
+                                                   DecodeLimits limits) {
+    PictureLoadOptions options;
+    options.limits = limits;
+    PictureRequest request(FileAddress(path), options);
+    request.Finish();
+    if (error) *error = request.error();
+    return request.texture();
 }
 
-std::shared_ptr<Texture> GameAssets::Picture(const std::string& relativePath) {
+std::shared_ptr<Texture> GameAssets::LoadImageFile(const std::string& path, std::string* error) {
+    PictureError why;
+    auto texture = LoadImageFile(path, &why);
+    if (!texture && error) *error = why.text;
+    return texture;
+}
+
+std::shared_ptr<PictureRequest> GameAssets::PictureLoad(const std::string& relativePath) {
     auto it = pictures_.find(relativePath);
     if (it != pictures_.end()) return it->second;
-    std::string path = world_.app.AssetPath(relativePath);
-    std::shared_ptr<Texture> tex;
+    const std::string path = world_.app.AssetPath(relativePath);
+    PictureAddress address = FileAddress(path);
     if (path.empty()) {
-        world_.log.Warning("Refused a picture path outside the asset folder: " + relativePath);
-    } else {
-        std::string error;
-        tex = LoadImageFile(path, &error);
-        if (!tex) world_.log.Warning("Cannot load the picture " + error);
+        address.source = PictureSource::Invalid;
+        address.text = relativePath;
+        address.problem = "the path lies outside the asset folder";
     }
-    pictures_[relativePath] = tex;
-    return tex;
+    auto request = std::make_shared<PictureRequest>(address, PictureLoadOptions{});
+    pictures_.emplace(relativePath, request);
+    return request;
+}
+
+std::shared_ptr<Texture> GameAssets::Picture(const std::string& relativePath, PictureError* error) {
+    std::shared_ptr<PictureRequest> request = PictureLoad(relativePath);
+    request->Finish();
+    if (!request->succeeded() && reported_.insert(relativePath).second)
+        world_.log.Warning("Cannot load the picture " + relativePath + ": " + request->error().text);
+    if (error) *error = request->error();
+    return request->texture();
 }
 
 std::shared_ptr<Sprite> GameAssets::Preview(int index) {

@@ -8,18 +8,21 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Drawable.hpp"
+#include "platform/PictureDecoder.hpp"
 #include "platform/World.hpp"
 #include "platform/audio/AudioClip.hpp"
+#include "platform/web/PictureLoader.hpp"
 #include "scenes/Catalogue.hpp"
 
 namespace tessaro::scenes {
 
 // A puzzle the player made from a picture of their own (the creation screen or the command line).
 struct CustomPuzzleRequest {
-    std::string address;  // "file://..." or "http(s)://..."
+    std::string address;  // a file path, a file:// or an http(s):// address
     int cols = 6;
     int rows = 4;
     bool rotation = false;
@@ -46,11 +49,18 @@ class GameAssets : public EngineService {
 
     std::shared_ptr<Sprite> Logo();
     std::shared_ptr<Texture> KnobTemplate();
-    // Decoded pictures, by path below the asset folder. Pictures are kept; previews too.
-    std::shared_ptr<Texture> Picture(const std::string& relativePath);
+    // Decoded pictures, by path below the asset folder. Pictures are kept (and so are failures,
+    // told through `error`); previews too.
+    std::shared_ptr<Texture> Picture(const std::string& relativePath, PictureError* error = nullptr);
+    // The loading of a picture, started on the first call and kept: a scene set-up steps it over
+    // its frames (PictureRequest::Step), then takes it with Picture.
+    std::shared_ptr<PictureRequest> PictureLoad(const std::string& relativePath);
     std::shared_ptr<Sprite> Preview(int index);
 
-    // Loads a picture file by an absolute or relative path of the player's choosing.
+    // Loads a picture file by an absolute or relative path, with the picture loader's checks and
+    // limits, within the call.
+    static std::shared_ptr<Texture> LoadImageFile(const std::string& path, PictureError* error,
+                                                  DecodeLimits limits = {});
     static std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string* error);
 
     std::optional<CustomPuzzleRequest> customPuzzle;
@@ -65,7 +75,8 @@ class GameAssets : public EngineService {
     std::string cataloguePath_;
     std::optional<Catalogue> catalogue_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
-    std::map<std::string, std::shared_ptr<Texture>> pictures_;
+    std::map<std::string, std::shared_ptr<PictureRequest>> pictures_;
+    std::set<std::string> reported_;
     std::map<int, std::shared_ptr<Sprite>> previews_;
     std::shared_ptr<Sprite> logo_;
     std::shared_ptr<Texture> knob_;

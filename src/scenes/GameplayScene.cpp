@@ -1,6 +1,7 @@
 // The gameplay scene: the catalogue puzzle stored as "SelectedLevel", cut from its picture while
 // the scene loads (only that one; the others stay unmade), and the play screen around it.
 #include <algorithm>
+#include <chrono>
 
 #include "control/PuzzleHandler.hpp"
 #include "generation/PuzzleGenerator_Runtime.hpp"
@@ -8,8 +9,11 @@
 #include "scenes/GameAssets.hpp"
 #include "scenes/GameplayRig.hpp"
 #include "scenes/PlayComponents.hpp"
+#include "scenes/UiKit.hpp"
 
 namespace tessaro::scenes {
+
+using namespace ui;
 
 SceneBuildRoutine BuildGameplay(World& world) {
     GameAssets& assets = GameAssets::Of(world);
@@ -23,7 +27,14 @@ SceneBuildRoutine BuildGameplay(World& world) {
     PuzzleHandler& handler = handlerObject.AddComponent<PuzzleHandler>();
     co_yield 0.02f;
 
-    std::shared_ptr<Texture> picture = entry ? assets.Picture(entry->picture) : nullptr;
+    // The picture is read and decoded over the frames of the loading screen.
+    std::shared_ptr<Texture> picture;
+    PictureError pictureError;
+    if (entry) {
+        std::shared_ptr<PictureRequest> load = assets.PictureLoad(entry->picture);
+        while (!load->Step(std::chrono::milliseconds(8))) co_yield 0.02f + 0.13f * load->progress();
+        picture = assets.Picture(entry->picture, &pictureError);
+    }
     co_yield 0.15f;
 
     PuzzleController* puzzle = nullptr;
@@ -74,6 +85,23 @@ SceneBuildRoutine BuildGameplay(World& world) {
     }
     handler.puzzlesObj[static_cast<size_t>(selected)] = puzzle;
     handler.puzzleRenderers[static_cast<size_t>(selected)] = background;
+
+    // A puzzle whose picture could not be opened: say why, and offer the way back.
+    if (entry && !puzzle) {
+        const std::string why = pictureError ? pictureError.text : "its picture could not be cut into pieces";
+        Image& shade = MakeShade(rig.canvas->transform(), "PictureProblem", {0.03f, 0.06f, 0.09f, 0.92f});
+        Image& panel = MakePanel(shade.sceneObject().transform(), "Panel",
+                                 {{0.5f, 0.5f}, {0.f, 0.f}, {680.f, 420.f}}, palette::kPanel, 28);
+        Transform& p = panel.sceneObject().transform();
+        MakeLabel(p, "Title", "This puzzle cannot be played", {{0.5f, 1.f}, {0.f, -60.f}, {620.f, 60.f}}, 34,
+                  TextAnchor::MiddleCenter, palette::kText, true);
+        MakeLabel(p, "Reason", "The picture of \"" + entry->title + "\" could not be opened:<br>" + why,
+                  {{0.5f, 0.5f}, {0.f, 10.f}, {620.f, 180.f}}, 22, TextAnchor::MiddleCenter, palette::kMuted);
+        MakeButton(p, "Menu", "Back to the menu", {{0.5f, 0.f}, {0.f, 70.f}, {340.f, 80.f}}, palette::kGood,
+                   30)
+            .onClick.AddListener(game, &GameController::LoadLevel, kMainMenuScene);
+        shade.sceneObject().transform().SetAsLastSibling();
+    }
 
     rig.records->puzzleName = entry ? entry->name : std::string();
     rig.records->selectedLevel = selected;

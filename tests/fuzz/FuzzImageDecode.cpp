@@ -1,23 +1,31 @@
-// Bytes as the web client hands them to the decoder: any download must decode or be refused.
+// Bytes as a file or a download hands them to the picture decoders (libpng, libjpeg-turbo): any
+// input must decode within the limits or be refused with a reason. The limits are small here, so
+// that scaling while decoding is exercised on small inputs too.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
-#include "platform/Texture.hpp"
-#include "platform/web/ImageDecoder.hpp"
+#include "platform/PictureDecoder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    auto texture = tessaro::DecodeImage(std::span<const std::uint8_t>(data, size), &error);
+    const std::span<const std::uint8_t> bytes(data, size);
+    // The first byte picks the limits: full size, or a target of a few thousand pixels.
+    tessaro::DecodeLimits limits;
+    limits.maxPixels = 1 << 22;
+    if (size > 0 && (data[0] & 1)) limits.targetPixels = 4096;
+    tessaro::PictureDecoder decoder(bytes, limits);
+    while (!decoder.Step(std::chrono::milliseconds(1))) {
+    }
+    auto texture = decoder.TakeTexture();
     if (texture) {
-        if (texture->width() <= 0 || texture->height() <= 0 ||
-            texture->width() > tessaro::Texture::kMaxSide || texture->height() > tessaro::Texture::kMaxSide)
+        const std::int64_t pixels = static_cast<std::int64_t>(texture->width()) * texture->height();
+        if (texture->width() <= 0 || texture->height() <= 0 || pixels > limits.targetPixels ||
+            texture->width() > limits.maxSide || texture->height() > limits.maxSide)
             __builtin_trap();
-        if (texture->data().size() !=
-            static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height()))
-            __builtin_trap();
-    } else if (error.empty()) {
+        if (texture->data().size() != static_cast<std::size_t>(pixels)) __builtin_trap();
+        if (decoder.error()) __builtin_trap();
+    } else if (decoder.error().text.empty()) {
         __builtin_trap();  // a refusal always says why
     }
     return 0;

@@ -418,13 +418,17 @@ TEST_F(GeneratorTest, PicturesComeFromAddresses) {
         "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for local)");
     EXPECT_EQ(log[2].text, "HTTP/1.1 404 Not Found");
     EXPECT_FALSE(gen.puzzle);
+    // The failure is also a value the caller acts on.
+    EXPECT_EQ(gen.loadError().kind, PictureErrorKind::Http);
+    EXPECT_EQ(gen.loadError().text, "HTTP/1.1 404 Not Found");
 
     // Bytes that are no picture: one clear warning, no puzzle.
     hw.world().log.ClearCaptured();
     gen.CreateFromExternalImage(server.Url("/notes.png"));
     ASSERT_TRUE(hw.StepUntilWithin([&] { return !hw.logEntries().empty(); }));
     EXPECT_EQ(hw.logEntries()[0].level, LogLevel::Warning);
-    EXPECT_NE(hw.logEntries()[0].text.find("is not a picture that can be cut: Not a PNG or JPEG image"),
+    EXPECT_NE(hw.logEntries()[0].text.find(
+                  "is not a picture that can be opened: The file is not a PNG or JPEG picture"),
               std::string::npos)
         << hw.logEntries()[0].text;
     EXPECT_FALSE(gen.puzzle);

@@ -34,6 +34,18 @@ class ImageFilesTest : public ImagingTest {
             if (n.size() > 4 && n.substr(n.size() - 4) == ".png") names.push_back(n);
         return names;
     }
+    // Asks for the address frame after frame until the request has failed.
+    void WaitForFailure(const std::string& address) {
+        ASSERT_EQ(TU::LoadTexture(address), nullptr);
+        bool failed = false;
+        ASSERT_TRUE(headless.StepUntilWithin([&] {
+            if (failed) return true;
+            log().ClearCaptured();
+            EXPECT_EQ(TU::LoadTexture(address), nullptr);
+            failed = !Logged(LogLevel::Info, "is still downloading");
+            return failed;
+        }));
+    }
     // The three lines of a failed load, in order, with the given reason in the third.
     void ExpectLoadFailure(const std::string& path, const std::string& reason) {
         const auto& entries = headless.logEntries();
@@ -131,24 +143,45 @@ TEST_F(ImageFilesTest, FailedLoadsLogTheThreeLines) {
     struct Case {
         std::string path, reason;
     };
+    // Sources that cannot be read: the three lines.
     const Case cases[] = {
         {FileAddress("missing.png"), "No such file or directory"},
-        {FileAddress("notes.png"), "Not a PNG or JPEG image"},
-        {FileAddress("wide.png"), "is 16385x1 pixels; the largest side loaded is 16384"},
-        {FileAddress("damaged.png"), "a chunk runs past the end of the file"},
-        {"file://" + folder(), "Couldn't read"},
-        {"ftp://example.com/a.png", "neither an http:// nor a file:// beginning"},
-        {"pictures/a.png", "neither an http:// nor a file:// beginning"},
+        {"file://" + folder(), "is a folder, not a file"},
+        {"ftp://example.com/a.png", "is not a picture address"},
+        {"pictures/a.png", "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(TU::LoadTexture(c.path), nullptr);
         ExpectLoadFailure(c.path, c.reason);
     }
+    // Bytes that are no picture: one warning that says what is wrong with them.
+    const Case pictures[] = {
+        {FileAddress("notes.png"), "The file is not a PNG or JPEG picture"},
+        {FileAddress("damaged.png"), "a chunk runs past the end of the file"},
+    };
+    for (const Case& c : pictures) {
+        SCOPED_TRACE(c.path);
+        log().ClearCaptured();
+        EXPECT_EQ(TU::LoadTexture(c.path), nullptr);
+        ASSERT_EQ(headless.logEntries().size(), 1u);
+        EXPECT_EQ(headless.logEntries()[0].level, LogLevel::Warning);
+        EXPECT_EQ(headless.logEntries()[0].text.rfind(
+                      "The file at " + c.path + " is not a picture that can be opened: ", 0),
+                  0u);
+        EXPECT_NE(headless.logEntries()[0].text.find(c.reason), std::string::npos)
+            << headless.logEntries()[0].text;
+    }
+    // A side over the largest texture is scaled down while it is decoded, not refused.
+    auto wide = TU::LoadTexture(FileAddress("wide.png"));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width(), 8193);
+    EXPECT_EQ(wide->height(), 1);
 }
 
 #if TESSARO_IMAGING_HAS_WEB
-// http addresses load through the web client before LoadTexture returns.
+// http addresses load through the picture loader over the frames: LoadTexture never waits for the
+// network; the first call starts the download, and a call once it is done returns the picture.
 TEST_F(ImageFilesTest, DownloadsLoadAndFailuresLogTheThreeLines) {
     auto source = MakeTexture(4, 3, RandomPixels(12, 13));
     ASSERT_TRUE(TU::SaveAsPNG(source, "remote"));
@@ -161,22 +194,29 @@ TEST_F(ImageFilesTest, DownloadsLoadAndFailuresLogTheThreeLines) {
         ASSERT_NE(server.port(), 0);
         closedPort = server.port();
 
-        auto loaded = TU::LoadTexture(server.Address("/pics/remote.png"));
-        ASSERT_TRUE(loaded);
+        const std::string address = server.Address("/pics/remote.png");
+        EXPECT_EQ(TU::LoadTexture(address), nullptr) << "not there yet";
+        EXPECT_TRUE(Logged(LogLevel::Info, "is still downloading"));
+        std::shared_ptr<Texture> loaded;
+        ASSERT_TRUE(headless.StepUntilWithin([&] {
+            if (!loaded) loaded = TU::LoadTexture(address);
+            return loaded != nullptr;
+        }));
         EXPECT_EQ(loaded->data(), source->data());
         EXPECT_EQ(loaded->name, "remote");
 
         const std::string missing = server.Address("/nothing.png");
-        EXPECT_EQ(TU::LoadTexture(missing), nullptr);
+        WaitForFailure(missing);
         ExpectLoadFailure(missing, "404");
 
         const std::string broken = server.Address("/broken.png");
-        EXPECT_EQ(TU::LoadTexture(broken), nullptr);
-        ExpectLoadFailure(broken, "");
+        WaitForFailure(broken);
+        EXPECT_TRUE(
+            Logged(LogLevel::Warning, "The file at " + broken + " is not a picture that can be opened"));
     }
     // Nothing listens there any more: a network error.
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort) + "/remote.png";
-    EXPECT_EQ(TU::LoadTexture(refused), nullptr);
+    WaitForFailure(refused);
     ExpectLoadFailure(refused, "");
     EXPECT_FALSE(headless.logEntries().back().text.empty());
 }

@@ -2,6 +2,7 @@
 // spends memory on it. (Downloads over the size cap or past their timeout, and pictures with a side
 // over Texture::kMaxSide, are covered with the web client and the image functions.)
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,12 +50,29 @@ TEST(Limits, ACatalogueFileOverItsSizeIsNotReadAndTheLogSaysWhy) {
     EXPECT_TRUE(hw.LogContains(LogLevel::Warning, message));
 }
 
+// Only a regular file is read as a catalogue: a named pipe would hold the game until somebody
+// writes into it, and a folder has no size to read.
+TEST(Limits, ACatalogueThatIsNoRegularFileIsRefusedWithItsKind) {
+    HeadlessWorld hw;
+    const std::string fifo = hw.dataFolder() + "/pipe.json", folder = hw.dataFolder() + "/folder.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    for (const auto& [path, kind] : {std::pair{fifo, "a named pipe (FIFO)"}, std::pair{folder, "a folder"}}) {
+        const scenes::Catalogue c = scenes::LoadCatalogue(path);
+        EXPECT_TRUE(c.entries.empty());
+        ASSERT_EQ(c.problems.size(), 1u);
+        EXPECT_EQ(c.problems[0], path + ": the catalogue cannot be read (" + path + " is " + kind +
+                                     ", not a file); no puzzles are available");
+        EXPECT_EQ(c.problems[0].find("9223372036854775807"), std::string::npos);
+    }
+}
+
 TEST(Limits, APictureFileOverItsSizeIsRefusedBeforeItIsRead) {
     HeadlessWorld hw;
     const std::string path = SparseFile(hw.dataFolder(), "huge.jpg", (64u << 20) + 1);
     std::string error;
     EXPECT_FALSE(scenes::GameAssets::LoadImageFile(path, &error));
-    EXPECT_EQ(error, path + " is larger than 64 MiB");
+    EXPECT_EQ(error, path + " is 67108865 bytes, more than the limit of 67108864");
 }
 
 }  // namespace

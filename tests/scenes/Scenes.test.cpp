@@ -2,12 +2,16 @@
 // no warning or error in the log, and the pieces of each screen where the game expects them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "HeadlessWorld.hpp"
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "frontend/MainMenu.hpp"
 #include "platform/audio/RecordingAudioDevice.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/Catalogue.hpp"
 #include "scenes/GameAssets.hpp"
@@ -119,4 +123,43 @@ TEST(Scenes, TheHintButtonChimesWhereOtherButtonsClick) {
     press("Pause");
     EXPECT_EQ(audio.PlayCount("click"), 1);
     EXPECT_EQ(audio.PlayCount("hint"), 1);
+}
+
+// A catalogue puzzle whose picture cannot be opened shows why, with the way back to the menu,
+// instead of an empty table.
+TEST(Scenes, APuzzleWhosePictureFailsSaysWhyAndLeadsBackToTheMenu) {
+    struct Case {
+        const char* picture;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"pictures/missing.jpg", "No such file or directory"},
+                          Case{"pictures/notes.jpg", "The file is not a PNG or JPEG picture"}}) {
+        SCOPED_TRACE(c.picture);
+        test::HeadlessWorld hw{test::HeadlessOptions{1280, 720}};
+        World& world = hw.world();
+        const std::string assets = hw.dataFolder() + "/assets";
+        std::filesystem::create_directories(assets + "/pictures");
+        std::ofstream(assets + "/pictures/notes.jpg") << "not a picture";
+        std::ofstream(assets + "/catalogue.json")
+            << R"({"puzzles": [{"name": "broken", "title": "Broken", "picture": ")" << c.picture << R"("}]})";
+        world.app.SetAssetsFolder(assets);
+        scenes::RegisterScenes(world);
+        world.scenes().LoadSceneNow(scenes::kGameplayScene);
+        hw.Step(3);
+
+        SceneObject* problem = world.Find("PictureProblem");
+        ASSERT_NE(problem, nullptr);
+        EXPECT_TRUE(problem->activeInHierarchy());
+        SceneObject* reason = world.Find("Reason");
+        ASSERT_NE(reason, nullptr);
+        const std::string text = reason->GetComponent<Label>()->text;
+        EXPECT_NE(text.find("Broken"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+
+        SceneObject* menu = world.Find("Menu");
+        ASSERT_NE(menu, nullptr);
+        menu->GetComponent<Button>()->onClick.Invoke();
+        ASSERT_TRUE(
+            hw.StepUntilWithin([&] { return world.scenes().activeBuildIndex() == scenes::kMainMenuScene; }));
+    }
 }
