@@ -1,6 +1,7 @@
 #include "frontend/DialogBox.hpp"
 
 #include "frontend/StoreLinks.hpp"
+#include "platform/Assert.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
 #include "platform/ui/CloneRemap.hpp"
@@ -19,7 +20,7 @@ void SetAnchoredX(SceneObject& object, float x) {
 template <class T>
 T* DialogBox::Need(const Ref<T>& ref, const char* field) {
     T* target = ref.get();
-    if (!target) world().log.Warning(std::string("DialogBox: the pop-up has no ") + field, &sceneObject());
+    TESSARO_ASSERT(target, std::string("DialogBox: the pop-up has no ") + field);
     return target;
 }
 

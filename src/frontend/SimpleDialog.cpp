@@ -1,5 +1,6 @@
 #include "frontend/SimpleDialog.hpp"
 
+#include "platform/Assert.hpp"
 #include "platform/World.hpp"
 #include "platform/ui/CloneRemap.hpp"
 #include "platform/ui/TextLayout.hpp"
@@ -93,10 +94,7 @@ void SimpleDialog::NextMessage() {
 }
 
 void SimpleDialog::GoToMessage(int id) {
-    if (id < 0) {
-        world().log.Warning("SimpleDialog: there is no message " + std::to_string(id), &sceneObject());
-        return;
-    }
+    TESSARO_ASSERT(id >= 0, "SimpleDialog: there is no message " + std::to_string(id));
     currentMessage = id - 1;
     NextMessage();
 }

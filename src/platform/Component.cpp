@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Assert.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
 
@@ -110,10 +111,7 @@ void Component::RegisterInvokable(std::string name, std::function<void()> fn) {
 
 void Component::Invoke(const std::string& name, float delaySeconds) {
     auto it = invokables_.find(name);
-    if (it == invokables_.end()) {
-        world().log.Warning("Invoke: no method named " + name + " on " + this->name(), owner_);
-        return;
-    }
+    TESSARO_ASSERT(it != invokables_.end(), "Invoke: no method named " + name + " on " + this->name());
     Invoke(name, delaySeconds, it->second);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Ref<T>: a reference to a scene object, component or transform that turns empty when its target is
 // destroyed. Fields of components that point at things another component may destroy are Refs.
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+
+#include "platform/Assert.hpp"
 
 namespace tessaro {
 
@@ -38,7 +39,7 @@ class Ref {
     T* get() const { return (target_ && !life_.expired()) ? target_ : nullptr; }
     T* operator->() const {
         T* t = get();
-        assert(t && "Ref used after its target was destroyed");
+        TESSARO_ASSERT(t, "a Ref used after its target was destroyed, or never set");
         return t;
     }
     T& operator*() const { return *operator->(); }

@@ -1,9 +1,9 @@
 #include "platform/World.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <unordered_set>
 
+#include "platform/Assert.hpp"
 #include "platform/Camera.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/Drawable.hpp"
@@ -26,7 +26,7 @@ void DebugDraw::AddBox(const Box3& box, ColorRGBA color) {
 }
 
 World::World(WorldOptions options) {
-    assert(!gCurrent && "only one World at a time");
+    TESSARO_ASSERT(!gCurrent, "only one World at a time");
     gCurrent = this;
     app.identifier_ = options.applicationId;
     app.dataFolder_ = options.dataFolder.empty() ? Application::DefaultDataFolder(options.applicationId)
@@ -51,7 +51,7 @@ World::~World() {
 }
 
 World& World::Get() {
-    assert(gCurrent && "no World exists");
+    TESSARO_ASSERT(gCurrent, "no World exists");
     return *gCurrent;
 }
 

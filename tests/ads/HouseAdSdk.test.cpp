@@ -29,6 +29,16 @@ class InputProbe : public Component {
     }
 };
 
+HouseAdSettings TestSettings() {
+    HouseAdSettings s;
+    s.loadDelaySeconds = 0.5f;
+    s.rewardedVideoSeconds = 5.f;
+    s.interstitialFirstSeconds = 0.f;  // no caps here; their own test sets them
+    s.interstitialIntervalSeconds = 0.f;
+    s.catalogue = {{"Lighthouse", nullptr, ColorRGBA::Blue()}, {"Meadow", nullptr, ColorRGBA::Green()}};
+    return s;
+}
+
 class HouseAdSdkTest : public ::testing::Test {
   protected:
     HouseAdSdkTest() : sdk(InstallHouseAds(hw.world(), Settings())) {
@@ -59,15 +69,7 @@ class HouseAdSdkTest : public ::testing::Test {
             [this](const AdSdkPlacement& p) { events.push_back("rewarded:" + p.rewardName); }));
     }
 
-    static HouseAdSettings Settings() {
-        HouseAdSettings s;
-        s.loadDelaySeconds = 0.5f;
-        s.rewardedVideoSeconds = 5.f;
-        s.interstitialFirstSeconds = 0.f;  // no caps here; their own test sets them
-        s.interstitialIntervalSeconds = 0.f;
-        s.catalogue = {{"Lighthouse", nullptr, ColorRGBA::Blue()}, {"Meadow", nullptr, ColorRGBA::Green()}};
-        return s;
-    }
+    static HouseAdSettings Settings() { return TestSettings(); }
 
     // Events since the last call.
     std::vector<std::string> Take() { return std::exchange(events, {}); }
@@ -109,7 +111,8 @@ class HouseAdSdkTest : public ::testing::Test {
 
 using Events = std::vector<std::string>;
 
-TEST_F(HouseAdSdkTest, AnInterstitialLoadEndsAfterTheDelayInReadinessOrInTheConfiguredFailure) {
+// One world a case (only one world exists at a time), so not the fixture.
+TEST(HouseAdSdkLoads, AnInterstitialLoadEndsAfterTheDelayInReadinessOrInTheConfiguredFailure) {
     struct Case {
         const char* name;
         const char* key;
@@ -126,7 +129,7 @@ TEST_F(HouseAdSdkTest, AnInterstitialLoadEndsAfterTheDelayInReadinessOrInTheConf
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeadlessWorld local;
-        HouseAdSettings s = Settings();
+        HouseAdSettings s = TestSettings();
         s.noFill = c.noFill;
         s.failNextLoads = c.failNextLoads;
         HouseAdSdk& house = InstallHouseAds(local.world(), s);

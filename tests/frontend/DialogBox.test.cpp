@@ -225,12 +225,15 @@ TEST_F(DialogBoxTest, ACopyOfAStartedPopUpRunsItsHandlerOnce) {
     EXPECT_FALSE(world().Find("RateUsPopUp"));
 }
 
-TEST_F(DialogBoxTest, ATemplateWithoutButtonsWarnsInsteadOfCrashing) {
+// A template without its buttons is a mistake in the scene's code, found at its first use.
+TEST_F(DialogBoxTest, ATemplateWithoutButtonsStopsTheProgramAndNamesTheMissingPart) {
     PopUp p = MakePopUp(world(), &canvas->transform(), false);
-    p.box->SetPopUpDetails("Broken", "Heading", "Yes", "No", "Body", nullptr, "");
-    hw.Step();
-    EXPECT_EQ(p.heading->text, "Heading");
-    EXPECT_TRUE(hw.LogContains(LogLevel::Warning, "DialogBox: the pop-up has no positiveButton"));
+    EXPECT_DEATH(
+        {
+            p.box->SetPopUpDetails("Broken", "Heading", "Yes", "No", "Body", nullptr, "");
+            hw.Step();
+        },
+        "DialogBox: the pop-up has no positiveButton");
 }
 
 }  // namespace

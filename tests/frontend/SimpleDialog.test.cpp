@@ -182,9 +182,8 @@ TEST_F(SimpleDialogTest, GoToMessageAndSkipDialog) {
     EXPECT_TRUE(dialog->ended());
     EXPECT_FLOAT_EQ(world().time.timeScale(), 1.f);
 
-    dialog->GoToMessage(-1);  // no such message: nothing moves
-    EXPECT_TRUE(dialog->ended());
-    EXPECT_TRUE(hw.LogContains(LogLevel::Warning, "SimpleDialog: there is no message -1"));
+    // A negative id is a wiring error in the scene: it stops the program, in every build.
+    EXPECT_DEATH(dialog->GoToMessage(-1), "SimpleDialog: there is no message -1");
 }
 
 TEST_F(SimpleDialogTest, AnEmptyDialogEndsAtOnceAndUnpauses) {

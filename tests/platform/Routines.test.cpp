@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessWorld.hpp"
+#include "platform/Assert.hpp"
+#include "platform/Ref.hpp"
+#include "platform/SceneObject.hpp"
 
 using namespace tessaro;
 using tessaro::test::HeadlessWorld;
@@ -115,6 +118,18 @@ TEST(Routines, DelayedCallsByNameAndCancel) {
     h.CancelInvoke("ShowHint");
     hw.StepSeconds(2.f);
     EXPECT_EQ(hits, 1);
-    h.Invoke("Missing", 0.f);
-    EXPECT_TRUE(hw.LogContains(LogLevel::Warning, "Missing"));
+    // A name nothing registered is a typo in the caller: it stops the program, in every build.
+    EXPECT_DEATH(h.Invoke("Missing", 0.f), "Invoke: no method named Missing on h");
+}
+
+// The program's own checks stay on in the builds players get, where assert() is compiled out.
+TEST(ProgrammerErrors, StopTheProgramInEveryBuildType) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "meant for a build with NDEBUG (RelWithDebInfo, Release)";
+#endif
+    EXPECT_DEATH(TESSARO_ASSERT(1 + 1 == 3, "arithmetic broke"), "programmer error: arithmetic broke");
+    HeadlessWorld hw;
+    EXPECT_DEATH({ HeadlessWorld second; }, "only one World at a time");
+    Ref<SceneObject> never;
+    EXPECT_DEATH(static_cast<void>(never->name()), "Ref used after its target was destroyed");
 }
