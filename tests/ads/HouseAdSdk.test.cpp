@@ -227,9 +227,14 @@ TEST(HouseAdCaps, AnInterstitialIsReadyNoSoonerThanTheCapsAllow) {
     hw.StepSeconds(1.f);
     EXPECT_TRUE(sdk.IsInterstitialReady());
     EXPECT_EQ(ready, 2);
+}
 
-    // A failing load still fails at once, cap or not.
+TEST(HouseAdCaps, AFailingLoadFailsAtOnceCapOrNot) {
     HeadlessWorld other;
+    HouseAdSettings s;
+    s.loadDelaySeconds = 0.5f;
+    s.interstitialFirstSeconds = 20.f;
+    s.interstitialIntervalSeconds = 30.f;
     s.noFill = true;
     HouseAdSdk& empty = InstallHouseAds(other.world(), s);
     int failed = 0;
