@@ -39,6 +39,10 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
             }
             currentObject = heldObject;
             currentObjectTransform = &heldObject->transform();
+            // A piece still gliding to its scatter spot is the player's now.
+            if (PuzzlePieceGroup* g = currentGroup.get())
+                for (PuzzlePiece* m : g->puzzlePieces) m->StopGlide();
+            piece.StopGlide();
             if (currentGroup) {
                 pieceCenterOffset = Vec3(0.f);
             } else {

@@ -33,8 +33,10 @@ Vec2 PuzzlePiece::GetPieceCenterOffset() const {
 
 FrameRoutine PuzzlePiece::Move(Vec3 _targetPosition, bool _inLocalSpace, float _movementTime) {
     targetPosition = _targetPosition;
+    const unsigned stops = glidesStopped_;
     Vec3 velocity(0.f);
     for (;;) {
+        if (glidesStopped_ != stops) co_return;  // picked up or joined: the piece stays
         Transform* t = transform.get();
         if (!t) co_return;  // the piece's object went away
         const Vec3 current = _inLocalSpace ? t->localPosition() : t->position();

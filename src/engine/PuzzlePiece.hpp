@@ -41,8 +41,15 @@ class PuzzlePiece {
     // where it is (the table is not rebuilt) while the glide runs.
     FrameRoutine Move(Vec3 _targetPosition, bool _inLocalSpace, float _movementTime);
 
+    // Ends every glide of this piece that runs now, leaving the piece where it is: a piece picked
+    // up or joined to a group is no longer carried toward a glide's target. Later glides run.
+    void StopGlide() { ++glidesStopped_; }
+
     // Gives the piece its home look: hides the shadow (child 0) and sets the assembled material.
     void Assemble();
+
+  private:
+    unsigned glidesStopped_ = 0;  // counts StopGlide calls; a glide ends when it sees a new one
 };
 
 }  // namespace tessaro

@@ -169,6 +169,8 @@ void PuzzlePieceGroup::RecalculateCenterAndTransformGroup() {
         else
             t->SetPosition(worldPositions[i]);
         ++i;
+        // A member that was still gliding would leave the group's placement.
+        p->StopGlide();
         t->SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));
         const Vec3 lp = t->localPosition();
         t->SetLocalPosition({lp.x, lp.y, kMemberDepth});

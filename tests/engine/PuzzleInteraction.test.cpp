@@ -1,4 +1,6 @@
 // The interaction state machine: pick, follow, turn, tilt, release, join, send home.
+#include <functional>
+
 #include "PuzzleTestKit.hpp"
 
 using namespace tessaro;
@@ -359,4 +361,73 @@ TEST_F(PuzzleInteraction, InvertedRulesNeverGroupWhicheverComesFirstTheFlagOrPre
         for (int id = 0; id < 9; ++id) EXPECT_EQ(T(p, id).parent(), &p.transform()) << "piece " << id;
         p.sceneObject().SetActive(false);
     }
+}
+
+TEST_F(PuzzleInteraction, APickEndsTheScatterGlideAndThePieceStaysWhereItIsDropped) {
+    struct Case {
+        const char* what;
+        std::function<void(PuzzleController&)> scatter;
+    };
+    const Case cases[] = {
+        {"the first scatter", [](PuzzleController& p) { p.DecomposePuzzle(); }},
+        {"scattered again after a reset",
+         [](PuzzleController& p) {
+             p.DecomposePuzzle();
+             p.ResetProgress("Puzzle_Test");
+             p.DecomposePuzzle();
+         }},
+        {"a shuffle of scattered pieces",
+         [this](PuzzleController& p) {
+             p.movementTime = 0.02f;
+             p.DecomposePuzzle();
+             hw.StepSeconds(1.f);
+             p.movementTime = 2.f;
+             p.scatterSeed = 7;  // a new layout
+             p.ShufflePuzzle();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleController& p = MakePuzzle(2, 1);
+        p.dragTiltSpeed = 0.f;
+        p.movementTime = 2.f;  // slow glides, still under way at the pick
+        hw.Step();
+        c.scatter(p);
+        hw.Step();
+        ASSERT_GT(p.runningRoutineCount(), 0);
+        const int id = p.GetMovedPieces().back();
+        Vec3 pointer = Centre(p, id);
+        ASSERT_EQ(p.ProcessPuzzle(pointer, true, 0.f), PuzzleState::DragPiece);
+        for (int i = 0; i < 6; ++i) {
+            hw.Step();
+            EXPECT_TRUE(Near(Vec3(Vec2(Centre(p, id)), 0), Vec3(Vec2(pointer), 0))) << "frame " << i;
+            pointer += Vec3(0.f, -1.f, 0.f);
+            p.ProcessPuzzle(pointer, true, 0.f);
+        }
+        p.ProcessPuzzle(pointer, false, 0.f);
+        const Vec3 dropped = T(p, id).position();
+        hw.StepSeconds(3.f);
+        EXPECT_TRUE(Near(T(p, id).position(), dropped));
+        p.sceneObject().SetActive(false);
+    }
+}
+
+TEST_F(PuzzleInteraction, APieceJoinedWhileItsGlideRunsStaysInItsGroup) {
+    PuzzleController& p = MakePuzzle(2, 1);
+    hw.Step();
+    Loosen(p, 0, {-5, 3, 0});
+    Loosen(p, 1, {-2, 3, 0});
+    p.MovePiece(1, {6, 3, 0}, false, 2.f);  // piece 1 sets off on a long glide
+    hw.Step();
+    // Piece 0 is dropped against piece 1 where it is now, overlapping it a little, and joins it.
+    const Vec3 spot = T(p, 1).position() + Vec3(-0.9f, 0, 0);
+    p.ProcessPuzzle(Centre(p, 0), true, 0.f);
+    hw.Step();
+    p.ProcessPuzzle(spot + Vec3(0.5f, -0.5f, 0), false, 0.f);
+    ASSERT_EQ(T(p, 0).parent(), T(p, 1).parent());
+    ASSERT_NE(T(p, 1).parent(), &p.transform());
+    const Vec3 joined = T(p, 1).position();
+    hw.StepSeconds(3.f);
+    EXPECT_TRUE(Near(T(p, 1).position(), joined));
+    EXPECT_TRUE(Near(T(p, 1).position() - T(p, 0).position(), {1, 0, 0}));
 }

@@ -137,6 +137,42 @@ TEST_F(PuzzleModel, GlideTimeFollowsTheDefaultAndNearTargetsEndInTheFirstStep) {
     EXPECT_TRUE(Near(T(p, 0).position(), {3.05f, 3.05f, 0}, 1e-6f));
 }
 
+TEST_F(PuzzleModel, GlideStepsAreTheDampedSpringThatNeverPassesItsTarget) {
+    PuzzleController& p = MakePuzzle(1, 1);
+    hw.Step();
+    Loosen(p, 0, {0, 0, 0});
+    // Smoothing time 0.05 s at 60 frames a second: omega 40, the spring's factor 1 / 1.9496.
+    p.MovePiece(0, {10, 0, 0}, false, 0.05f);
+    const float expected[] = {1.451368f, 3.861355f, 5.951773f};
+    for (float x : expected) {
+        EXPECT_NEAR(T(p, 0).position().x, x, 1e-4f);
+        hw.Step();
+    }
+    // Retargeted just ahead while it moves fast, the piece stops there instead of running past.
+    const float ahead = T(p, 0).position().x + 0.5f;
+    p.MovePiece(0, {ahead, 0, 0}, false, 0.05f);
+    float furthest = 0.f;
+    for (int i = 0; i < 30; ++i) {
+        furthest = std::max(furthest, T(p, 0).position().x);
+        hw.Step();
+    }
+    EXPECT_LE(furthest, ahead + 1e-5f);
+    EXPECT_NEAR(T(p, 0).position().x, ahead, 1e-6f);
+}
+
+TEST_F(PuzzleModel, PrepareStopsTheGlidesOfTheOldTable) {
+    PuzzleController& p = MakePuzzle(2, 2);
+    hw.Step();
+    p.MovePiece(3, {8, 8, 0}, false, 1.f);
+    hw.Step();
+    ASSERT_GT(p.runningRoutineCount(), 0);
+    T(p, 3).SetLocalPosition({1, -1, 0});  // back home, for a new table
+    p.Prepare();
+    EXPECT_EQ(p.runningRoutineCount(), 0);
+    hw.StepSeconds(1.f);
+    EXPECT_TRUE(Near(T(p, 3).localPosition(), {1, -1, 0}));
+}
+
 TEST_F(PuzzleModel, ANewerGlideRetargetsARunningOne) {
     PuzzleController& p = MakePuzzle(1, 1);
     hw.Step();
