@@ -118,7 +118,8 @@ void GameController::RemoveRewardListener() {
 void GameController::ShowHint() {
     PuzzleController* p = puzzle.get();
     if (gameFinished_ || remainingHints_ == 0 || !p) return;
-    p->ReturnPiece(-1, -1.f);
+    // Spent only when a piece goes home (none can while every loose piece lies in a group).
+    if (p->ReturnPiece(-1, -1.f) < 0) return;
     --remainingHints_;
     if (Label* label = hintCounterUI.get()) {
         if (remainingHints_ == 0) ShowHintControl();

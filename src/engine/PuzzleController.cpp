@@ -175,11 +175,15 @@ void PuzzleController::MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSp
     }
 }
 
-void PuzzleController::ReturnPiece(int _id, float _movementTime) {
-    if (_id >= static_cast<int>(pieces.size())) return;
+int PuzzleController::ReturnPiece(int _id, float _movementTime) {
+    if (_id >= static_cast<int>(pieces.size())) return -1;
     if (_id < 0) {
-        const std::vector<int>& candidates = GroupsOn() ? ungroupedPieces : movedPieces;
-        if (candidates.empty()) return;
+        // The piece in the player's hand is not theirs to take: it would count as home while held.
+        const int held = currentObject ? currentPiece : -1;
+        std::vector<int> candidates;
+        for (int id : GroupsOn() ? ungroupedPieces : movedPieces)
+            if (id != held) candidates.push_back(id);
+        if (candidates.empty()) return -1;
         _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
@@ -189,6 +193,7 @@ void PuzzleController::ReturnPiece(int _id, float _movementTime) {
     if (randomizeRotation)
         if (Transform* t = piece.transform.get()) t->SetLocalRotation(piece.startRotation);
     MovePiece(_id, piece.startPosition, true, _movementTime);
+    return _id;
 }
 
 void PuzzleController::OnCloned(const CloneMap& map) {

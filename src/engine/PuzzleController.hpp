@@ -100,8 +100,9 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // Moves one piece at once (time 0) or by a glide (a negative time means movementTime) and
     // keeps the lists: the home position makes it home at once, any other target makes it loose.
     void MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSpace, float _movementTime = -1.f);
-    // Sends one piece home; a negative id picks a random loose ungrouped piece (a hint).
-    void ReturnPiece(int _id, float _movementTime = -1.f);
+    // Sends one piece home; a negative id picks a random loose ungrouped piece that is not held
+    // (a hint). Returns the id of the piece sent home, -1 when none went.
+    int ReturnPiece(int _id, float _movementTime = -1.f);
 
     // --- Interaction (once per frame while a game runs) ---
     // `_pointerPosition` in world units (x, y used); `_dragInput` while pressed for dragging;

@@ -184,6 +184,12 @@ void PuzzleController::ResetProgress(const std::string& _saveKey) {
     for (PuzzlePiece& p : pieces) {
         Transform* t = p.transform.get();
         if (!t) continue;
+        // Every piece goes home, so no group is left.
+        if (Transform* parent = t->parent(); parent && parent != &root)
+            if (PuzzlePieceGroup* group = parent->sceneObject().GetComponent<PuzzlePieceGroup>()) {
+                group->puzzlePieces.clear();
+                world().Destroy(&group->sceneObject());
+            }
         t->SetParent(&root, true);
         t->SetLocalPosition(p.startPosition);
         t->SetLocalRotation(p.startRotation);

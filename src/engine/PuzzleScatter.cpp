@@ -106,7 +106,8 @@ void PuzzleController::NonrandomPuzzle() {
 }
 
 // A grouped piece's local space is its group's: it leaves the group first, so that its home
-// position (local to the root) means the same as for a single piece. A group left empty goes.
+// position (local to the root) means the same as for a single piece. A group of one is no group:
+// its last member lies loose under the root again, where hints can choose it. An emptied group goes.
 void PuzzleController::UngroupForReturn(PuzzlePiece& piece) {
     Transform* t = piece.transform.get();
     if (!t) return;
@@ -116,6 +117,25 @@ void PuzzleController::UngroupForReturn(PuzzlePiece& piece) {
     if (!group) return;
     t->SetParent(&transform(), true);
     std::erase(group->puzzlePieces, &piece);
+    if (group->puzzlePieces.size() == 1) {
+        PuzzlePiece& last = *group->puzzlePieces.front();
+        group->puzzlePieces.clear();
+        if (Transform* lt = last.transform.get()) {
+            lt->SetParent(&transform(), true);
+            const int id = GetPieceId(&last);
+            if (IsMoved(id) &&
+                std::find(ungroupedPieces.begin(), ungroupedPieces.end(), id) == ungroupedPieces.end())
+                ungroupedPieces.push_back(id);
+            // A hand holding the group now holds its last piece.
+            if (currentObject.get() == &group->sceneObject()) {
+                currentPiece = id;
+                currentObject = &lt->sceneObject();
+                currentObjectTransform = lt;
+                currentGroup.reset();
+                pieceCenterOffset = Vec3(last.GetPieceCenterOffset(), 0.f);
+            }
+        }
+    }
     if (group->puzzlePieces.empty()) world().Destroy(&group->sceneObject());
 }
 

@@ -162,6 +162,23 @@ TEST_F(Session, TheHintControlShowsWheneverHintsAreLeft) {
     }
 }
 
+TEST_F(Session, AHintThatMovesNoPieceIsNotSpent) {
+    GameController& gc = Start([](GameController& g) { g.hintLimit = 3; });
+    // Only two pieces stay loose, joined in one group: no loose piece is single.
+    for (int id = 2; id < 6; ++id) puzzle.ReturnPiece(id, 0.f);
+    puzzle.MovePiece(0, {-6.f, 0.f, 0.f}, false, 0.f);
+    puzzle.MovePiece(1, {-5.f, 0.f, 0.f}, false, 0.f);
+    puzzle.TryToClampAllGroups();
+    ASSERT_TRUE(puzzle.GetUngroupedPieces().empty());
+    hintLabel.text = "3";
+
+    gc.ShowHint();
+    EXPECT_EQ(gc.remainingHints(), 3);
+    EXPECT_EQ(hintLabel.text, "3");
+    EXPECT_EQ(audio.PlayCount("assemble"), 0);
+    EXPECT_EQ(Loose(), 2u);
+}
+
 TEST_F(Session, AVideoEndedWithoutItsRewardDoesNotMakeTheNextRewardPayTwice) {
     TestAdSdk& sdk = Ads();
     GameController& gc = Start([](GameController& g) { g.hintLimit = 5; });

@@ -431,3 +431,55 @@ TEST_F(PuzzleInteraction, APieceJoinedWhileItsGlideRunsStaysInItsGroup) {
     EXPECT_TRUE(Near(T(p, 1).position(), joined));
     EXPECT_TRUE(Near(T(p, 1).position() - T(p, 0).position(), {1, 0, 0}));
 }
+
+TEST_F(PuzzleInteraction, APieceThatGoesHomeOutOfAGroupOfTwoLeavesItsPartnerLooseAndOffered) {
+    struct Case {
+        const char* what;
+        bool byRelease;  // else the grouped piece is sent home directly
+    };
+    for (const Case& c :
+         {Case{"dropped in place onto a loose neighbour", true}, Case{"a grouped piece sent home", false}}) {
+        SCOPED_TRACE(c.what);
+        PuzzleController& p = MakePuzzle(2, 1);
+        hw.Step();
+        Loosen(p, 0, {-5, 3, 0});
+        Loosen(p, 1, {1.3f, 0, 0});  // near its place, not in it
+        p.CreateUngroupedPiecesList();
+        if (c.byRelease) {
+            // Released a little off its place, piece 0 joins piece 1, snapping 0.3 right of home,
+            // which is still in place: it goes home out of the fresh group.
+            p.ProcessPuzzle(Centre(p, 0), true, 0.f);
+            hw.Step();
+            EXPECT_EQ(p.ProcessPuzzle({0.85f, -0.5f, 0}, false, 0.f), PuzzleState::ReturnPiece);
+        } else {
+            Loosen(p, 0, {0.3f, 0, 0});
+            ASSERT_TRUE(PuzzlePieceGroup::MergeGroupsOrPieces(p.pieces[0], p.pieces[1], p));
+            p.UpdateUngroupedPiecesList();
+            ASSERT_TRUE(p.GetUngroupedPieces().empty());
+            EXPECT_EQ(p.ReturnPiece(0, 0.f), 0);
+        }
+        EXPECT_EQ(p.GetMovedPieces(), std::vector<int>{1});
+        EXPECT_EQ(T(p, 1).parent(), &p.transform()) << "no group of one";
+        EXPECT_TRUE(Near(T(p, 1).position(), {1.3f, 0, -0.0001f}, 1e-3f));
+        EXPECT_EQ(p.GetUngroupedPieces(), std::vector<int>{1});
+        EXPECT_EQ(p.ReturnPiece(-1, 0.f), 1) << "a hint can take it";
+        EXPECT_TRUE(p.IsAssembled());
+        p.sceneObject().SetActive(false);
+    }
+}
+
+TEST_F(PuzzleInteraction, AHintNeverTakesTheHeldPieceNorAGroupedOne) {
+    PuzzleController& p = MakePuzzle(3, 1);
+    hw.Step();
+    Loosen(p, 0, {-5, 3, 0});
+    Loosen(p, 1, {-4, 3, 0});
+    Loosen(p, 2, {-9, 3, 0});
+    p.TryToClampAllGroups();
+    ASSERT_EQ(p.GetUngroupedPieces(), std::vector<int>{2});
+    p.ProcessPuzzle(Centre(p, 2), true, 0.f);
+    EXPECT_EQ(p.ReturnPiece(-1, 0.f), -1);
+    EXPECT_EQ(p.GetMovedPieces().size(), 3u);
+    p.ProcessPuzzle(Centre(p, 2), false, 0.f);
+    EXPECT_EQ(p.ReturnPiece(-1, 0.f), 2);
+    EXPECT_EQ(p.ReturnPiece(-1, 0.f), -1) << "the rest lie in a group";
+}

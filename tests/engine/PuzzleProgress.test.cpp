@@ -109,6 +109,8 @@ TEST_F(PuzzleProgress, ResetClearsTheEntriesAndPutsEveryPieceBackInPlace) {
     Loosen(p, 1, {-4, 3, 0});
     Loosen(p, 2, {-9, 3, 0});
     p.TryToClampAllGroups();
+    SceneObject& group = Holder(p, 0);
+    ASSERT_NE(group.GetComponent<PuzzlePieceGroup>(), nullptr);
     T(p, 2).SetLocalRotation(AngleAxis(40, {0, 0, 1}));
     p.MovePiece(2, {0, 0, 0}, false, 0.5f);  // a glide still running
     p.SaveProgress("Key");
@@ -121,6 +123,7 @@ TEST_F(PuzzleProgress, ResetClearsTheEntriesAndPutsEveryPieceBackInPlace) {
     EXPECT_FALSE(prefs().HasKey("Key_Positions"));
     EXPECT_TRUE(p.IsAssembled());
     EXPECT_EQ(p.runningRoutineCount(), 0);
+    EXPECT_TRUE(group.destroyRequested()) << "no group outlives its members";
     for (int id = 0; id < 3; ++id) {
         EXPECT_EQ(T(p, id).parent(), &p.transform());
         EXPECT_TRUE(
