@@ -176,10 +176,10 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     Toggle& sound2 = MakeTextToggle(sp, "SoundSwitch", "Sounds", {{0.5f, 1.f}, {0.f, -230.f}, {360.f, 64.f}});
     music2.onValueChanged.AddListener(menu, &MainMenu::SetMusicActive);
     sound2.onValueChanged.AddListener(menu, &MainMenu::SetSoundActive);
-    music2.onValueChanged.AddListener([&music](bool on) { music.SetIsOnWithoutNotify(on); });
-    sound2.onValueChanged.AddListener([&sound](bool on) { sound.SetIsOnWithoutNotify(on); });
-    music.onValueChanged.AddListener([&music2](bool on) { music2.SetIsOnWithoutNotify(on); });
-    sound.onValueChanged.AddListener([&sound2](bool on) { sound2.SetIsOnWithoutNotify(on); });
+    // The settings' switches show what the corner toggles show (the menu keeps those right, the
+    // stored state at start included); a click on either reaches the menu, which sets both.
+    music2.sceneObject().AddComponent<MirrorToggle>().source = &music;
+    sound2.sceneObject().AddComponent<MirrorToggle>().source = &sound;
     MakeButton(sp, "Tutorial", "Show the tutorial", {{0.5f, 1.f}, {0.f, -330.f}, {380.f, 76.f}})
         .onClick.AddListener(tutorialControl, &TutorialControl::Replay);
     MakeButton(sp, "Privacy", "Privacy policy", {{0.5f, 1.f}, {-100.f, -420.f}, {190.f, 76.f}},

@@ -200,6 +200,12 @@ void ClosePanel::Close() {
     if (SceneObject* p = panel.get()) p->SetActive(false);
 }
 
+void MirrorToggle::Follow() {
+    Toggle* from = source.get();
+    Toggle* to = sceneObject().GetComponent<Toggle>();
+    if (from && to && to->isOn() != from->isOn()) to->SetIsOnWithoutNotify(from->isOn());
+}
+
 Transform& MakeDialog(Transform& canvas, std::string name, std::string title, Vec2 size, SceneObject*& root,
                       const DialogLook& look) {
     Image& shade = MakeShade(canvas, std::move(name), look.shadeColor);

@@ -78,6 +78,21 @@ class ClosePanel : public Component {
     void Close();
 };
 
+// Keeps the toggle on its object showing the state of `source` (a second switch of the same
+// setting): from the moment it shows and every frame while it does, so it is right whichever way
+// the setting was set (a restore at start sets it without notifying anyone).
+class MirrorToggle : public Component {
+  public:
+    Ref<Toggle> source;
+
+  protected:
+    void OnEnable() override { Follow(); }
+    void Update() override { Follow(); }
+
+  private:
+    void Follow();
+};
+
 struct DialogLook {
     ColorRGBA titleColor = palette::kText;
     ColorRGBA shadeColor = palette::kShade;

@@ -12,6 +12,7 @@
 #include "platform/audio/RecordingAudioDevice.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/Catalogue.hpp"
 #include "scenes/GameAssets.hpp"
@@ -161,5 +162,44 @@ TEST(Scenes, APuzzleWhosePictureFailsSaysWhyAndLeadsBackToTheMenu) {
         menu->GetComponent<Button>()->onClick.Invoke();
         ASSERT_TRUE(
             hw.StepUntilWithin([&] { return world.scenes().activeBuildIndex() == scenes::kMainMenuScene; }));
+    }
+}
+
+TEST(Scenes, EverySettingsSwitchShowsTheStoredStateAtStart) {
+    struct Case {
+        int music, sound;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.music) + std::to_string(c.sound));
+        SceneWorld w;
+        World& world = w.hw.world();
+        world.prefs().SetInt("MusicPlayer", c.music);
+        world.prefs().SetInt("SoundPlayer", c.sound);
+        world.scenes().LoadSceneNow(scenes::kMainMenuScene);
+        w.hw.Step(3);
+        MainMenu* menu = world.FindObjectOfType<MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        menu->ShowSettingPanel();
+        w.hw.Step();
+        auto toggle = [&](const char* name) {
+            SceneObject* o = world.Find(name);
+            EXPECT_NE(o, nullptr) << name;
+            return o ? o->GetComponent<Toggle>() : nullptr;
+        };
+        Toggle* music = toggle("MusicSwitch");
+        Toggle* sound = toggle("SoundSwitch");
+        Toggle* corner = toggle("Music");
+        ASSERT_TRUE(music && sound && corner);
+        EXPECT_EQ(music->isOn(), c.music == 1);
+        EXPECT_EQ(sound->isOn(), c.sound == 1);
+        EXPECT_EQ(corner->isOn(), c.music == 1);
+
+        // The first click changes what is heard, and both switches follow.
+        music->SetIsOn(!music->isOn());
+        w.hw.Step();
+        EXPECT_EQ(world.prefs().GetInt("MusicPlayer"), c.music == 1 ? 0 : 1);
+        ASSERT_NE(menu->musicPlayer.get(), nullptr);
+        EXPECT_EQ(menu->musicPlayer.get()->enabled(), c.music == 0);
+        EXPECT_EQ(corner->isOn(), c.music == 0);
     }
 }
