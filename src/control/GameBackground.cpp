@@ -37,8 +37,11 @@ void GameController::PrepareBackground(Drawable* _background) {
 void GameController::ShowBackground() {
     Drawable* bg = background.get();
     if (!bg || backgroundColor_.a >= 1.f) return;
-    const float t = std::min(world().time.deltaTime(), 1.f);
+    // Real time: neither a pause nor an advert that holds the clock leaves the picture faint, and
+    // the fade ends at the full picture rather than creeping towards it.
+    const float t = std::min(world().time.unscaledDeltaTime(), 1.f);
     backgroundColor_.a += (1.f - backgroundColor_.a) * t;
+    if (backgroundColor_.a > 0.995f) backgroundColor_.a = 1.f;
     bg->material().color = backgroundColor_;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/InputInjector.hpp"
 #include "platform/World.hpp"
 #include "platform/ads/HouseAdSdk.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "scenes/PlayComponents.hpp"
 
 namespace tessaro::scenes {
@@ -20,7 +21,39 @@ void TableFitter::LateUpdate() {
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     if (!p || p->pieces.empty()) return;
     const Screen& s = world().screen;
-    if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_) Refit();
+    if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_ ||
+        WantedView() != fittedView_)
+        Refit();
+}
+
+TableFitter::View TableFitter::WantedView() const {
+    const WinView* view = winView.get();
+    if (!view || !view->won()) return View::Table;
+    const SceneObject* panel = view->winPanel.get();
+    return panel && panel->activeInHierarchy() ? View::WonWithPanel : View::WonFolded;
+}
+
+void TableFitter::FitPicture(Camera& cam, const PuzzleController& p, bool panelShown) {
+    const Screen& s = world().screen;
+    const float width = static_cast<float>(s.width), height = static_cast<float>(s.height);
+    // The free band of the screen, in pixels from the bottom.
+    // Above the panel while it shows, else above the tab that brings it back.
+    float bottom = 0.f;
+    const WinView* view = winView.get();
+    SceneObject* below = panelShown ? winBox.get() : (view ? view->winTab.get() : nullptr);
+    if (Canvas* canvas = world().FindObjectOfType<Canvas>(); canvas && below)
+        bottom = canvas->ScreenRectOf(*below).yMax();
+    const float top = height * (1.f - topBarShare);
+    const float band = std::max(height * 0.2f, top - bottom);
+    const Vec3 size = p.puzzleBounds.size();
+    if (size.x <= 0.f || size.y <= 0.f) return;
+    const float pixelsPerUnit = std::min(band * 0.94f / size.y, width * 0.94f / size.x);
+    cam.orthographicSize = height * 0.5f / pixelsPerUnit;
+    // The picture's centre goes to the middle of the band.
+    const float offset = ((bottom + top) * 0.5f - height * 0.5f) / pixelsPerUnit;
+    const Vec3 centre = p.puzzleBounds.center;
+    const Vec3 pos = cam.transform().position();
+    cam.transform().SetPosition({centre.x, centre.y - offset, pos.z});
 }
 
 bool TableFitter::fitted() const {
@@ -33,6 +66,18 @@ void TableFitter::Refit() {
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     Camera* cam = g ? g->gameCamera.get() : nullptr;
     if (!p || !cam || p->pieces.empty()) return;
+    fittedView_ = WantedView();
+    if (fittedView_ != View::Table) {
+        FitPicture(*cam, *p, fittedView_ == View::WonWithPanel);
+        if (CameraController* cc = g->cameraScript()) {
+            cc->ReInit();
+            cc->zoomLimits = {cam->orthographicSize * 0.5f, -cam->orthographicSize * 0.8f};
+        }
+        fitted_ = p;
+        fittedWidth_ = world().screen.width;
+        fittedHeight_ = world().screen.height;
+        return;
+    }
     // The table: the picture and the areas the pieces are scattered into (not where the pieces lie
     // now, so that a game taken up again shows the same view).
     Box3 all = p->puzzleBounds;

@@ -4,7 +4,9 @@
 //
 // TableFitter: once a puzzle is laid out, widens the camera so that the picture and the areas
 // beside it where pieces are scattered are on screen, and makes that the camera controller's home
-// view. It refits when the played puzzle changes or the screen's shape does.
+// view. It refits when the played puzzle changes or the screen's shape does. Once the puzzle is
+// won it shows the finished picture as large as the screen allows: above the win panel while
+// that shows, on the whole screen below the top bar when it is folded away.
 //
 // AutoPlayer: solves the puzzle visibly, piece by piece, through the same input a player gives:
 // it presses the mouse on a loose piece where it is drawn, drags it to its place and lets go
@@ -21,11 +23,17 @@
 namespace tessaro::scenes {
 
 class PieceTurner;
+class WinView;
 
 class TableFitter : public Component {
   public:
     Ref<GameController> game;
     float margin = 1.06f;
+    // The win: the panel's box (the picture goes above it) and the top bar's height in canvas units
+    // of the screen's height share (the picture stays below it).
+    Ref<WinView> winView;
+    Ref<SceneObject> winBox;
+    float topBarShare = 0.12f;
     void Refit();
     // True once the current puzzle's table is on screen.
     bool fitted() const;
@@ -34,8 +42,13 @@ class TableFitter : public Component {
     void LateUpdate() override;
 
   private:
+    enum class View { Table, WonWithPanel, WonFolded };
+    View WantedView() const;
+    void FitPicture(Camera& cam, const PuzzleController& p, bool panelShown);
+
     Ref<PuzzleController> fitted_;
     int fittedWidth_ = 0, fittedHeight_ = 0;
+    View fittedView_ = View::Table;
 };
 
 class AutoPlayer : public Component {

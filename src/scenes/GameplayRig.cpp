@@ -75,14 +75,18 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
                                   TextAnchor::MiddleCenter, palette::kText, true);
     game.timerCounterUI = &timerLabel;
 
+    // The buttons of play and the title, which go once the puzzle is solved.
+    SceneObject& playControls = MakeFill(c, "PlayControls");
+    Transform& play = playControls.transform();
+
     if (!options.puzzleTitle.empty())
-        MakeLabel(c, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
+        MakeLabel(play, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
                   TextAnchor::MiddleCenter, palette::kMuted);
 
     if (options.hints && options.hintLimit != 0) {
         // The count sits directly on the hint button: the game controller hides the button with it
         // when the hints run out.
-        Button& hint = MakeIconButton(c, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}},
+        Button& hint = MakeIconButton(play, "Hint", Icon::Hint, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}},
                                       palette::kAccent);
         hint.onClick.AddListener(game, &GameController::CheckHint);
         hint.sceneObject().AddComponent<ButtonSound>().sound = assets.Sound("hint");
@@ -102,7 +106,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     PieceTurner& turner = turnerObject.AddComponent<PieceTurner>();
     turner.game = &game;
     rig.turner = &turner;
-    SceneObject& rotate = MakeElement(c, "RotateButtons", {{1.f, 0.f}, {-130.f, 70.f}, {220.f, 100.f}});
+    SceneObject& rotate = MakeElement(play, "RotateButtons", {{1.f, 0.f}, {-130.f, 70.f}, {220.f, 100.f}});
     Button& left = MakeIconButton(rotate.transform(), "RotateLeft", Icon::RotateLeft,
                                   {{0.f, 0.5f}, {50.f, 0.f}, {88.f, 88.f}});
     left.onClick.AddListener(turner, &PieceTurner::TurnLeft);
@@ -113,7 +117,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     rig.rotateButtons = &rotate;
 
     SceneObject& tableObject = world.CreateObject("Table");
-    tableObject.AddComponent<TableFitter>().game = &game;
+    TableFitter& fitter = tableObject.AddComponent<TableFitter>();
+    fitter.game = &game;
     if (assets.autoplay) {
         auto& player = tableObject.AddComponent<AutoPlayer>();
         player.game = &game;
@@ -148,21 +153,38 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     records.game = &game;
     rig.records = &records;
     SceneObject* winRoot = nullptr;
-    // Low on the screen and over a light shade, so that the finished picture shows above it.
-    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 300.f}, winRoot,
+    // Low and compact on the screen and over a light shade, so that the finished picture shows
+    // large above it.
+    Transform& wp = MakeDialog(c, "WinPanel", "Puzzle solved!", {600.f, 230.f}, winRoot,
                                {.titleColor = palette::kAccent,
                                 .shadeColor = {0.f, 0.f, 0.f, 0.1f},
                                 .anchor = {0.5f, 0.f},
-                                .position = {0.f, 190.f}});
-    MakeIcon(wp, "Star", Icon::Star, {{0.f, 1.f}, {60.f, -56.f}, {70.f, 70.f}}, palette::kAccent);
-    records.resultText = &MakeLabel(wp, "Result", "", {{0.5f, 1.f}, {0.f, -130.f}, {540.f, 50.f}}, 28);
-    MakeButton(wp, "Menu", "Menu", {{0.5f, 0.f}, {-190.f, 70.f}, {170.f, bh}})
+                                .position = {0.f, 135.f}});
+    MakeIcon(wp, "Star", Icon::Star, {{0.f, 1.f}, {56.f, -50.f}, {64.f, 64.f}}, palette::kAccent);
+    records.resultText = &MakeLabel(wp, "Result", "", {{0.5f, 1.f}, {0.f, -112.f}, {540.f, 44.f}}, 28);
+    MakeButton(wp, "Menu", "Menu", {{0.5f, 0.f}, {-190.f, 56.f}, {170.f, bh}})
         .onClick.AddListener(game, &GameController::LoadLevel, kMainMenuScene);
-    MakeButton(wp, "Again", "Again", {{0.5f, 0.f}, {0.f, 70.f}, {170.f, bh}})
+    MakeButton(wp, "Again", "Again", {{0.5f, 0.f}, {0.f, 56.f}, {170.f, bh}})
         .onClick.AddListener(game, &GameController::Restart);
-    MakeButton(wp, "Next", "Next", {{0.5f, 0.f}, {190.f, 70.f}, {170.f, bh}}, palette::kGood)
+    MakeButton(wp, "Next", "Next", {{0.5f, 0.f}, {190.f, 56.f}, {170.f, bh}}, palette::kGood)
         .onClick.AddListener(records, &PlayerRecords::PlayNext);
     game.winUI = winRoot;
+    // The panel folds away to show the finished picture, and a tab brings it back.
+    WinView& winView = recordsObject.AddComponent<WinView>();
+    winView.game = &game;
+    winView.playControls = &playControls;
+    winView.winPanel = winRoot;
+    MakeIconButton(wp, "Fold", Icon::Picture, {{1.f, 1.f}, {-50.f, -50.f}, {64.f, 64.f}},
+                   palette::kPanelLight)
+        .onClick.AddListener(winView, &WinView::Fold);
+    Button& tab =
+        MakeIconButton(c, "WinTab", Icon::Trophy, {{0.5f, 0.f}, {0.f, 80.f}, {96.f, 96.f}}, palette::kAccent);
+    tab.onClick.AddListener(winView, &WinView::Unfold);
+    tab.sceneObject().SetActive(false);
+    winView.winTab = &tab.sceneObject();
+    rig.winView = &winView;
+    fitter.winView = &winView;
+    fitter.winBox = &wp.sceneObject();
 
     // Lose panel.
     SceneObject* loseRoot = nullptr;

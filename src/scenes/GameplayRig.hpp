@@ -9,6 +9,7 @@ namespace tessaro::scenes {
 
 class PieceTurner;
 class PlayerRecords;
+class WinView;
 
 struct GameplayRig {
     Camera* camera = nullptr;
@@ -17,6 +18,7 @@ struct GameplayRig {
     PieceTurner* turner = nullptr;
     PlayerRecords* records = nullptr;
     SceneObject* rotateButtons = nullptr;  // shown for puzzles that turn
+    WinView* winView = nullptr;
 };
 
 struct RigOptions {

@@ -42,6 +42,33 @@ void PieceTurner::Turn(float degrees) {
         p->ReturnPiece(lastPiece_, p->movementTime);
 }
 
+bool WinView::won() const {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    return g && p && g->gameFinished() && p->IsAssembled();
+}
+
+void WinView::Fold() {
+    if (!won()) return;
+    if (SceneObject* panel = winPanel.get()) panel->SetActive(false);
+    Update();
+}
+
+void WinView::Unfold() {
+    if (!won()) return;
+    if (SceneObject* panel = winPanel.get()) panel->SetActive(true);
+    Update();
+}
+
+void WinView::Update() {
+    const bool isWon = won();
+    if (SceneObject* controls = playControls.get(); controls && controls->activeSelf() == isWon)
+        controls->SetActive(!isWon);
+    const SceneObject* panel = winPanel.get();
+    const bool tab = isWon && panel && !panel->activeSelf();
+    if (SceneObject* t = winTab.get(); t && t->activeSelf() != tab) t->SetActive(tab);
+}
+
 std::string PlayerRecords::FormatDuration(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.f) seconds = 0.f;
     long long s = static_cast<long long>(seconds);

@@ -28,6 +28,24 @@ class PieceTurner : public Component {
     int lastPiece_ = -1;
 };
 
+// The screen after a win: the play buttons (hint, rotate) go, and the win panel can be folded away
+// to see the finished picture and brought back with a tab. A new game brings the play buttons back.
+class WinView : public Component {
+  public:
+    Ref<GameController> game;
+    Ref<SceneObject> playControls;  // the hint and rotate buttons
+    Ref<SceneObject> winPanel;      // the game controller's win panel
+    Ref<SceneObject> winTab;        // brings the folded panel back
+
+    // Whether the game is won (the pieces all home, the game over).
+    bool won() const;
+    void Fold();
+    void Unfold();
+
+  protected:
+    void Update() override;
+};
+
 // The player's records: puzzles solved, the largest solved, timed ones beaten, best times. After
 // the third solved puzzle it offers the rating prompt once.
 class PlayerRecords : public Component {

@@ -187,6 +187,9 @@ TEST_P(Win, HidesThePiecesOnlyWithABackgroundAndNormalRules) {
     EXPECT_EQ(Live(puzzle.pieces[0].transform).sceneObject().activeSelf(), !c.piecesHidden);
 
     if (c.background) {
+        // The picture comes back whatever holds the game's clock (a pause, a win advert).
+        gc.Pause();
+        ASSERT_EQ(world.time.timeScale(), 0.f);
         const float before = Live(gc.background).tint().a;
         hw.StepSeconds(1.f);
         const float after1s = Live(gc.background).tint().a;
@@ -195,8 +198,7 @@ TEST_P(Win, HidesThePiecesOnlyWithABackgroundAndNormalRules) {
             EXPECT_EQ(after1s, before) << "no fade under inverted rules";
         } else {
             EXPECT_GT(after1s, before);
-            EXPECT_GT(Live(gc.background).tint().a, 0.99f);
-            EXPECT_LE(Live(gc.background).tint().a, 1.f);
+            EXPECT_EQ(Live(gc.background).tint().a, 1.f) << "the fade ends at the full picture";
         }
     }
 }

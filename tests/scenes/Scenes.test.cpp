@@ -9,13 +9,16 @@
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "frontend/MainMenu.hpp"
+#include "platform/Camera.hpp"
 #include "platform/audio/RecordingAudioDevice.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/Catalogue.hpp"
 #include "scenes/GameAssets.hpp"
+#include "scenes/PlayComponents.hpp"
 
 using namespace tessaro;
 
@@ -201,5 +204,71 @@ TEST(Scenes, EverySettingsSwitchShowsTheStoredStateAtStart) {
         ASSERT_NE(menu->musicPlayer.get(), nullptr);
         EXPECT_EQ(menu->musicPlayer.get()->enabled(), c.music == 0);
         EXPECT_EQ(corner->isOn(), c.music == 0);
+    }
+}
+
+template <class T>
+static T& LiveRef(const Ref<T>& ref) {
+    T* target = ref.get();
+    if (!target) {
+        ADD_FAILURE() << "a Ref the test relies on is empty";
+        std::abort();
+    }
+    return *target;
+}
+
+// The puzzle's picture as drawn on the screen, in pixels.
+static RectF PictureOnScreen(const GameController& game) {
+    const Camera* cam = game.gameCamera.get();
+    const PuzzleController* p = game.puzzle.get();
+    if (!cam || !p) return {};
+    const Vec3 a = cam->WorldToScreenPoint(p->puzzleBounds.min());
+    const Vec3 b = cam->WorldToScreenPoint(p->puzzleBounds.max());
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+TEST(Scenes, AfterAWinThePlayButtonsGoAndThePictureShowsLargeWithThePanelFoldedOrNot) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SceneWorld w;
+        World& world = w.hw.world();
+        world.screen.width = width;
+        world.screen.height = height;
+        world.scenes().LoadSceneNow(scenes::kGameplayScene);
+        w.hw.Step(3);
+        auto* game = world.FindObjectOfType<GameController>();
+        auto* view = world.FindObjectOfType<scenes::WinView>();
+        ASSERT_TRUE(game && view && game->puzzle);
+        SceneObject& controls = LiveRef(view->playControls);
+        EXPECT_TRUE(controls.activeSelf());
+        const float tableHeight = PictureOnScreen(*game).height;
+
+        PuzzleController& p = *game->puzzle.get();
+        while (!p.GetMovedPieces().empty()) p.ReturnPiece(p.GetMovedPieces().back(), 0.f);
+        ASSERT_TRUE(w.hw.StepUntil([&] { return game->gameFinished(); }, 60));
+        w.hw.Step(2);
+        EXPECT_FALSE(controls.activeSelf()) << "no hint or rotate button after the win";
+        SceneObject& panel = LiveRef(game->winUI);
+        ASSERT_TRUE(panel.activeSelf());
+        const RectF withPanel = PictureOnScreen(*game);
+        EXPECT_GT(withPanel.height, tableHeight * 1.1f) << "the finished picture is shown larger";
+        const auto* canvas = world.FindObjectOfType<Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        const SceneObject* box =
+            panel.transform().GetChild(0) ? &panel.transform().GetChild(0)->sceneObject() : nullptr;
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(withPanel.y + 1.f, canvas->ScreenRectOf(*box).yMax()) << "above the win panel";
+        EXPECT_LE(withPanel.xMax(), static_cast<float>(width) + 1.f);
+
+        view->Fold();
+        w.hw.Step(2);
+        EXPECT_FALSE(panel.activeSelf());
+        EXPECT_TRUE(LiveRef(view->winTab).activeSelf());
+        EXPECT_GE(PictureOnScreen(*game).height, withPanel.height) << "folded, the picture has the screen";
+        view->Unfold();
+        w.hw.Step(2);
+        EXPECT_TRUE(panel.activeSelf());
+        EXPECT_FALSE(LiveRef(view->winTab).activeSelf());
+        EXPECT_NEAR(PictureOnScreen(*game).height, withPanel.height, 1.f);
     }
 }
