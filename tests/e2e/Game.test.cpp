@@ -145,7 +145,7 @@ TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
     EXPECT_GT(Difference(splash, menu), 4.f) << "the menu replaced the splash";
     EXPECT_GT(Difference(menu, selection), 4.f) << "Play opened the selection";
     // The win panel's title, orange, low in the middle of the screen.
-    const At title = Units(kSurfaceWidth / 2, 190 + 150 - 56);
+    const At title = Units(kSurfaceWidth / 2, 135 + 115 - 56);
     EXPECT_GT(Share(won, title.x - 150, title.y - 20, title.x + 150, title.y + 20, kAccent), 0.08f)
         << "no win panel title in the last screenshot";
     EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0);
