@@ -46,6 +46,17 @@ void RuntimeGeneration::GeneratePuzzle() {
     if (waitingRoutine_) StopRoutine(waitingRoutine_);
     waitingRoutine_ = 0;
 
+    // An inactive front end runs no routine, so it cannot wait for a download: the game keeps its
+    // puzzle. A picture in hand is cut and handed over within this call instead.
+    const bool canWait = sceneObject().activeInHierarchy();
+    if (!canWait && !image) {
+        w.log.Warning("<b>RuntimeGenerator</b> " + sceneObject().name() +
+                          " is inactive and cannot wait for the picture at " + pathToImage +
+                          "; the puzzle in play stays",
+                      &sceneObject());
+        return;
+    }
+
     controller->SetEnabled(false);
     if (PuzzleController* old = host->HostedPuzzle()) w.Destroy(&old->sceneObject());
     if (Drawable* oldBackground = host->HostedBackground()) w.Destroy(&oldBackground->sceneObject());
@@ -55,8 +66,40 @@ void RuntimeGeneration::GeneratePuzzle() {
     else
         generator->CreateFromExternalImage(pathToImage);
 
+    if (!canWait) {
+        if (PuzzleController* made = generator->puzzle.get()) {
+            HandOver(*made);
+        } else {
+            // Nothing to play and no way to wait for it: the controller is not left switched off.
+            w.log.Warning("<b>RuntimeGenerator</b> " + sceneObject().name() +
+                              " could not cut the picture; the game goes on without a puzzle",
+                          &sceneObject());
+            controller->SetEnabled(true);
+        }
+        return;
+    }
     const int id = StartRoutine(StartPuzzleWhenReady());
     if (!handedOver_) waitingRoutine_ = id;
+}
+
+void RuntimeGeneration::HandOver(PuzzleController& newPuzzle) {
+    PuzzleGenerator_Runtime* generator = puzzleGenerator.get();
+    Component* controller = gameController.get();
+    auto* host = dynamic_cast<PuzzleHost*>(controller);
+    if (!generator || !host) return;
+    if (clearOldSaves) {
+        const std::string& key = newPuzzle.sceneObject().name();
+        world().prefs().DeleteKey(key);
+        world().prefs().DeleteKey(key + "_Positions");
+    }
+    host->SetHostedPuzzle(&newPuzzle);
+    if (generateBackground) {
+        host->SetHostedBackground(newPuzzle.GenerateBackground(generator->GetSourceImage(), true,
+                                                               generator->anchoring == PuzzleAnchor::Center));
+    }
+    handedOver_ = true;
+    waitingRoutine_ = 0;
+    controller->SetEnabled(true);
 }
 
 FrameRoutine RuntimeGeneration::StartPuzzleWhenReady() {
@@ -70,23 +113,7 @@ FrameRoutine RuntimeGeneration::StartPuzzleWhenReady() {
         NextFrame next;
         co_await next;
     }
-    Component* controller = gameController.get();
-    auto* host = dynamic_cast<PuzzleHost*>(controller);
-    if (!host) co_return;
-
-    if (clearOldSaves) {
-        const std::string& key = newPuzzle->sceneObject().name();
-        world().prefs().DeleteKey(key);
-        world().prefs().DeleteKey(key + "_Positions");
-    }
-    host->SetHostedPuzzle(newPuzzle);
-    if (generateBackground) {
-        host->SetHostedBackground(newPuzzle->GenerateBackground(
-            generator->GetSourceImage(), true, generator->anchoring == PuzzleAnchor::Center));
-    }
-    handedOver_ = true;
-    waitingRoutine_ = 0;
-    controller->SetEnabled(true);
+    HandOver(*newPuzzle);
 }
 
 void RuntimeGeneration::SetRows(float _amount) {

@@ -8,6 +8,10 @@
 // The game controller is reached through PuzzleHost, which it implements: a puzzle handed over
 // that way is the one its enable-time set-up plays, so the generated puzzle stays in play in a
 // scene with a puzzle catalogue too.
+//
+// A front end whose object is inactive runs no routine: it cuts a picture in hand and hands the
+// puzzle over within the call, and for an address it leaves the puzzle in play as it is and says
+// so in the log. The game controller is never left switched off by it.
 #include <memory>
 #include <string>
 
@@ -19,6 +23,7 @@
 namespace tessaro {
 
 class Label;
+class PuzzleController;
 class PuzzleGenerator_Runtime;
 
 class RuntimeGeneration : public Component {
@@ -44,6 +49,10 @@ class RuntimeGeneration : public Component {
     void SetCols(float _amount);
 
   private:
+    // Clears the new puzzle's stored progress when asked, makes its background, hands both to the
+    // game controller and switches the controller on.
+    void HandOver(PuzzleController& newPuzzle);
+
     int waitingRoutine_ = 0;   // the StartPuzzleWhenReady still waiting, 0 when none
     bool handedOver_ = false;  // the latest call's puzzle has been handed over
 };

@@ -110,6 +110,28 @@ TEST_F(RuntimeGenerationTest, SavesAndBackgroundAreKeptWhenAsked) {
     EXPECT_EQ(test::Live(sprite).sprite->pivot, Vec2(0.5f, 0.5f));
 }
 
+TEST_F(RuntimeGenerationTest, AnInactiveFrontEndPlaysAPictureInHandOrLeavesTheGameAsItIs) {
+    runtime.sceneObject().SetActive(false);  // the panel that holds it is hidden
+    runtime.GeneratePuzzle();
+    ASSERT_TRUE(generator.puzzle);
+    EXPECT_EQ(host.puzzle.get(), generator.puzzle.get()) << "the new puzzle is played";
+    EXPECT_TRUE(host.enabled());
+    EXPECT_EQ(host.enabledWith, std::vector<PuzzleController*>{generator.puzzle.get()});
+    EXPECT_TRUE(host.background);
+
+    // An address cannot be waited for: the puzzle in play stays, and the log says why.
+    PuzzleController* played = host.puzzle.get();
+    runtime.image = nullptr;
+    runtime.pathToImage = "file:///nowhere/sea.png";
+    runtime.GeneratePuzzle();
+    EXPECT_TRUE(host.enabled());
+    EXPECT_EQ(host.puzzle.get(), played);
+    EXPECT_FALSE(test::Live(played).sceneObject().destroyRequested());
+    EXPECT_TRUE(hw.LogContains(LogLevel::Warning,
+                               "is inactive and cannot wait for the picture at "
+                               "file:///nowhere/sea.png; the puzzle in play stays"));
+}
+
 TEST_F(RuntimeGenerationTest, AnAddressIsWaitedForWithTheGameSwitchedOff) {
     test::TestHttpServer server;
     server.Route("/sea.png",
