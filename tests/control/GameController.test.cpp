@@ -316,6 +316,36 @@ TEST_F(FrameLoop, StoredPositionsAreRestoredInsteadOfAFreshScatter) {
         EXPECT_TRUE(puzzle.IsPieceInPlace(static_cast<int>(id), 1e-4f, 1.f)) << id;
 }
 
+TEST_F(FrameLoop, ADropAwayAndADropThatJoinsSoundTheDropAndADropInPlaceTheSnap) {
+    Start();
+    // Three loose pieces on the empty table left of the picture (which spans x -1..2, y -1..1;
+    // piece 2's place is its top-right cell).
+    for (int id = 3; id < 6; ++id) puzzle.ReturnPiece(id, 0.f);
+    puzzle.MovePiece(0, {-6.f, 3.f, 0.f}, false, 0.f);
+    puzzle.MovePiece(1, {-3.f, 3.f, 0.f}, false, 0.f);
+    puzzle.MovePiece(2, {-6.f, -3.f, 0.f}, false, 0.f);
+    struct Case {
+        const char* what;
+        int piece;
+        Vec3 to;
+        int drops, snaps;  // counted since the start
+    };
+    const Case cases[] = {
+        {"dropped where nothing fits", 1, {-3.f, 0.f, 0.f}, 1, 0},
+        {"dropped against its neighbour, which it joins", 1, {-5.05f, 3.f, 0.f}, 2, 0},
+        {"dropped in its place", 2, {1.5f, 0.5f, 0.f}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drag(CentreOf(puzzle.pieces[static_cast<size_t>(c.piece)]), c.to);
+        Settle();
+        EXPECT_EQ(audio.PlayCount("drop"), c.drops);
+        EXPECT_EQ(audio.PlayCount("assemble"), c.snaps);
+    }
+    EXPECT_EQ(Live(puzzle.pieces[0].transform).parent(), Live(puzzle.pieces[1].transform).parent());
+    EXPECT_NE(Live(puzzle.pieces[0].transform).parent(), &puzzle.transform());
+}
+
 TEST_F(FrameLoop, AnInvertedGameOfAPreparedPuzzleCompletesOnePiecePerClick) {
     // The puzzle was prepared before the game set its inverted rules, as a generated one is.
     Start([](GameController& g) { g.invertRules = true; });

@@ -122,3 +122,42 @@ TEST_F(PuzzlePlacement, DebugOverlayDrawsTheBoxesInTheirColours) {
     for (size_t i = 12; i < 16; ++i) leftAreaMaxX = std::max(leftAreaMaxX, debug.lines()[i].from.x);
     EXPECT_NEAR(leftAreaMaxX, -0.5f, 1e-5f);
 }
+
+TEST_F(PuzzlePlacement, DebugOverlayDrawsEachScatterAreaAtItsPlaceAndSize) {
+    PuzzleController& p = MakePuzzle(6, 5, false);
+    p.autoHorizontalAreaOffset = p.autoVerticalAreaOffset = false;
+    p.horizontalAreasSize = {3, 6, 5};
+    p.horizontalAreaOffset = {0.7f, 0.4f, 1};
+    p.verticalAreasSize = {8, 2.5f, 5};
+    p.verticalAreaOffset = {0.3f, 0.6f, 2};
+    p.Prepare();
+    p.decomposeToTop = p.decomposeToBottom = true;
+    DebugDraw& debug = world().debug;
+    debug.enabled = true;
+    p.DrawDebug();
+    // The picture (x 0..6, y -5..0), then left, right, top and bottom: min x, max x, min y, max y, z.
+    const float expected[5][5] = {
+        {0, 6, -5, 0, 0},
+        {-3.7f, -0.7f, -2.5f + 0.4f - 3, -2.5f + 0.4f + 3, 1},
+        {6.7f, 9.7f, -2.5f + 0.4f - 3, -2.5f + 0.4f + 3, 1},
+        {3.3f - 4, 3.3f + 4, 0.6f, 0.6f + 2.5f, 2},
+        {3.3f - 4, 3.3f + 4, -5.6f - 2.5f, -5.6f, 2},
+    };
+    ASSERT_EQ(debug.lines().size(), 20u);
+    for (size_t box = 0; box < 5; ++box) {
+        SCOPED_TRACE(box);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (size_t i = box * 4; i < box * 4 + 4; ++i) {
+            const DebugDraw::Line& l = debug.lines()[i];
+            minX = std::min({minX, l.from.x, l.to.x});
+            maxX = std::max({maxX, l.from.x, l.to.x});
+            minY = std::min({minY, l.from.y, l.to.y});
+            maxY = std::max({maxY, l.from.y, l.to.y});
+            EXPECT_NEAR(l.from.z, expected[box][4], 1e-5f);
+        }
+        EXPECT_NEAR(minX, expected[box][0], 1e-5f);
+        EXPECT_NEAR(maxX, expected[box][1], 1e-5f);
+        EXPECT_NEAR(minY, expected[box][2], 1e-5f);
+        EXPECT_NEAR(maxY, expected[box][3], 1e-5f);
+    }
+}

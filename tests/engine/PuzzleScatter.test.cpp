@@ -232,3 +232,68 @@ TEST_F(PuzzleScatter, TheSeedGivesTheLayoutAndWithoutOneTheClocksSeedDoes) {
         EXPECT_LT(s, 1000);
     }
 }
+
+TEST_F(PuzzleScatter, EachAreaSpansItsBandBesideThePictureAndNoMore) {
+    // Origins of the pieces (their images reach 1 unit right and down from them). The offsets are
+    // set by hand so that every one of their parts shows.
+    struct Range {
+        float lo, hi;
+    };
+    struct Case {
+        const char* what;
+        int direction;  // 0 left, 1 right, 2 top, 3 bottom
+    };
+    const Case cases[] = {{"left", 0}, {"right", 1}, {"top", 2}, {"bottom", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleController& p = MakePuzzle(6, 5, false);
+        p.autoHorizontalAreaOffset = p.autoVerticalAreaOffset = false;
+        p.horizontalAreasSize = {3, 6, 5};
+        p.horizontalAreaOffset = {0.7f, 0.4f, 1};
+        p.verticalAreasSize = {8, 2.5f, 5};
+        p.verticalAreaOffset = {0.3f, 0.6f, 1};
+        p.Prepare();
+        p.decomposeToLeft = c.direction == 0;
+        p.decomposeToRight = c.direction == 1;
+        p.decomposeToTop = c.direction == 2;
+        p.decomposeToBottom = c.direction == 3;
+
+        // The picture spans x 0..6 and y -5..0, its centre (3, -2.5).
+        Range x{}, y{};
+        switch (c.direction) {
+            case 0:
+                x = {0 - 0.7f - 3, 0 - 0.7f - 1}, y = {-2.5f + 0.4f - 3 + 0.5f, -2.5f + 0.4f + 3 + 0.5f};
+                break;
+            case 1:
+                x = {6 + 0.7f, 6 + 0.7f + 3 - 0.5f}, y = {-2.5f + 0.4f - 3 + 0.5f, -2.5f + 0.4f + 3 + 0.5f};
+                break;
+            case 2:
+                x = {3 + 0.3f - 4, 3 + 0.3f + 4 - 1}, y = {0 + 0.6f + 1, 0 + 0.6f + 2.5f};
+                break;
+            default:
+                x = {3 + 0.3f - 4, 3 + 0.3f + 4 - 1}, y = {-5 - 0.6f - 2.5f + 1, -5 - 0.6f};
+                break;
+        }
+        Range seenX{1e9f, -1e9f}, seenY{1e9f, -1e9f};
+        for (int seed = 1; seed <= 4; ++seed) {
+            p.scatterSeed = seed;
+            p.DecomposePuzzle(true);
+            hw.StepSeconds(1.f);
+            for (int id = 0; id < 30; ++id) {
+                const Vec3 at = T(p, id).position();
+                EXPECT_GE(at.x, x.lo - 1e-4f) << "piece " << id;
+                EXPECT_LE(at.x, x.hi + 1e-4f) << "piece " << id;
+                EXPECT_GE(at.y, y.lo - 1e-4f) << "piece " << id;
+                EXPECT_LE(at.y, y.hi + 1e-4f) << "piece " << id;
+                seenX = {std::min(seenX.lo, at.x), std::max(seenX.hi, at.x)};
+                seenY = {std::min(seenY.lo, at.y), std::max(seenY.hi, at.y)};
+            }
+        }
+        // 120 draws come close to both ends of each range.
+        EXPECT_LT(seenX.lo, x.lo + 0.1f * (x.hi - x.lo));
+        EXPECT_GT(seenX.hi, x.hi - 0.1f * (x.hi - x.lo));
+        EXPECT_LT(seenY.lo, y.lo + 0.1f * (y.hi - y.lo));
+        EXPECT_GT(seenY.hi, y.hi - 0.1f * (y.hi - y.lo));
+        p.sceneObject().SetActive(false);
+    }
+}
