@@ -125,6 +125,14 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
                 return false;
             }
             out.autoplay = true;
+        } else if (name == "--seed") {
+            int seed = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, seed)) {
+                error = "--seed takes a whole number";
+                return false;
+            }
+            out.seed = seed;
         } else if (name == "--scene") {
             if (!value(v)) return false;
             if (!ParseNumber(v, out.startScene) || out.startScene < 0) {
@@ -181,6 +189,8 @@ std::string UsageText(std::string_view program) {
         "  --ads-no-fill         house adverts never load (no videos, so no hints)\n"
         "  --ads-no-caps         full-screen adverts as often as asked for (tests)\n"
         "  --reset-progress      forget all saved games and settings before starting\n"
+        "  --seed N              scatter (and cut pictures of your own) from seed N instead of the\n"
+        "                        clock, so that a run can be repeated\n"
         "  --test-scene          a few sprites to drag instead of the game\n"
         "  --help, -h            print this text and exit\n\n"
         "Without a display, set SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy) or use xvfb-run.\n";

@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ struct AppOptions {
     bool adsNoFill = false;
     bool adsNoCaps = false;  // no frequency caps on the full-screen adverts (tests, the soak)
     bool resetProgress = false;
-    bool testScene = false;  // the draggable sprites of the first program instead of the game
+    std::optional<int> seed;  // the seed of every random layout; empty: the clock's
+    bool testScene = false;   // the draggable sprites of the first program instead of the game
 };
 
 // Parses the arguments after the program name. Returns false and sets `error` on a bad one.

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     World world(worldOptions);
     world.app.SetAssetsFolder(options.assetsDir.empty() ? TESSARO_BUILD_ASSETS_DIR : options.assetsDir);
     world.debug.enabled = options.debug;
+    if (options.seed) world.random.FixClockSeed(*options.seed);
     if (options.resetProgress) {
         world.prefs().DeleteAll();
         world.prefs().Flush();

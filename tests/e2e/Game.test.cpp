@@ -111,7 +111,8 @@ class GameTest : public ::testing::Test {
         std::vector<std::string> args{"--windowed",   std::to_string(kW) + "x" + std::to_string(kH),
                                       "--fixed-step", "0.016",
                                       "--data-dir",   dataDir,
-                                      "--frames",     std::to_string(frames)};
+                                      "--frames",     std::to_string(frames),
+                                      "--seed",       "1"};
         if (!script.empty())
             args.insert(args.end(), {"--script", WriteFile("script" + std::to_string(runs_++), script)});
         args.insert(args.end(), extra.begin(), extra.end());
