@@ -466,3 +466,28 @@ TEST_F(GameTest, APuzzleHandedOverAtRunTimeWinsOverTheCataloguesChoiceUntilTheSc
 
 }  // namespace
 }  // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST_F(GameTest, TheBackgroundTakesItsTransparencyOnlyBelowOne) {
+    struct Case {
+        float transparency;
+        float expectedAlpha;  // of a picture whose own alpha is 0.6
+    };
+    GameController& gc = MakeGame();  // no puzzle: only the background is looked at
+    for (const Case& c : {Case{0.1f, 0.1f}, Case{0.999f, 0.999f}, Case{1.f, 0.6f}, Case{1.5f, 0.6f}}) {
+        SCOPED_TRACE(c.transparency);
+        SceneObject& bg = world.CreateObject("Background");
+        auto& sprite = bg.AddComponent<SpriteDrawable>();
+        sprite.sprite = Sprite::Create(PlainTexture(20, 10), {0.f, 0.f, 20.f, 10.f}, {0.5f, 0.5f});
+        sprite.material().color.a = 0.6f;
+        gc.backgroundTransparency = c.transparency;
+        gc.PrepareBackground(&sprite);
+        EXPECT_NEAR(sprite.tint().a, c.expectedAlpha, 1e-6f);
+        EXPECT_NEAR(gc.backgroundColor().a, c.expectedAlpha, 1e-6f);
+    }
+}
+
+}  // namespace
+}  // namespace tessaro::test

@@ -680,6 +680,43 @@ TEST_F(Scenes, RestartClearsTheStoredGameAndReloadsTwoSecondsLater) {
     EXPECT_EQ(gameplay->remainingHints(), 4);
 }
 
+// Both ways out of the scene show a ready advert at once, without the overlay (which would go with
+// the old scene), and the scene changes all the same.
+TEST_F(Scenes, TheWaysOutShowTheAdvertWithoutTheOverlay) {
+    for (const char* way : {"Restart", "LoadLevel"}) {
+        SCOPED_TRACE(way);
+        world.scenes().LoadSceneNow(1);
+        Settle();
+        TestAdSdk* sdk = world.FindService<TestAdSdk>();
+        if (!sdk) sdk = &Ads();
+        AdsManager& ads = Live(AdsManager::Instance);
+        ads.AdLoader = [this]() -> SceneObject& { return world.CreateObject("AdLoader"); };
+        sdk->interstitialReady = true;
+        const size_t shows = sdk->interstitialShows.size();
+        const int buildsBefore = builds;
+        if (std::string(way) == "Restart")
+            gameplay->Restart();
+        else
+            gameplay->LoadLevel(0);
+        EXPECT_EQ(sdk->interstitialShows.size(), shows + 1);
+        EXPECT_FALSE(ads.LoaderObj);
+        EXPECT_EQ(world.Find("AdLoader"), nullptr);
+        if (std::string(way) == "LoadLevel") {
+            // The advert holds the game's clock; the way out waits real time and goes on.
+            hw.StepSeconds(1.f);
+            EXPECT_EQ(world.time.timeScale(), 0.f);
+            hw.StepSeconds(1.1f);
+            EXPECT_EQ(world.scenes().activeBuildIndex(), 0);
+        } else {
+            sdk->CloseInterstitial(sdk->frame() + 1);
+            hw.StepSeconds(2.2f);
+            EXPECT_EQ(builds, buildsBefore + 1);
+        }
+        sdk->CloseInterstitial(sdk->frame() + 1);
+        hw.Step(2);
+    }
+}
+
 // A change waiting for its periodic save when the game is started over: the save must not write
 // the old game back, neither by itself nor when the window loses focus before the reload.
 class StartingOver : public Scenes {

@@ -46,6 +46,8 @@ class FrontendFixture : public ::testing::Test {
         sdk = &world().AddService(std::make_unique<TestAdSdk>(world()));
         SceneObject& o = world().CreateObject("AdsManager");
         ads = &o.AddComponent<AdsManager>();
+        // An overlay template, so that a call that should show none can be seen to.
+        ads->AdLoader = [this]() -> SceneObject& { return world().CreateObject("AdLoader"); };
         world().KeepAcrossLoads(o);
         return *sdk;
     }

@@ -80,6 +80,7 @@ TEST_F(PuzzleSelectionTest, AReadyAdvertIsShownAtOnceWithoutTheOverlay) {
     selection->SelectPuzzle(2);
     EXPECT_EQ(adSdk.interstitialShows.size(), 1u);
     EXPECT_FALSE(ads->LoaderObj);
+    EXPECT_EQ(world().Find("AdLoader"), nullptr) << "a scene switch shows no overlay";
     EXPECT_GT(RunUntilGameplay(), 0.f);
     EXPECT_EQ(levelAtGameplayStart, 2);
 }
