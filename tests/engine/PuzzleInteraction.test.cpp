@@ -483,3 +483,22 @@ TEST_F(PuzzleInteraction, AHintNeverTakesTheHeldPieceNorAGroupedOne) {
     EXPECT_EQ(p.ReturnPiece(-1, 0.f), 2);
     EXPECT_EQ(p.ReturnPiece(-1, 0.f), -1) << "the rest lie in a group";
 }
+
+TEST_F(PuzzleInteraction, AHeldGroupLeftWithOnePieceHandsThatPieceToTheHand) {
+    PuzzleController& p = MakePuzzle(3, 1);
+    p.dragTiltSpeed = 0.f;
+    hw.Step();
+    Loosen(p, 0, {-5, 3, -0.5f});
+    Loosen(p, 1, {-4, 3, -0.5f});
+    Loosen(p, 2, {-9, 3, 0});
+    p.TryToClampAllGroups();
+    ASSERT_NE(Holder(p, 0).GetComponent<PuzzlePieceGroup>(), nullptr);
+    const float restingZ = T(p, 0).position().z;
+    p.ProcessPuzzle(Centre(p, 0), true, 0.f);
+    p.ReturnPiece(1, 0.f);
+    EXPECT_EQ(p.GetCurrentPiece(), &p.pieces[0]);
+    EXPECT_EQ(T(p, 0).parent(), &p.transform());
+    EXPECT_EQ(p.ProcessPuzzle({-7, 0, 0}, false, 0.f), PuzzleState::DropPiece);
+    EXPECT_NEAR(T(p, 0).position().z, restingZ, 1e-4f) << "lowered again";
+    EXPECT_EQ(p.GetUngroupedPieces(), (std::vector<int>{2, 0}));
+}
