@@ -1,5 +1,7 @@
 #include "platform/ImageCodec.hpp"
 
+#include <turbojpeg.h>
+
 #include <cstring>
 
 namespace tessaro {
@@ -29,6 +31,23 @@ bool PngChunksFit(std::span<const std::uint8_t> bytes) {
         at += 12 + static_cast<size_t>(length);
     }
     return true;  // no IEND: the decoder says what is missing
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const Texture& texture, int quality) {
+    std::vector<std::uint8_t> out;
+    if (texture.width() <= 0 || texture.height() <= 0) return out;
+    tjhandle tj = tjInitCompress();
+    if (!tj) return out;
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    static_assert(sizeof(Color32) == 4, "textures hold RGBA bytes");
+    const auto* rgba = reinterpret_cast<const unsigned char*>(texture.data().data());
+    if (tjCompress2(tj, rgba, texture.width(), texture.width() * 4, texture.height(), TJPF_RGBA, &jpeg, &size,
+                    TJSAMP_420, quality, TJFLAG_BOTTOMUP) == 0)
+        out.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    return out;
 }
 
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, int width, int height, int stride) {

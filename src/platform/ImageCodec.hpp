@@ -27,6 +27,10 @@ bool WritePng(WriteFunction write, void* context, int width, int height, const s
 // Files that are not PNGs pass; chunks after IEND are not looked at.
 bool PngChunksFit(std::span<const std::uint8_t> bytes);
 
+// JPEG bytes of a texture (libjpeg-turbo), at `quality` 1 to 100; its alpha is dropped. Empty on
+// failure.
+std::vector<std::uint8_t> EncodeJpeg(const Texture& texture, int quality = 85);
+
 // PNG bytes of `height` rows of `width` RGBA pixels, the first row at the top of the picture,
 // `stride` bytes apart. Empty on failure.
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, int width, int height, int stride);

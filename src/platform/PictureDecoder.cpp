@@ -202,6 +202,20 @@ void PictureDecoder::StartJpeg(const DecodeLimits& limits) {
             height_ = static_cast<int>(sh);
         }
     }
+    if (best < 1 && !limits.targetIsHard && factors && count > 0) {
+        for (int i = 0; i < count; ++i) {
+            const tjscalingfactor f = factors[i];
+            const std::int64_t sw = TJSCALED(w, f), sh = TJSCALED(h, f);
+            if (f.num > f.denom || sw > limits.maxSide || sh > limits.maxSide) continue;
+            if (best < 1 || sw * sh < best) {
+                best = sw * sh;
+                jpegScaleNum_ = f.num;
+                jpegScaleDenom_ = f.denom;
+                width_ = static_cast<int>(sw);
+                height_ = static_cast<int>(sh);
+            }
+        }
+    }
     if (best < 1)
         return Fail(PictureErrorKind::TooManyPixels, "The picture is " + SizeText(w, h) +
                                                          "; even an eighth of it is more than " +

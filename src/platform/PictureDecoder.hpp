@@ -56,6 +56,9 @@ struct DecodeLimits {
     // Larger pictures are refused before decoding.
     std::int64_t maxPixels = 150'000'000;
     int maxSide = Texture::kMaxSide;
+    // True: a JPEG that even its decoder's smallest scale (1/8) leaves over the target is refused.
+    // False: the target is a wish (previews), and the smallest scale is taken.
+    bool targetIsHard = true;
 };
 
 enum class PictureFormat { Unknown, Png, Jpeg };

@@ -5,6 +5,8 @@
 // Files come from the asset folder (the catalogue's picture paths are relative to it too)
 // (Application::assetsFolder); a missing or damaged file gives one warning and an empty result, and the game
 // goes on without it.
+#include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,7 +57,20 @@ class GameAssets : public EngineService {
     // The loading of a picture, started on the first call and kept: a scene set-up steps it over
     // its frames (PictureRequest::Step), then takes it with Picture.
     std::shared_ptr<PictureRequest> PictureLoad(const std::string& relativePath);
+    // The preview of a catalogue entry, at card size. Previews are made once from the entry's
+    // preview (or picture) and kept in the data folder's "previews" folder, named after the entry
+    // and a stamp of the source file (its path, size and time), so a changed picture is made
+    // again. A kept preview is returned at once; otherwise the sprite returned is a plain
+    // placeholder whose texture is filled in, a few at a time within previewBudget per frame,
+    // when the preview has been made (everybody holding the sprite or its texture sees it).
     std::shared_ptr<Sprite> Preview(int index);
+    static constexpr int kPreviewWidth = 240;  // the selection screen's cards show 224 x 150
+    static constexpr int kPreviewHeight = 150;
+    std::chrono::steady_clock::duration previewBudget = std::chrono::milliseconds(6);
+    int previewsPending() const { return static_cast<int>(previewJobs_.size()); }
+
+    // Makes pending previews.
+    void BeginFrame() override;
 
     // Loads a picture file by an absolute or relative path, with the picture loader's checks and
     // limits, within the call.
@@ -78,6 +93,15 @@ class GameAssets : public EngineService {
     std::map<std::string, std::shared_ptr<PictureRequest>> pictures_;
     std::set<std::string> reported_;
     std::map<int, std::shared_ptr<Sprite>> previews_;
+    struct PreviewJob {
+        std::string source;  // the file the preview is made from
+        std::string kept;    // where it is kept; empty without a data folder
+        std::string entryName;
+        std::shared_ptr<Sprite> sprite;
+        std::shared_ptr<PictureRequest> load;
+    };
+    void FinishPreview(PreviewJob& job);
+    std::deque<PreviewJob> previewJobs_;
     std::shared_ptr<Sprite> logo_;
     std::shared_ptr<Texture> knob_;
 };

@@ -177,6 +177,15 @@ TEST(PictureDecoder, APictureOverTheTargetIsScaledDownWhileDecoding) {
     ASSERT_TRUE(j.texture) << j.error.text;
     EXPECT_EQ(j.texture->width(), 20) << "1/2: 300 pixels; 5/8 would be 475";
     EXPECT_EQ(j.texture->height(), 15);
+    // A target below even an eighth: refused, unless the target is only a wish (previews).
+    limits.targetPixels = 10;
+    EXPECT_EQ(DecodePicture(test::EncodeJpeg(*test::PatternTexture(40, 30)), limits).error.kind,
+              PictureErrorKind::TooManyPixels);
+    limits.targetIsHard = false;
+    DecodedPicture eighth = DecodePicture(test::EncodeJpeg(*test::PatternTexture(40, 30)), limits);
+    ASSERT_TRUE(eighth.texture) << eighth.error.text;
+    EXPECT_EQ(eighth.texture->width(), 5);
+    limits.targetIsHard = true;
 
     // An interlaced PNG needs the whole picture for its passes: over the target it is refused.
     limits.targetPixels = 10;

@@ -9,6 +9,7 @@
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "frontend/MainMenu.hpp"
+#include "imaging/TextureUtility.hpp"
 #include "platform/Camera.hpp"
 #include "platform/audio/RecordingAudioDevice.hpp"
 #include "platform/ui/Button.hpp"
@@ -166,6 +167,71 @@ TEST(Scenes, APuzzleWhosePictureFailsSaysWhyAndLeadsBackToTheMenu) {
         ASSERT_TRUE(
             hw.StepUntilWithin([&] { return world.scenes().activeBuildIndex() == scenes::kMainMenuScene; }));
     }
+}
+
+// Previews are made once, a little each frame, at card size, and kept in the data folder: the
+// next start shows them at once, and a changed picture is made again.
+TEST(Scenes, PreviewsAreMadeOnceOverFramesAndKept) {
+    test::HeadlessWorld hw{test::HeadlessOptions{1280, 720}};
+    World& world = hw.world();
+    const std::string assets = hw.dataFolder() + "/assets";
+    std::filesystem::create_directories(assets + "/pictures");
+    auto picture = Texture::Create(1200, 900);
+    for (auto& p : picture->mutableData()) p = {200, 40, 30, 255};
+    auto writePicture = [&] { TextureUtility::SaveAsPNG(picture, "source"); };
+    writePicture();
+    std::filesystem::rename(hw.dataFolder() + "/source.png", assets + "/pictures/red.png");
+    std::ofstream(assets + "/catalogue.json")
+        << R"({"puzzles": [{"name": "red", "picture": "pictures/red.png"}, {"name": "again", "picture": "pictures/red.png"}]})";
+    world.app.SetAssetsFolder(assets);
+
+    auto& first = scenes::GameAssets::Of(world);
+    first.previewBudget = std::chrono::microseconds(200);
+    std::shared_ptr<Sprite> shown = first.Preview(0);
+    first.Preview(1);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->texture->width(), 1) << "a placeholder until it is made";
+    EXPECT_EQ(first.previewsPending(), 2);
+    int frames = 0;
+    while (first.previewsPending() > 0 && frames < 10000) {
+        hw.Step();
+        ++frames;
+    }
+    EXPECT_GT(frames, 2) << "made over several frames, not in one";
+    EXPECT_EQ(shown->texture->width(), 200);  // 1200 x 900 fitted into 240 x 150
+    EXPECT_EQ(shown->texture->height(), 150);
+    EXPECT_EQ(shown->rect.width, 200.f);
+    const Color32 c = shown->texture->GetPixel32(100, 100);
+    EXPECT_NEAR(c.r, 200, 6);
+    EXPECT_NEAR(c.g, 40, 6);
+
+    std::vector<std::string> kept;
+    for (const auto& f : std::filesystem::directory_iterator(hw.dataFolder() + "/previews"))
+        kept.push_back(f.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].rfind("again-", 0), 0u);
+    EXPECT_EQ(kept[1].rfind("red-", 0), 0u);
+
+    // The next start: the kept preview, at once.
+    scenes::GameAssets second(world);
+    std::shared_ptr<Sprite> again = second.Preview(0);
+    EXPECT_EQ(second.previewsPending(), 0);
+    EXPECT_EQ(again->texture->width(), 200);
+
+    // A changed picture is made again, and its old preview goes.
+    for (auto& p : picture->mutableData()) p = {20, 40, 210, 255};
+    writePicture();
+    std::filesystem::rename(hw.dataFolder() + "/source.png", assets + "/pictures/red.png");
+    scenes::GameAssets third(world);
+    std::shared_ptr<Sprite> changed = third.Preview(0);
+    EXPECT_EQ(third.previewsPending(), 1);
+    while (third.previewsPending() > 0) third.BeginFrame();
+    EXPECT_NEAR(changed->texture->GetPixel32(100, 100).b, 210, 6);
+    int reds = 0;
+    for (const auto& f : std::filesystem::directory_iterator(hw.dataFolder() + "/previews"))
+        reds += f.path().filename().string().rfind("red-", 0) == 0;
+    EXPECT_EQ(reds, 1);
 }
 
 TEST(Scenes, EverySettingsSwitchShowsTheStoredStateAtStart) {
