@@ -33,6 +33,7 @@
 namespace tessaro {
 
 class Camera;
+class Random;
 class SceneObject;
 class Texture;
 
@@ -75,6 +76,10 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // The seed of every scatter's draws; empty: the clock's (Random::ClockSeed), a new layout
     // each game.
     std::optional<int> scatterSeed;
+    // The scatter lays the pieces out on a grid around the picture, none covering another, the
+    // enabled areas' sides first and growing around the picture when they are full (TableLayout),
+    // instead of at random spots of the areas where pieces may cover each other.
+    bool scatterWithoutOverlap = false;
     std::vector<PuzzlePiece> pieces;                    // the table; a piece's id is its index
     Box3 puzzleBounds;                                  // world box around all pieces, computed by Prepare
     std::shared_ptr<Material> pieceMaterial_assembled;  // the home look handed to every record
@@ -113,7 +118,12 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // Scatters the pieces (only the listed ids with a filter) into the enabled areas beside the
     // picture; on an unassembled puzzle only with `_allowForUnassembled`.
     void DecomposePuzzle(bool _allowForUnassembled = false, const std::vector<int>* _filterList = nullptr);
-    void ShufflePuzzle();    // scatters the loose pieces that are in no group again
+    void ShufflePuzzle();  // scatters the loose pieces that are in no group again
+    // Lays every loose piece and group out again around the picture, none covering another and
+    // groups kept whole (TableLayout); home pieces and the held object stay. Singles glide there.
+    void TidyTable();
+    // The box around the picture and every loose piece: what the camera must be able to reach.
+    Box3 TableBounds() const;
     void NonrandomPuzzle();  // the inverted game: nothing moves, every piece counts as loose
     void ReturnCurrentPiece(float _movementTime = -1.f);
     void ReturnAll(float _movementTime = -1.f);
@@ -160,6 +170,10 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void AddMoved(int id);
     void RemoveId(std::vector<int>& list, int id);
     void RandomTurn(PuzzlePiece& piece);
+    // Lays the singles (ids) and groups out without overlap; singles glide, groups move at once.
+    // With `random` the singles are turned (when pieces turn) and their places shuffled.
+    void LayOutWithoutOverlap(const std::vector<int>& singles, const std::vector<PuzzlePieceGroup*>& groups,
+                              Random* random);
     void ReleaseHeld();
     void UngroupForReturn(PuzzlePiece& piece);
     void LoadHomeList(const std::string& key, std::vector<char>& seen);
@@ -174,6 +188,8 @@ class PuzzleController : public Cloneable<PuzzleController> {
     Ref<Transform> currentObjectTransform;
     Ref<PuzzlePieceGroup> currentGroup;  // none when a single piece is held
     Ref<SceneObject> currentObject;      // the held object
+    Box3 layoutBounds_;                  // where the latest layout put its units (they may still glide)
+    bool hasLayout_ = false;
 };
 
 }  // namespace tessaro

@@ -1,7 +1,10 @@
 // PuzzleController: scattering the pieces beside the picture, the inverted start, sending pieces home.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/PuzzleController.hpp"
+#include "engine/TableLayout.hpp"
+#include "platform/Random.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
 
@@ -37,7 +40,12 @@ void PuzzleController::DecomposePuzzle(bool _allowForUnassembled, const std::vec
         for (int id : *_filterList)
             if (id >= 0 && static_cast<size_t>(id) < n) included[static_cast<size_t>(id)] = 1;
 
-    if (changeOnlyRotation) {
+    if (scatterWithoutOverlap && !changeOnlyRotation && directionCount > 0) {
+        std::vector<int> ids;
+        for (size_t i = 0; i < n; ++i)
+            if (included[i]) ids.push_back(static_cast<int>(i));
+        LayOutWithoutOverlap(ids, {}, &random);
+    } else if (changeOnlyRotation) {
         for (size_t i = 0; i < n; ++i) {
             if (!included[i]) continue;
             AddMoved(static_cast<int>(i));
@@ -88,6 +96,102 @@ void PuzzleController::DecomposePuzzle(bool _allowForUnassembled, const std::vec
     }
 
     if (GroupsOn() && ungroupedPieces.empty()) CreateUngroupedPiecesList();
+}
+
+// The footprint a piece needs whatever its turn: its box, or the circle around it when pieces turn.
+static Vec2 Footprint(const Box3& bounds, bool turns) {
+    const Vec2 s{bounds.size().x, bounds.size().y};
+    if (!turns) return s;
+    const float d = std::sqrt(s.x * s.x + s.y * s.y);
+    return {d, d};
+}
+
+void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
+                                            const std::vector<PuzzlePieceGroup*>& groups, Random* random) {
+    if (singles.empty() && groups.empty()) return;
+    // The grid's cell: the largest single piece of the puzzle, and a gap of a tenth of it.
+    Vec2 cell{0.f};
+    for (const PuzzlePiece& p : pieces)
+        cell = glm::max(cell, Footprint(Box3(Vec3(0.f), p.size), randomizeRotation));
+    const float gap = 0.1f * std::max(cell.x, cell.y);
+    cell += Vec2(gap);
+
+    // Turned first, so that each footprint is measured as it will lie.
+    if (randomizeRotation && random)
+        for (int id : singles) RandomTurn(pieces[static_cast<size_t>(id)]);
+
+    TableLayoutRequest request;
+    request.pictureMin = {puzzleBounds.min().x, puzzleBounds.min().y};
+    request.pictureMax = {puzzleBounds.max().x, puzzleBounds.max().y};
+    request.cell = cell;
+    request.margin = gap;
+    request.preferSides = decomposeToLeft || decomposeToRight;
+    request.preferAbove = decomposeToTop || decomposeToBottom;
+    std::vector<Box3> boxes;
+    for (int id : singles) boxes.push_back(pieces[static_cast<size_t>(id)].Bounds());
+    for (PuzzlePieceGroup* g : groups) {
+        Box3 box = g->puzzlePieces.front()->Bounds();
+        for (PuzzlePiece* m : g->puzzlePieces) box.Encapsulate(m->Bounds());
+        boxes.push_back(box);
+    }
+    for (size_t u = 0; u < boxes.size(); ++u)
+        request.units.push_back(u < singles.size() ? Footprint(boxes[u], randomizeRotation)
+                                                   : Vec2(boxes[u].size().x, boxes[u].size().y));
+    const std::vector<Vec2> centres = LayOutTable(request, random);
+    for (size_t u = 0; u < centres.size(); ++u) {
+        const Box3 placed({centres[u].x, centres[u].y, boxes[u].center.z}, boxes[u].size());
+        if (!hasLayout_) layoutBounds_ = placed;
+        layoutBounds_.Encapsulate(placed);
+        hasLayout_ = true;
+    }
+
+    for (size_t u = 0; u < singles.size(); ++u) {
+        const int id = singles[u];
+        PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+        Transform* t = piece.transform.get();
+        if (!t) continue;
+        const Vec3 offset = boxes[u].center - t->position();
+        const float z = fullyIn3D ? t->position().z : -0.001f * static_cast<float>(id) - 0.001f;
+        MovePiece(id, {centres[u].x - offset.x, centres[u].y - offset.y, z}, false, movementTime * 0.5f);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        Transform& t = groups[g]->transform();
+        const Box3& box = boxes[singles.size() + g];
+        const Vec3 p = t.position();
+        t.SetPosition({p.x + centres[singles.size() + g].x - box.center.x,
+                       p.y + centres[singles.size() + g].y - box.center.y, p.z});
+    }
+}
+
+void PuzzleController::TidyTable() {
+    if (changeOnlyRotation) return;
+    Transform* held = currentObjectTransform.get();
+    std::vector<int> singles;
+    std::vector<PuzzlePieceGroup*> groups;
+    for (int id : movedPieces) {
+        Transform* t = pieces[static_cast<size_t>(id)].transform.get();
+        if (!t || t == held) continue;
+        Transform* parent = t->parent();
+        PuzzlePieceGroup* group = parent && parent != &transform()
+                                      ? parent->sceneObject().GetComponent<PuzzlePieceGroup>()
+                                      : nullptr;
+        if (!group) {
+            singles.push_back(id);
+        } else if (&group->transform() != held && !group->puzzlePieces.empty() &&
+                   std::find(groups.begin(), groups.end(), group) == groups.end()) {
+            groups.push_back(group);
+        }
+    }
+    // Tidying keeps each piece's turn and draws nothing at random: the same table tidies the same.
+    LayOutWithoutOverlap(singles, groups, nullptr);
+}
+
+Box3 PuzzleController::TableBounds() const {
+    Box3 box = puzzleBounds;
+    // Pieces that still glide to their layout places count where they go.
+    if (hasLayout_) box.Encapsulate(layoutBounds_);
+    for (int id : movedPieces) box.Encapsulate(pieces[static_cast<size_t>(id)].Bounds());
+    return box;
 }
 
 void PuzzleController::ShufflePuzzle() {

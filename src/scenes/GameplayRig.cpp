@@ -23,6 +23,8 @@ void ConfigurePuzzleForPlay(PuzzleController& puzzle, bool rotation, bool invert
     puzzle.decomposeToTop = puzzle.decomposeToBottom = tallScreen;
     puzzle.horizontalAreasSize = {std::max(1.f, size.x * 0.45f), std::max(1.f, size.y), 1.f};
     puzzle.verticalAreasSize = {std::max(1.f, size.x), std::max(1.f, size.y * 0.6f), 1.f};
+    // Every piece in sight: scattered pieces never cover each other.
+    puzzle.scatterWithoutOverlap = true;
     puzzle.randomizeRotation = rotation;
     puzzle.invertedRules = invertedRules;
     puzzle.movementTime = 0.12f;

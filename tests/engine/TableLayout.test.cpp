@@ -1,0 +1,156 @@
+// Laying pieces out around the picture with none covering another: the grid layout on its own,
+// the scatter that uses it, and tidying the table with groups kept whole.
+#include "engine/TableLayout.hpp"
+
+#include "PuzzleTestKit.hpp"
+#include "platform/Random.hpp"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+struct Rect2 {
+    Vec2 min, max;
+};
+
+// Overlapping with some area (touching edges do not count).
+bool Overlap(const Rect2& a, const Rect2& b, float eps = 1e-4f) {
+    return a.min.x < b.max.x - eps && b.min.x < a.max.x - eps && a.min.y < b.max.y - eps &&
+           b.min.y < a.max.y - eps;
+}
+
+Rect2 Around(Vec2 centre, Vec2 size) {
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+Rect2 Flat(const Box3& b) {
+    return {{b.min().x, b.min().y}, {b.max().x, b.max().y}};
+}
+
+// The first pair of rectangles that overlap, as "i/j", or "" when none does.
+std::string FirstOverlap(const std::vector<Rect2>& r) {
+    for (size_t i = 0; i < r.size(); ++i)
+        for (size_t j = i + 1; j < r.size(); ++j)
+            if (Overlap(r[i], r[j])) return std::to_string(i) + "/" + std::to_string(j);
+    return "";
+}
+
+}  // namespace
+
+TEST(TableLayout, NoUnitCoversAnotherOrThePictureAndThePreferredSidesFillFirst) {
+    struct Case {
+        const char* what;
+        int singles;
+        Vec2 group;  // one larger unit besides the singles, (0, 0) for none
+        bool sides, above;
+        bool allOnPreferredSides;  // there is room enough beside the picture
+    };
+    const Case cases[] = {
+        {"a few, beside", 6, {0, 0}, true, false, true},
+        {"a few, above and below", 6, {0, 0}, false, true, true},
+        {"with a group", 10, {2.5f, 1.2f}, true, false, true},
+        {"more than the sides hold: the table grows around the picture", 600, {0, 0}, true, false, false},
+        {"a thousand and a big group", 1200, {6.f, 4.f}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableLayoutRequest request;
+        request.pictureMin = {0.f, -6.f};
+        request.pictureMax = {8.f, 0.f};
+        request.cell = {1.1f, 1.1f};
+        request.margin = 0.1f;
+        request.preferSides = c.sides;
+        request.preferAbove = c.above;
+        request.units.assign(static_cast<size_t>(c.singles), Vec2(1.f, 1.f));
+        if (c.group.x > 0.f) request.units.push_back(c.group);
+        Random random;
+        random.InitState(7);
+        const std::vector<Vec2> centres = LayOutTable(request, &random);
+        ASSERT_EQ(centres.size(), request.units.size());
+
+        std::vector<Rect2> placed;
+        const Rect2 picture{request.pictureMin - Vec2(request.margin),
+                            request.pictureMax + Vec2(request.margin)};
+        for (size_t u = 0; u < centres.size(); ++u) {
+            placed.push_back(Around(centres[u], request.units[u]));
+            EXPECT_FALSE(Overlap(placed.back(), picture)) << "unit " << u << " lies on the picture";
+        }
+        EXPECT_EQ(FirstOverlap(placed), "");
+
+        int offSide = 0;
+        for (const Rect2& r : placed) {
+            const bool beside = r.max.x <= picture.min.x + 1e-4f || r.min.x >= picture.max.x - 1e-4f;
+            const bool aboveOrBelow = r.max.y <= picture.min.y + 1e-4f || r.min.y >= picture.max.y - 1e-4f;
+            if (c.sides && !beside) ++offSide;
+            if (c.above && !aboveOrBelow) ++offSide;
+        }
+        if (c.allOnPreferredSides) {
+            EXPECT_EQ(offSide, 0);
+        } else {
+            EXPECT_GT(offSide, 0) << "the layout should have grown around the picture";
+        }
+    }
+}
+
+TEST(TableLayout, TheSameSeedLaysTheSameTable) {
+    TableLayoutRequest request;
+    request.pictureMax = {4.f, 3.f};
+    request.units.assign(20, Vec2(0.9f, 0.9f));
+    Random a, b;
+    a.InitState(3);
+    b.InitState(3);
+    EXPECT_EQ(LayOutTable(request, &a), LayOutTable(request, &b));
+}
+
+using TableOfPieces = PuzzleTest;
+
+TEST_F(TableOfPieces, AScatterWithoutOverlapLeavesEveryPieceInSight) {
+    for (bool turns : {false, true}) {
+        SCOPED_TRACE(turns ? "pieces turn" : "pieces do not turn");
+        PuzzleController& p = MakePuzzle(6, 4);
+        p.scatterWithoutOverlap = true;
+        p.randomizeRotation = turns;
+        p.scatterSeed = 11;
+        p.DecomposePuzzle();
+        hw.StepSeconds(2.f);
+        std::vector<Rect2> boxes;
+        for (const PuzzlePiece& piece : p.pieces) {
+            boxes.push_back(Flat(piece.Bounds()));
+            EXPECT_FALSE(Overlap(boxes.back(), Flat(p.puzzleBounds))) << "a piece lies on the picture";
+        }
+        EXPECT_EQ(FirstOverlap(boxes), "");
+        EXPECT_EQ(p.GetMovedPieces().size(), 24u);
+        // The camera's reach covers every piece.
+        const Box3 table = p.TableBounds();
+        for (const PuzzlePiece& piece : p.pieces) {
+            EXPECT_LE(table.min().x, piece.Bounds().min().x + 1e-4f);
+            EXPECT_GE(table.max().x, piece.Bounds().max().x - 1e-4f);
+        }
+        p.sceneObject().SetActive(false);
+    }
+}
+
+TEST_F(TableOfPieces, TidyingLaysLoosePiecesAndGroupsOutAgainWithGroupsWholeAndHomePiecesStill) {
+    PuzzleController& p = MakePuzzle(4, 3);
+    // Everything in one heap at (-5, 2), pieces 0 and 1 side by side, as in the picture.
+    for (int id = 0; id < 12; ++id) Loosen(p, id, {-5.f, 2.f, -0.01f * static_cast<float>(id + 1)});
+    Loosen(p, 1, {-4.f, 2.f, -0.02f});
+    ASSERT_TRUE(PuzzlePieceGroup::MergeGroupsOrPieces(p.pieces[0], p.pieces[1], p));
+    PuzzlePieceGroup& group = Must(Holder(p, 0).GetComponent<PuzzlePieceGroup>());
+    p.ReturnPiece(11, 0.f);  // one piece home
+    const Vec3 home = T(p, 11).position();
+    const Vec3 pairOffset = T(p, 1).position() - T(p, 0).position();
+
+    p.TidyTable();
+    hw.StepSeconds(2.f);
+
+    EXPECT_TRUE(Near(T(p, 1).position() - T(p, 0).position(), pairOffset)) << "the group stays whole";
+    EXPECT_EQ(&Holder(p, 0), &group.sceneObject());
+    EXPECT_TRUE(Near(T(p, 11).position(), home)) << "a home piece stays";
+    Box3 pair = p.pieces[0].Bounds();
+    pair.Encapsulate(p.pieces[1].Bounds());
+    std::vector<Rect2> units{Flat(pair)};
+    for (int id = 2; id < 11; ++id) units.push_back(Flat(p.pieces[static_cast<size_t>(id)].Bounds()));
+    EXPECT_EQ(FirstOverlap(units), "");
+    for (const Rect2& r : units) EXPECT_FALSE(Overlap(r, Flat(p.puzzleBounds)));
+}
