@@ -10,7 +10,7 @@ seed=${TESSARO_FUZZ_SEED:-1}
 CXX=clang++ CC=clang cmake -S . -B build/fuzz -DTESSARO_FUZZ=ON -DTESSARO_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()
-for t in fuzz_catalogue fuzz_image fuzz_progress fuzz_boolean; do
+for t in fuzz_catalogue fuzz_image fuzz_address fuzz_progress fuzz_boolean; do
   if grep -q "^$t:" <(cmake --build build/fuzz --target help | sed 's/^\.\.\. //; s/$/:/'); then targets+=("$t"); fi
 done
 cmake --build build/fuzz --target "${targets[@]}" -j"$(nproc)"

@@ -10,10 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    // The first byte picks the limits: full size, or a target of a few thousand pixels.
+    // The length picks the limits: full size, or a target of a few thousand pixels.
     tessaro::DecodeLimits limits;
     limits.maxPixels = 1 << 22;
-    if (size > 0 && (data[0] & 1)) limits.targetPixels = 4096;
+    if (size & 1) limits.targetPixels = 4096;
     tessaro::PictureDecoder decoder(bytes, limits);
     while (!decoder.Step(std::chrono::milliseconds(1))) {
     }
