@@ -189,6 +189,7 @@ void GameController::Update() {
             case PuzzleState::RotatePiece:
                 break;
         }
+        elapsedSeconds_ += w.time.deltaTime();
         ProcessTimer();
     } else if (const SceneObject* lose = loseUI.get();
                gameFinished_ && !(lose && lose->activeSelf()) && !invertRules) {

@@ -158,6 +158,8 @@ class GameController : public Component, public PuzzleHost {
     int remainingHints() const { return remainingHints_; }
     // Seconds left on the countdown now (negative once it ran out).
     float timeLeft() const;
+    // Seconds of play in this game, over every session of it (the clock stands while paused).
+    float elapsedSeconds() const { return elapsedSeconds_; }
     CameraController* cameraScript() const { return cameraScript_.get(); }
     ColorRGBA backgroundColor() const { return backgroundColor_; }
     // Whether this controller waits for the reward of a rewarded video.
@@ -200,6 +202,7 @@ class GameController : public Component, public PuzzleHost {
     Ref<Drawable> handedOverBackground_;
     float timerTime_ = 20.f;     // game-clock moment at which the time runs out
     float remainingTime_ = 0.f;  // time left as loaded
+    float elapsedSeconds_ = 0.f;
     bool gameFinished_ = false;
     int remainingHints_ = 0;
     ColorRGBA backgroundColor_{0.f, 0.f, 0.f, 0.f};

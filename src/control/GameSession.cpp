@@ -1,7 +1,8 @@
 // GameController: the countdown, the hints and the game values kept in the preference store.
 //
 // Keys, with K the name of the puzzle's object: K and K + "_Positions" (the puzzle's progress,
-// written by the puzzle itself), K + "_hints" (int, hints left), K + "_timer" (float, seconds left).
+// written by the puzzle itself), K + "_hints" (int, hints left), K + "_timer" (float, seconds left),
+// K + "_elapsed" (float, seconds played in this game).
 //
 // Saves go to disk (Save, then a flush) on quit, on going to the background, on losing focus, and
 // after a change of the puzzle at most every kSaveInterval seconds of real time. Real time, so
@@ -168,6 +169,9 @@ void GameController::Load() {
         world().log.Info("No saved data found for: " + key + "_timer", &sceneObject());
         remainingTime_ = timer;
     }
+
+    float elapsed = 0.f;
+    elapsedSeconds_ = ReadStoredFloat(prefs, key + "_elapsed", elapsed) && elapsed >= 0.f ? elapsed : 0.f;
 }
 
 void GameController::Save() {
@@ -179,6 +183,7 @@ void GameController::Save() {
     p->SaveProgress(key);
     prefs.SetInt(key + "_hints", remainingHints_);
     prefs.SetFloat(key + "_timer", timerTime_ - world().time.time());
+    prefs.SetFloat(key + "_elapsed", elapsedSeconds_);
 }
 
 void GameController::SaveAndFlush() {
@@ -221,8 +226,10 @@ void GameController::ResetPuzzle() {
     remainingHints_ = hintLimit;
     timerTime_ = w.time.time() + timer;
     shownSeconds_ = -1;
+    elapsedSeconds_ = 0.f;
     prefs.SetInt(key + "_hints", hintLimit);
     prefs.SetFloat(key + "_timer", timer);
+    prefs.DeleteKey(key + "_elapsed");
     if (Label* label = hintCounterUI.get()) {
         label->sceneObject().SetActive(remainingHints_ > 0);
         label->text = std::to_string(remainingHints_);
@@ -245,6 +252,7 @@ void GameController::ClearStoredGame() {
     prefs.DeleteKey(key + "_Positions");
     prefs.SetInt(key + "_hints", hintLimit);
     prefs.SetFloat(key + "_timer", timer);
+    prefs.DeleteKey(key + "_elapsed");
     unsavedChanges_ = false;
     prefs.Flush();
 }

@@ -76,10 +76,22 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     Label& timerLabel = MakeLabel(c, "Timer", "", {{0.5f, 1.f}, {0.f, -64.f}, {220.f, 80.f}}, 48,
                                   TextAnchor::MiddleCenter, palette::kText, true);
     game.timerCounterUI = &timerLabel;
+    // In its place on puzzles without a countdown: the time played.
+    Label& elapsedLabel = MakeLabel(c, "Elapsed", "", {{0.5f, 1.f}, {0.f, -56.f}, {220.f, 64.f}}, 40,
+                                    TextAnchor::MiddleCenter, palette::kText, true);
+    elapsedLabel.sceneObject().SetActive(false);
 
     // The buttons of play and the title, which go once the puzzle is solved.
     SceneObject& playControls = MakeFill(c, "PlayControls");
     Transform& play = playControls.transform();
+
+    // The pieces home of all, under the time.
+    Label& progressLabel = MakeLabel(play, "Progress", "", {{0.5f, 1.f}, {0.f, -112.f}, {360.f, 40.f}}, 26,
+                                     TextAnchor::MiddleCenter, palette::kMuted, true);
+    ProgressView& progress = playControls.AddComponent<ProgressView>();
+    progress.game = &game;
+    progress.progressText = &progressLabel;
+    progress.elapsedText = &elapsedLabel;
 
     if (!options.puzzleTitle.empty())
         MakeLabel(play, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,

@@ -286,6 +286,25 @@ SceneBuildRoutine BuildSelection(World& world) {
                   TextAnchor::MiddleCenter, palette::kText, true);
         MakeLabel(ct, "Info", info, {{0.5f, 0.f}, {0.f, 14.f}, {cardW - 12.f, 24.f}}, 17,
                   TextAnchor::MiddleCenter, palette::kMuted);
+        // The best time over the picture's top left, and a saved game's progress at its foot.
+        const float best = world.prefs().GetFloat(PlayerRecords::BestTimeKey(e->name), -1.f);
+        if (best >= 0.f) {
+            Image& badge = MakePanel(ct, "Best", {{0.f, 1.f}, {14.f, -14.f}, {120.f, 30.f}, {0.f, 1.f}},
+                                     palette::kPanel, 12);
+            badge.raycastTarget = false;
+            MakeLabel(badge.sceneObject().transform(), "Text", "Best " + PlayerRecords::FormatDuration(best),
+                      {{0.5f, 0.5f}, {0.f, 0.f}, {116.f, 28.f}}, 17, TextAnchor::MiddleCenter, palette::kText,
+                      true);
+        }
+        if (const std::optional<ProgressFigures> saved = SavedProgress(world.prefs(), *e)) {
+            Image& badge = MakePanel(ct, "InProgress", {{0.5f, 1.f}, {0.f, -124.f}, {200.f, 30.f}},
+                                     palette::kAccent, 12);
+            badge.raycastTarget = false;
+            MakeLabel(badge.sceneObject().transform(), "Text",
+                      "In progress \xC2\xB7 " + std::to_string(saved->percent) + " %",
+                      {{0.5f, 0.5f}, {0.f, 0.f}, {196.f, 28.f}}, 17, TextAnchor::MiddleCenter,
+                      {0.1f, 0.08f, 0.05f, 1.f}, true);
+        }
         if (world.prefs().GetInt(PlayerRecords::SolvedKey(e->name)) > 0)
             MakeIcon(ct, "Solved", Icon::Check, {{1.f, 1.f}, {-24.f, -24.f}, {40.f, 40.f}}, palette::kGood);
         if (i % 3 == 2) co_yield 0.1f + 0.8f * static_cast<float>(i + 1) / static_cast<float>(count);

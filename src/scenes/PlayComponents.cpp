@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ads/AdsManager.hpp"
+#include "engine/ProgressFigures.hpp"
 #include "engine/PuzzlePieceGroup.hpp"
 #include "platform/World.hpp"
 #include "scenes/BuildList.hpp"
@@ -69,6 +70,41 @@ void WinView::Update() {
     if (SceneObject* t = winTab.get(); t && t->activeSelf() != tab) t->SetActive(tab);
 }
 
+std::string CatalogueSaveKey(const CatalogueEntry& entry) {
+    return "Puzzle_" + entry.name + "_" + std::to_string(entry.cols) + "x" + std::to_string(entry.rows);
+}
+
+std::optional<ProgressFigures> SavedProgress(const PrefStore& prefs, const CatalogueEntry& entry) {
+    const std::string key = CatalogueSaveKey(entry);
+    if (!prefs.HasKey(key + "_Positions")) return std::nullopt;
+    const int total = entry.cols * entry.rows;
+    const ProgressFigures f = MakeProgressFigures(CountStoredHomePieces(prefs.GetString(key), total), total);
+    if (f.total <= 0 || f.home >= f.total) return std::nullopt;
+    return f;
+}
+
+void ProgressView::Update() {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p) return;
+    const int total = static_cast<int>(p->pieces.size());
+    const int home = total - static_cast<int>(p->GetMovedPieces().size());
+    if (Label* l = progressText.get(); l && (home != shownHome_ || total != shownTotal_)) {
+        shownHome_ = home;
+        shownTotal_ = total;
+        l->text = MakeProgressFigures(home, total).Text();
+    }
+    if (Label* l = elapsedText.get()) {
+        const bool shown = g->timer <= 0.f;
+        if (l->sceneObject().activeSelf() != shown) l->sceneObject().SetActive(shown);
+        const auto seconds = static_cast<long long>(std::max(0.f, g->elapsedSeconds()));
+        if (shown && seconds != shownSeconds_) {
+            shownSeconds_ = seconds;
+            l->text = PlayerRecords::FormatDuration(static_cast<float>(seconds));
+        }
+    }
+}
+
 std::string PlayerRecords::FormatDuration(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.f) seconds = 0.f;
     long long s = static_cast<long long>(seconds);
@@ -84,10 +120,7 @@ void PlayerRecords::Update() {
     GameController* g = game.get();
     if (!g || recorded_) return;
     PuzzleController* p = g->puzzle.get();
-    if (!g->gameFinished()) {
-        playSeconds_ += world().time.deltaTime();
-        return;
-    }
+    if (!g->gameFinished()) return;
     if (p && p->IsAssembled()) RecordWin();
     recorded_ = true;  // a loss is not recorded
 }
@@ -100,13 +133,15 @@ void PlayerRecords::RecordWin() {
     prefs.SetInt(kSolvedKey, prefs.GetInt(kSolvedKey) + 1);
     if (pieces > prefs.GetInt(kLargestKey)) prefs.SetInt(kLargestKey, pieces);
     if (g->timer > 0.f) prefs.SetInt(kTimedKey, prefs.GetInt(kTimedKey) + 1);
-    std::string text = "Time: " + FormatDuration(playSeconds_);
+    // The time of the whole game, over every session of it.
+    const float playSeconds = g->elapsedSeconds();
+    std::string text = "Time: " + FormatDuration(playSeconds);
     if (!puzzleName.empty()) {
         prefs.SetInt(SolvedKey(puzzleName), 1);
         const std::string bestKey = BestTimeKey(puzzleName);
         float best = prefs.GetFloat(bestKey, -1.f);
-        if (best < 0.f || playSeconds_ < best) {
-            prefs.SetFloat(bestKey, playSeconds_);
+        if (best < 0.f || playSeconds < best) {
+            prefs.SetFloat(bestKey, playSeconds);
             text += "   New best!";
         } else {
             text += "   Best: " + FormatDuration(best);

@@ -1,11 +1,14 @@
 #pragma once
 // Small components of the play screens.
+#include <optional>
 #include <string>
 
 #include "control/GameController.hpp"
+#include "engine/ProgressFigures.hpp"
 #include "engine/PuzzleController.hpp"
 #include "platform/Component.hpp"
 #include "platform/ui/Label.hpp"
+#include "scenes/Catalogue.hpp"
 
 namespace tessaro::scenes {
 
@@ -46,6 +49,30 @@ class WinView : public Component {
     void Update() override;
 };
 
+// The progress of the game on the play screen: the pieces home of all with a percentage, after
+// every drop, join and hint; and the time played, on puzzles without a countdown (a countdown
+// keeps its own label). Each label is written only when its text changes.
+class ProgressView : public Component {
+  public:
+    Ref<GameController> game;
+    Ref<Label> progressText;  // "12 / 48 · 25 %"
+    Ref<Label> elapsedText;   // M:SS, shown only without a countdown
+
+  protected:
+    void Update() override;
+
+  private:
+    int shownHome_ = -1;
+    int shownTotal_ = -1;
+    long long shownSeconds_ = -1;
+};
+
+// The key a catalogue puzzle's game is saved under: the name the cut gives the puzzle's object.
+std::string CatalogueSaveKey(const CatalogueEntry& entry);
+// The progress of the puzzle's saved game, when one is under way (stored positions of loose
+// pieces, not every piece home).
+std::optional<ProgressFigures> SavedProgress(const PrefStore& prefs, const CatalogueEntry& entry);
+
 // The player's records: puzzles solved, the largest solved, timed ones beaten, best times. After
 // the third solved puzzle it offers the rating prompt once.
 class PlayerRecords : public Component {
@@ -72,7 +99,6 @@ class PlayerRecords : public Component {
 
   private:
     void RecordWin();
-    float playSeconds_ = 0.f;
     bool recorded_ = false;
 };
 

@@ -338,3 +338,47 @@ TEST(Scenes, AfterAWinThePlayButtonsGoAndThePictureShowsLargeWithThePanelFoldedO
         EXPECT_NEAR(PictureOnScreen(*game).height, withPanel.height, 1.f);
     }
 }
+
+// The play screen counts the pieces home after every move and, without a countdown, the time
+// played; leaving keeps both, and the selection card shows the saved game's progress.
+TEST(Scenes, ProgressShowsOnThePlayScreenAndOnTheSavedGamesCard) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    world.prefs().SetInt("SelectedLevel", 0);  // meadow, 2 × 2, no countdown
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(3);
+    auto* game = world.FindObjectOfType<GameController>();
+    ASSERT_TRUE(game && game->puzzle);
+    auto label = [&](const char* name) -> Label& {
+        SceneObject* o = world.Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o->GetComponent<Label>();
+    };
+    EXPECT_EQ(label("Progress").text, "0 / 4 \xC2\xB7 0 %");
+    PuzzleController& p = *game->puzzle.get();
+    p.ReturnPiece(p.GetMovedPieces().back(), 0.f);
+    w.hw.Step(1);
+    EXPECT_EQ(label("Progress").text, "1 / 4 \xC2\xB7 25 %");
+    EXPECT_TRUE(world.Find("Elapsed")->activeInHierarchy());
+    EXPECT_FALSE(LiveRef(game->timerCounterUI).sceneObject().activeSelf()) << "no countdown";
+    w.hw.StepSeconds(65.f);
+    EXPECT_EQ(label("Elapsed").text, "1:05");
+    game->Save();
+    EXPECT_NEAR(world.prefs().GetFloat("Puzzle_meadow_2x2_elapsed"), game->elapsedSeconds(), 0.01f);
+
+    world.prefs().SetFloat(scenes::PlayerRecords::BestTimeKey("meadow"), 83.f);
+    world.scenes().LoadSceneNow(scenes::kSelectionScene);
+    w.hw.Step(30);
+    SceneObject* card = world.Find("Puzzle0");
+    ASSERT_NE(card, nullptr);
+    auto cardText = [&](const char* badge) -> std::string {
+        Transform* b = card->transform().Find(badge);
+        if (!b) return {};
+        return b->Find("Text")->sceneObject().GetComponent<Label>()->text;
+    };
+    EXPECT_EQ(cardText("InProgress"), "In progress \xC2\xB7 25 %");
+    EXPECT_EQ(cardText("Best"), "Best 1:23");
+    SceneObject* other = world.Find("Puzzle1");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->transform().Find("InProgress"), nullptr) << "an unplayed puzzle has no mark";
+}
