@@ -115,6 +115,45 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         game.hintCounterUI = &count;
     }
 
+    // The picture: the switch for the faded picture on the table under the hint button, and the
+    // preview in the bottom left corner, which opens large on a tap.
+    // (on an object of its own: it still shows the finished picture once the play buttons are gone)
+    PictureView& pictureView = world.CreateObject("PictureView").AddComponent<PictureView>();
+    pictureView.game = &game;
+    rig.pictureView = &pictureView;
+    Toggle& pictureToggle =
+        MakeIconToggle(play, "PictureToggle", Icon::Picture, {{1.f, 1.f}, {-64.f, -170.f}, {88.f, 88.f}});
+    pictureToggle.onValueChanged.AddListener(pictureView, &PictureView::SetShown);
+    pictureView.toggle = &pictureToggle;
+    if (options.picture) {
+        const Vec2 full{options.picture->rect.width, options.picture->rect.height};
+        const float fit = std::min(170.f / std::max(full.x, 1.f), 120.f / std::max(full.y, 1.f));
+        const Vec2 small{std::max(88.f, full.x * fit), std::max(60.f, full.y * fit)};
+        Button& preview =
+            MakeButton(play, "PicturePreview", "", {{0.f, 0.f}, {24.f, 24.f}, small + Vec2(12.f), {0.f, 0.f}},
+                       palette::kPanelLight, 12);
+        Image& thumb = MakeIcon(preview.sceneObject().transform(), "Picture", Icon::Picture,
+                                {{0.5f, 0.5f}, {0.f, 0.f}, small});
+        thumb.sprite = options.picture;
+        thumb.preserveAspect = true;
+        thumb.raycastTarget = false;
+        preview.onClick.AddListener(pictureView, &PictureView::ToggleLarge);
+        pictureView.smallView = &preview.sceneObject();
+
+        // Large: the whole picture over a shade; a tap anywhere closes it.
+        Image& shade = MakeShade(c, "PictureLarge", {0.f, 0.f, 0.f, 0.8f});
+        Button& closer = shade.sceneObject().AddComponent<Button>();
+        closer.targetGraphic = &shade;
+        closer.onClick.AddListener(pictureView, &PictureView::ToggleLarge);
+        SceneObject& large = MakeFill(shade.sceneObject().transform(), "Picture", 40.f);
+        Image& big = large.AddComponent<Image>();
+        big.sprite = options.picture;
+        big.preserveAspect = true;
+        big.raycastTarget = false;
+        shade.sceneObject().SetActive(false);
+        pictureView.largeView = &shade.sceneObject();
+    }
+
     // Rotate buttons for puzzles whose pieces turn, for players without a two-finger twist.
     SceneObject& turnerObject = world.CreateObject("PieceTurner");
     PieceTurner& turner = turnerObject.AddComponent<PieceTurner>();

@@ -7,6 +7,7 @@
 
 namespace tessaro::scenes {
 
+class PictureView;
 class PieceTurner;
 class PlayerRecords;
 class WinView;
@@ -19,6 +20,7 @@ struct GameplayRig {
     PlayerRecords* records = nullptr;
     SceneObject* rotateButtons = nullptr;  // shown for puzzles that turn
     WinView* winView = nullptr;
+    PictureView* pictureView = nullptr;
 };
 
 struct RigOptions {
@@ -26,6 +28,7 @@ struct RigOptions {
     bool hints = true;
     int hintLimit = -1;  // shown on the hint button's badge; negative: no count shown; 0: no hint button
     std::string puzzleTitle;
+    std::shared_ptr<Sprite> picture;  // the whole picture, for its preview; none: no preview
 };
 
 // Builds the rig; the game controller is created disabled when `startDisabled` (the creation scene

@@ -68,6 +68,10 @@ SceneBuildRoutine BuildGameplay(World& world) {
     options.rotation = entry && entry->rotation;
     options.puzzleTitle = entry ? entry->title : std::string();
     options.hintLimit = entry ? entry->hintLimit : -1;
+    if (picture)
+        options.picture = Sprite::Create(
+            picture, {0.f, 0.f, static_cast<float>(picture->width()), static_cast<float>(picture->height())},
+            {0.5f, 0.5f});
     GameplayRig rig = BuildGameplayRig(world, options);
     GameController& game = *rig.game;
     game.handler = &handler;

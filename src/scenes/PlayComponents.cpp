@@ -70,6 +70,41 @@ void WinView::Update() {
     if (SceneObject* t = winTab.get(); t && t->activeSelf() != tab) t->SetActive(tab);
 }
 
+void PictureView::Start() {
+    const bool stored = world().prefs().GetInt(kShownKey, 1) != 0;
+    if (Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(stored);
+    Update();
+}
+
+bool PictureView::shown() const {
+    const Toggle* t = toggle.get();
+    return !t || t->isOn();
+}
+
+void PictureView::SetShown(bool on) {
+    world().prefs().SetInt(kShownKey, on ? 1 : 0);
+    Update();
+}
+
+bool PictureView::largeOpen() const {
+    const SceneObject* large = largeView.get();
+    return large && large->activeSelf();
+}
+
+void PictureView::ToggleLarge() {
+    if (SceneObject* large = largeView.get()) large->SetActive(!large->activeSelf());
+}
+
+void PictureView::Update() {
+    GameController* g = game.get();
+    if (!g) return;
+    // The finished picture always shows.
+    const bool want = shown() || g->gameFinished();
+    if (Drawable* bg = g->background.get(); bg && bg->enabled() != want) bg->SetEnabled(want);
+    // The large picture and its preview go with the play buttons once the game is over.
+    if (g->gameFinished() && largeOpen()) largeView->SetActive(false);
+}
+
 std::string CatalogueSaveKey(const CatalogueEntry& entry) {
     return "Puzzle_" + entry.name + "_" + std::to_string(entry.cols) + "x" + std::to_string(entry.rows);
 }

@@ -8,6 +8,7 @@
 #include "engine/PuzzleController.hpp"
 #include "platform/Component.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "scenes/Catalogue.hpp"
 
 namespace tessaro::scenes {
@@ -65,6 +66,28 @@ class ProgressView : public Component {
     int shownHome_ = -1;
     int shownTotal_ = -1;
     long long shownSeconds_ = -1;
+};
+
+// The picture: a switch shows or hides the faded picture on the table (the choice is kept for every
+// puzzle; after a win the finished picture shows whatever it says), and a small preview of the
+// whole picture in a corner opens large on a tap and closes on a second one.
+class PictureView : public Component {
+  public:
+    Ref<GameController> game;
+    Ref<Toggle> toggle;          // on: the faded picture lies on the table
+    Ref<SceneObject> largeView;  // the picture large over the play screen
+    Ref<SceneObject> smallView;  // the preview in the corner
+
+    static constexpr const char* kShownKey = "Table_PictureShown";
+
+    void SetShown(bool shown);
+    bool shown() const;
+    void ToggleLarge();
+    bool largeOpen() const;
+
+  protected:
+    void Start() override;
+    void Update() override;
 };
 
 // The key a catalogue puzzle's game is saved under: the name the cut gives the puzzle's object.

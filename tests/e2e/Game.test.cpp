@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -248,3 +249,38 @@ TEST_F(GameTest, AHintIsBoughtWithTheHouseRewardedVideo) {
 }
 
 }  // namespace
+
+TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTable) {
+    // Two pieces home by the autoplayer's real pointer drags: the counter under the clock reads
+    // otherwise than at the start, and the saved game holds the two. Then the picture switch
+    // under the hint button takes the faded picture off the table.
+    const At toggle = Units(kSurfaceWidth - 64, kSurfaceHeight - 170);
+    const At counter = Units(kSurfaceWidth / 2, kSurfaceHeight - 112);
+    std::string script = "60 screenshot " + Path("start.png") + "\n" + "380 screenshot " + Path("two.png") +
+                         "\n" + Click(390, toggle) + "420 screenshot " + Path("hidden.png") + "\n";
+    e2e::RunResult r = Run(Path("data"), 425, {"--scene", "2", "--no-ads", "--autoplay-pieces", "2"}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    e2e::Picture start = Shot("start.png"), two = Shot("two.png"), hidden = Shot("hidden.png");
+    ASSERT_EQ(start.width, kW);
+
+    // The counter's text (muted white on the table's colour) changed from "0 / 4 · 0 %".
+    constexpr Color32 kMuted{191, 209, 224, 255};
+    EXPECT_GT(Share(start, counter.x - 160, counter.y - 16, counter.x + 160, counter.y + 16, kMuted, 40),
+              0.03f)
+        << "no counter under the clock";
+    int changed = 0;
+    for (int y = counter.y - 16; y < counter.y + 16; ++y)
+        for (int x = counter.x - 160; x < counter.x + 160; ++x)
+            if (!Near(start.At(x, y), two.At(x, y), 60)) ++changed;
+    EXPECT_GT(changed, 150) << "the counter did not move with the pieces";
+    const StoredValue home = ReadStore(Path("data"), "Puzzle_meadow_2x2");
+    EXPECT_EQ(std::count(home.text.begin(), home.text.end(), '|'), 2) << home.text;
+
+    // The sky of the picture, where no piece is home yet: the faint picture before, the bare table
+    // after the switch.
+    constexpr Color32 kTable{41, 51, 61, 255};
+    const int cx = kW / 2, top = kH / 2 - 130;
+    EXPECT_LT(Share(two, cx - 170, top, cx + 170, top + 60, kTable, 6), 0.5f) << "no faded picture";
+    EXPECT_GT(Share(hidden, cx - 170, top, cx + 170, top + 60, kTable, 6), 0.95f) << "the picture stayed";
+    EXPECT_EQ(ReadStore(Path("data"), "Table_PictureShown").number, 0.0);
+}

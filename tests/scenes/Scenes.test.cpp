@@ -382,3 +382,43 @@ TEST(Scenes, ProgressShowsOnThePlayScreenAndOnTheSavedGamesCard) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->transform().Find("InProgress"), nullptr) << "an unplayed puzzle has no mark";
 }
+
+// The picture switch hides the faded picture on the table and is kept; the finished picture shows
+// whatever it says; the corner preview opens large on a tap and closes on the next.
+TEST(Scenes, ThePictureSwitchAndThePreview) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(3);
+    auto* game = world.FindObjectOfType<GameController>();
+    auto* view = world.FindObjectOfType<scenes::PictureView>();
+    ASSERT_TRUE(game && view && game->background);
+    Drawable& picture = LiveRef(game->background);
+    EXPECT_TRUE(picture.enabled());
+    LiveRef(view->toggle).SetIsOn(false);
+    w.hw.Step(1);
+    EXPECT_FALSE(picture.enabled());
+    EXPECT_EQ(world.prefs().GetInt(scenes::PictureView::kShownKey, 1), 0) << "the choice is kept";
+
+    SceneObject& large = LiveRef(view->largeView);
+    EXPECT_FALSE(large.activeSelf());
+    LiveRef(view->smallView).GetComponent<Button>()->Press();
+    EXPECT_TRUE(large.activeSelf());
+    large.GetComponent<Button>()->Press();
+    EXPECT_FALSE(large.activeSelf());
+
+    PuzzleController& p = *game->puzzle.get();
+    while (!p.GetMovedPieces().empty()) p.ReturnPiece(p.GetMovedPieces().back(), 0.f);
+    ASSERT_TRUE(w.hw.StepUntil([&] { return game->gameFinished(); }, 60));
+    w.hw.Step(1);
+    EXPECT_TRUE(picture.enabled()) << "the finished picture shows";
+
+    // The next game starts with the picture hidden, as chosen.
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(3);
+    game = world.FindObjectOfType<GameController>();
+    view = world.FindObjectOfType<scenes::PictureView>();
+    ASSERT_TRUE(game && view && game->background);
+    EXPECT_FALSE(LiveRef(game->background).enabled());
+    EXPECT_FALSE(LiveRef(view->toggle).isOn());
+}
