@@ -422,3 +422,27 @@ TEST(Scenes, ThePictureSwitchAndThePreview) {
     EXPECT_FALSE(LiveRef(game->background).enabled());
     EXPECT_FALSE(LiveRef(view->toggle).isOn());
 }
+
+// The reported road: solve a puzzle, let the periodic save pass, choose the puzzle again.
+TEST(Scenes, ASolvedPuzzleChosenAgainIsAFreshGameAndItsSolveCountsOnce) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(3);
+    auto* game = world.FindObjectOfType<GameController>();
+    ASSERT_TRUE(game && game->puzzle);
+    PuzzleController& p = *game->puzzle.get();
+    while (!p.GetMovedPieces().empty()) p.ReturnPiece(p.GetMovedPieces().back(), 0.f);
+    ASSERT_TRUE(w.hw.StepUntil([&] { return game->gameFinished(); }, 60));
+    w.hw.StepSeconds(3.f);
+    EXPECT_EQ(world.prefs().GetInt("Stats_Solved"), 1);
+
+    world.scenes().LoadSceneNow(scenes::kGameplayScene);
+    w.hw.Step(5);
+    game = world.FindObjectOfType<GameController>();
+    ASSERT_TRUE(game && game->puzzle);
+    EXPECT_FALSE(game->gameFinished());
+    EXPECT_FALSE(game->puzzle->IsAssembled()) << "a fresh, scattered game";
+    EXPECT_FALSE(LiveRef(game->winUI).activeSelf());
+    EXPECT_EQ(world.prefs().GetInt("Stats_Solved"), 1) << "the solve counted once";
+}
