@@ -99,7 +99,7 @@ SceneBuildRoutine BuildGameplay(World& world) {
         Transform& p = panel.sceneObject().transform();
         MakeLabel(p, "Title", "This puzzle cannot be played", {{0.5f, 1.f}, {0.f, -60.f}, {620.f, 60.f}}, 34,
                   TextAnchor::MiddleCenter, palette::kText, true);
-        MakeLabel(p, "Reason", "The picture of \"" + entry->title + "\" could not be opened:<br>" + why,
+        MakeLabel(p, "Reason", "The picture of \"" + entry->title + "\" could not be opened:\n" + why,
                   {{0.5f, 0.5f}, {0.f, 10.f}, {620.f, 180.f}}, 22, TextAnchor::MiddleCenter, palette::kMuted);
         MakeButton(p, "Menu", "Back to the menu", {{0.5f, 0.f}, {0.f, 70.f}, {340.f, 80.f}}, palette::kGood,
                    30)
