@@ -1,21 +1,32 @@
 #pragma once
-// CameraController: pan, pinch zoom and double-click zoom of the orthographic camera on its object,
-// always within limits around the camera's initial position and size.
+// CameraController: pan and zoom of the orthographic camera on its object, always within limits
+// around the camera's initial position and size (the fitted view).
 //
-// Panning drags the table: the world point grabbed stays under the pointer (button 0, or the
-// first finger). Pinching with two fingers zooms (fingers moving apart zoom in). A double click or
-// double tap zooms in furthest on the spot, or back out to the initial size. It runs after every
-// per-frame update (LateUpdate); the game controller switches it off while a piece is held and asks
-// IsCameraMoved() so that a pan never picks up pieces.
+// It is the world's gesture claimant for the table: it takes every press that nobody before it
+// took (the UI and the game's pieces come first), and only those move it.
+//   - Dragging the table pans: the world point grabbed stays under the pointer.
+//   - Two fingers pinch: the spot between them stays between them while the view zooms
+//     (fingers moving apart zoom in).
+//   - The wheel and a trackpad pinch zoom about the pointer; `+` and `-` zoom about the centre of
+//     the view; the arrow keys pan. These zooms glide for a moment instead of jumping.
+//   - A double click (or double tap) on the table zooms in furthest on the spot; when zoomed in, it
+//     goes back to the initial view, centred as it was fitted.
+// It runs after every per-frame update (LateUpdate). The game controller switches it off while a
+// piece is held.
 #include "platform/Camera.hpp"
 #include "platform/Component.hpp"
+#include "platform/GestureArbiter.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 
 namespace tessaro {
 
-class CameraController : public Component {
+class CameraController : public Component, public GestureClaimant {
   public:
+    // Its place among the world's gesture claimants: after the game's pieces.
+    static constexpr int kGestureOrder = 100;
+
+    // Factor of the two-finger pinch zoom.
     float zoomSpeed = 1.f;
     // Limits of the orthographic size relative to the initial one: x the largest increase (zoomed
     // out furthest), y the largest decrease as a negative number (zoomed in furthest).
@@ -26,9 +37,22 @@ class CameraController : public Component {
     // How far the camera may move from its initial position, in world units.
     Vec2 panLimits{10.f, 8.f};
     bool disablePanning = false;
+    // The view shrinks by this factor per wheel notch turned away from the user.
+    float wheelZoomStep = 1.15f;
+    // A trackpad pinch zooms by e^(this × the change of the fingers' spread).
+    float trackpadPinchSpeed = 3.f;
+    // The view shrinks by this factor per press of `+` (and grows per press of `-`).
+    float keyZoomStep = 1.25f;
+    // Arrow keys pan by this many view heights per second.
+    float keyPanSpeed = 0.75f;
+    // Seconds in which a gliding zoom covers about two thirds of its way.
+    float zoomGlideTime = 0.07f;
 
     // Seconds within which a second click counts as a double click.
     static constexpr float doubleClickMaxDelay = 0.3f;
+    // How far apart, in inches of the screen (and at least in pixels), two clicks of a double click may be.
+    static constexpr float doubleClickMaxInches = 0.3f;
+    static constexpr float doubleClickMaxPixels = 24.f;
 
     // Takes the camera (this object's, else the main one) and its position and size as the initial
     // ones. Runs by itself before the first frame.
@@ -45,16 +69,37 @@ class CameraController : public Component {
     Camera* controlledCamera() const { return controlledCamera_.get(); }
     float initialZoom() const { return initialZoom_; }
     Vec3 initialPosition() const { return initialPosition_; }
+    // Whether a zoom is still gliding toward its end.
+    bool gliding() const { return glide_.active; }
+
+    // GestureClaimant: the table is everything nobody else took.
+    bool ClaimPress(const GesturePress& press) override;
+    bool ClaimScroll(Vec2 screenPosition) override;
 
   protected:
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
   private:
-    Vec3 PointerWorldPoint(const Camera& camera) const;
+    struct Glide {
+        bool active = false;
+        float size = 0.f;
+        Vec3 position{0.f};
+    };
+    Vec3 WorldPoint(const Camera& camera, Vec2 screen) const;
     void Pan(Camera& camera);
     void Zoom(Camera& camera);
+    void Pinch(Camera& camera);
+    void PanWithKeys(Camera& camera);
+    // Starts a glide that zooms by `factor` (below 1 zooms in) keeping the world point under the
+    // screen point `anchor` where it is.
+    void ZoomAbout(Camera& camera, Vec2 anchor, float factor);
+    void GlideTo(float size, Vec3 position);
+    void StepGlide(Camera& camera);
     Vec2 ClampToPanArea(Vec2 p) const;
+    float ClampSize(float size) const;
 
     Ref<Camera> controlledCamera_;
     float initialZoom_ = 0.f;
@@ -63,7 +108,9 @@ class CameraController : public Component {
     // (0, 0, 1): no point held; the next pan step takes a fresh one.
     Vec3 oldPointerPosition_{0.f};
     float doubleClickDelay_ = 0.f;
+    Vec2 firstClickAt_{0.f};
     bool inMovement_ = false;
+    Glide glide_;
 };
 
 }  // namespace tessaro

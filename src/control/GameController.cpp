@@ -36,6 +36,18 @@ GameController::GameController() {
 
 GameController::~GameController() = default;
 
+void GameController::Awake() {
+    world().gestures.AddClaimant(*this, kGestureOrder);
+}
+
+bool GameController::ClaimPress(const GesturePress& press) {
+    PuzzleController* p = puzzle.get();
+    if (!p || !isActiveAndEnabled() || gameFinished_ || world().time.timeScale() <= 0.f) return false;
+    const Vec3 screen{press.screenPosition, 0.f};
+    const Camera* cam = gameCamera.get();
+    return p->GetPointedPieceId(cam ? cam->ScreenToWorldPoint(screen) : screen, true) != -1;
+}
+
 // ---- enable-time set-up ----------------------------------------------------------------------
 
 void GameController::OnEnable() {
@@ -158,16 +170,11 @@ void GameController::Update() {
     if (p && !covered && w.time.timeScale() > 0.f && !gameFinished_) {
         const Vec3 pointer = GetPointerPosition(gameCamera.get());
 
-        bool dragInput = false;
-        if (!in.GetMouseButton(0)) {
-            dragInput = false;
-        } else if (const CameraController* cc = cameraScript_.get(); cc && cc->IsCameraMoved()) {
-            dragInput = false;  // a pan is under way
-        } else if (p->GetCurrentPiece() != nullptr) {
-            dragInput = true;  // a held piece keeps being dragged, over widgets too
-        } else {
-            dragInput = !in.IsPointerOverUI();
-        }
+        // Only a press this controller claimed drags: one that began on a loose piece. A press on
+        // a widget or on the empty table never picks, even when it slides over a piece, and a held
+        // piece keeps being dragged over widgets.
+        const GestureArbiter& gestures = w.gestures;
+        const bool dragInput = gestures.OwnedBy(this) && gestures.held();
 
         const float rotation = GetRotationDirection();
         switch (p->ProcessPuzzle(pointer, dragInput, rotation)) {
@@ -344,6 +351,7 @@ void GameController::PlayMusic(const std::shared_ptr<const AudioClip>& _music) {
 }
 
 void GameController::OnDestroy() {
+    world().gestures.RemoveClaimant(*this);
     RemoveRewardListener();
 }
 

@@ -4,6 +4,8 @@
 // When enabled it picks the puzzle chosen on the selection screen from the scene's PuzzleHandler,
 // restores the stored game (progress, hints, time left), restores the audio switches and starts
 // the music, starts the puzzle, makes its background translucent and places puzzle and camera.
+// It claims every press that lands on a loose piece while a game runs (the world's gesture arbiter
+// asks it; a press on a widget never reaches it), and drags exactly the gestures it claimed.
 // Every frame it turns the pointer into a world position, decides whether the pointer drags,
 // reads the two-finger twist, hands all three to the puzzle and reacts to the returned state with
 // sounds, the countdown and the win; after a win it fades the background in. It keeps the camera
@@ -31,6 +33,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Component.hpp"
 #include "platform/Drawable.hpp"
+#include "platform/GestureArbiter.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 #include "platform/SceneObject.hpp"
@@ -45,8 +48,11 @@ namespace tessaro {
 class CameraController;
 class PuzzleHandler;
 
-class GameController : public Component, public PuzzleHost {
+class GameController : public Component, public PuzzleHost, public GestureClaimant {
   public:
+    // Its place among the world's gesture claimants: before the camera's table.
+    static constexpr int kGestureOrder = 200;
+
     GameController();
     ~GameController() override;
 
@@ -153,6 +159,12 @@ class GameController : public Component, public PuzzleHost {
     void SetHostedPuzzle(PuzzleController* _puzzle) override;
     void SetHostedBackground(Drawable* _background) override;
 
+    // ---- GestureClaimant -------------------------------------------------------------------------
+    // A press on a loose piece of the game being played (not paused, not finished).
+    bool ClaimPress(const GesturePress& press) override;
+    // A second finger turns the held piece.
+    bool KeepsExtraFingers() const override { return true; }
+
     // ---- state, for the scene's widgets and for tests -----------------------------------------
     bool gameFinished() const { return gameFinished_; }
     int remainingHints() const { return remainingHints_; }
@@ -168,6 +180,7 @@ class GameController : public Component, public PuzzleHost {
     bool hasUnsavedChanges() const { return unsavedChanges_; }
 
   protected:
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;

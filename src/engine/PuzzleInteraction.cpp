@@ -68,7 +68,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
 
     // Input kind: a finger shows the held object above itself; the mouse in a rotation-only
     // puzzle keeps turning the held piece.
-    if (world().input.touchCount() > 0) {
+    if (world().gestures.byFinger()) {
         py += heldPiece.Bounds().size().y * mobileDragOffsetY;
     } else if (changeOnlyRotation) {
         _rotationDirection = 1.f;

@@ -29,7 +29,10 @@ enum class Key : int {
     Return = 13,
     Escape = 27,
     Space = 32,
+    Plus = '+',
+    Minus = '-',
     Digit0 = '0',
+    Equals = '=',  // `+` on keyboards where `+` is the shifted `=`
     A = 'a',
     Left = 1001,
     Right,
@@ -59,7 +62,12 @@ class Input {
     bool GetMouseButtonDown(int button) const { return Valid(button) && down_[Index(button)]; }
     bool GetMouseButtonUp(int button) const { return Valid(button) && up_[Index(button)]; }
     Vec3 mousePosition() const { return {mousePosition_, 0.f}; }
+    // Wheel movement this frame in notches (fractions from smooth wheels and trackpads); y > 0
+    // when the wheel turns away from the user (or two fingers slide up a trackpad).
     Vec2 mouseScrollDelta() const { return scroll_; }
+    // Trackpad pinch this frame: the relative change of the spread of the fingers, > 0 apart.
+    // (Touch-screen pinches arrive as touches instead.)
+    float pinchDelta() const { return pinch_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
@@ -80,6 +88,7 @@ class Input {
     void MouseMoved(Vec2 position);
     void MouseButton(int button, bool pressed, Vec2 position);
     void MouseWheel(Vec2 delta) { scroll_ += delta; }
+    void TrackpadPinch(float amount) { pinch_ += amount; }
     void FingerDown(long long fingerId, Vec2 position);
     void FingerMoved(long long fingerId, Vec2 position);
     void FingerUp(long long fingerId, Vec2 position);
@@ -105,6 +114,7 @@ class Input {
     std::array<bool, kMouseButtons> up_{};
     Vec2 mousePosition_{0.f};
     Vec2 scroll_{0.f};
+    float pinch_ = 0.f;
     std::vector<Touch> touches_;
     long long primaryFinger_ = -1;
     std::vector<Key> keysHeld_, keysDown_, keysUp_;

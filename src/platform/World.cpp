@@ -275,6 +275,7 @@ void World::Frame(float realDelta) {
         if (std::find(screenLayers_.begin(), screenLayers_.end(), layer) != screenLayers_.end())
             layer->ProcessPointer(input, pointerTaken);
     input.SetPointerOverUI(pointerTaken);
+    gestures.Step(input, pointerTaken, screen.dpi);
 
     scenes_->Step();
     RunStarts();

@@ -3,9 +3,10 @@
 // components reach it through World::Get() (or Component::world()).
 //
 // Frame order (Frame):
-//   input fed by the backend → clocks advance → screen layers (UI) see the pointer →
-//   pending scene change → Start of new components → Update → routines and due delayed calls →
-//   LateUpdate → deferred destroys.   Render draws the world, the debug lines, then the UI.
+//   input fed by the backend → clocks advance → screen layers (UI) see the pointer → the gesture
+//   arbiter decides who a new press belongs to → pending scene change → Start of new components → Update →
+//   routines and due delayed calls → LateUpdate → deferred destroys.   Render draws the world, the debug
+//   lines, then the UI.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/Application.hpp"
+#include "platform/GestureArbiter.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "platform/PrefStore.hpp"
@@ -92,6 +94,8 @@ class World {
     // Engine services.
     Time time;
     Input input;
+    // Who the pointer's gesture belongs to (UI, a piece, the table...): read it, not the buttons.
+    GestureArbiter gestures;
     Screen screen;
     Log log;
     Random random;

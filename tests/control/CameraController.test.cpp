@@ -2,6 +2,8 @@
 // game controller.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameFixture.hpp"
 
 namespace tessaro::test {
@@ -17,24 +19,38 @@ class CameraTest : public ::testing::Test {
     void SetUp() override { hw.Step(); }
     float size() const { return camera.orthographicSize; }
     Vec3 position() const { return camera.transform().position(); }
+    Vec3 WorldAt(Vec2 screen) const { return camera.ScreenToWorldPoint({screen, 0.f}); }
+    // Lets a gliding zoom arrive.
+    void Arrive() {
+        EXPECT_TRUE(hw.StepUntil([&] { return !cc.gliding(); }, 120));
+    }
     void Tap(Vec2 p) {
         hw.MouseDown(p);
         hw.MouseUp(p);
         hw.Step();
+        Arrive();
     }
-    // Two fingers `gap` pixels apart; the second moves along x by `pixelsPerFrame` each frame.
-    void Pinch(float pixelsPerFrame, int frames, float gap = 200.f) {
-        hw.TouchDown(1, {100.f, 300.f});
-        hw.TouchDown(2, {100.f + gap, 300.f});
+    // Two fingers `gap` pixels apart on either side of `centre`; each moves outwards along x by
+    // half of `pixelsPerFrame` each frame.
+    void Pinch(float pixelsPerFrame, int frames, float gap = 200.f, Vec2 centre = {400.f, 300.f}) {
+        Vec2 first = centre - Vec2(gap * 0.5f, 0.f), second = centre + Vec2(gap * 0.5f, 0.f);
+        hw.TouchDown(1, first);
+        hw.TouchDown(2, second);
         hw.Step();
-        Vec2 second{100.f + gap, 300.f};
         for (int i = 0; i < frames; ++i) {
-            second.x += pixelsPerFrame;
+            first.x -= pixelsPerFrame * 0.5f;
+            second.x += pixelsPerFrame * 0.5f;
+            hw.TouchMove(1, first);
             hw.TouchMove(2, second);
             hw.Step();
         }
         hw.TouchUp(2, second);
-        hw.TouchUp(1, {100.f, 300.f});
+        hw.TouchUp(1, first);
+        hw.Step();
+    }
+    void Wheel(Vec2 at, float notches) {
+        hw.MouseMove(at);
+        hw.input().MouseWheel({0.f, notches});
         hw.Step();
     }
 };
@@ -47,10 +63,80 @@ TEST_F(CameraTest, PinchingZoomsWithinTheLimits) {
     EXPECT_FLOAT_EQ(size(), 2.f);
     Pinch(-10.f, 65, 680.f);
     EXPECT_FLOAT_EQ(size(), 8.f);
-    EXPECT_EQ(position(), Vec3(0.f, 0.f, -10.f)) << "a pinch does not pan";
+    EXPECT_TRUE(Equal(position(), Vec3(0.f, 0.f, -10.f))) << "a pinch about the centre does not pan";
 }
 
-TEST_F(CameraTest, DoubleTapZoomsInOnTheSpotAndBackOut) {
+TEST_F(CameraTest, APinchKeepsTheSpotBetweenTheFingersBetweenThem) {
+    const Vec2 between{600.f, 450.f};
+    const Vec3 spot = WorldAt(between);
+    Pinch(30.f, 5, 100.f, between);
+    EXPECT_NEAR(size(), 3.5f, 1e-4f);
+    EXPECT_NEAR(WorldAt(between).x, spot.x, 1e-3f);
+    EXPECT_NEAR(WorldAt(between).y, spot.y, 1e-3f);
+}
+
+TEST_F(CameraTest, TheWheelZoomsSmoothlyAboutThePointerWithinTheLimits) {
+    const Vec2 pointer{650.f, 180.f};
+    const Vec3 spot = WorldAt(pointer);
+    Wheel(pointer, 2.f);  // two notches away from the user: in
+    EXPECT_LT(size(), 5.f);
+    EXPECT_GT(size(), 5.f / (1.15f * 1.15f)) << "a glide, not a jump";
+    EXPECT_TRUE(cc.gliding());
+    for (int i = 0; i < 30 && cc.gliding(); ++i) {
+        hw.Step();
+        EXPECT_NEAR(WorldAt(pointer).x, spot.x, 1e-3f) << "the spot stays under the pointer all the way";
+        EXPECT_NEAR(WorldAt(pointer).y, spot.y, 1e-3f);
+    }
+    Arrive();
+    EXPECT_NEAR(size(), 5.f / (1.15f * 1.15f), 1e-4f);
+
+    Wheel(pointer, 20.f);
+    Arrive();
+    EXPECT_FLOAT_EQ(size(), 2.f);
+    Wheel(pointer, -40.f);
+    Arrive();
+    EXPECT_FLOAT_EQ(size(), 8.f);
+    EXPECT_LE(std::abs(position().x), cc.panLimits.x);
+
+    // A trackpad pinch takes the same road: fingers apart zoom in.
+    Wheel(pointer, 0.f);
+    hw.input().TrackpadPinch(0.1f);
+    hw.Step();
+    Arrive();
+    EXPECT_NEAR(size(), 8.f * std::exp(-0.1f * cc.trackpadPinchSpeed), 1e-3f);
+}
+
+TEST_F(CameraTest, PlusAndMinusZoomAboutTheCentreAndTheArrowKeysPanWithinTheLimits) {
+    hw.KeyTap(Key::Plus);
+    hw.Step();
+    Arrive();
+    EXPECT_NEAR(size(), 4.f, 1e-4f);
+    EXPECT_TRUE(Equal(position(), Vec3(0.f, 0.f, -10.f)));
+    hw.KeyTap(Key::Minus);
+    hw.Step();
+    hw.KeyTap(Key::Minus);
+    hw.Step();
+    Arrive();
+    EXPECT_NEAR(size(), 6.25f, 1e-4f);
+    hw.KeyTap(Key::Equals);  // the unshifted `+`
+    hw.Step();
+    Arrive();
+    EXPECT_NEAR(size(), 5.f, 1e-4f);
+
+    hw.input().KeyPressed(Key::Right);
+    hw.StepSeconds(0.5f);
+    hw.input().KeyReleased(Key::Right);
+    hw.Step();
+    // 0.75 view heights (7.5 units) a second for half a second.
+    EXPECT_NEAR(position().x, 3.75f, 0.2f);
+    hw.input().KeyPressed(Key::Down);
+    hw.StepSeconds(3.f);
+    hw.input().KeyReleased(Key::Down);
+    hw.Step();
+    EXPECT_FLOAT_EQ(position().y, -8.f);
+}
+
+TEST_F(CameraTest, DoubleTapZoomsInOnTheSpotAndBackToTheFittedCentredView) {
     const Vec2 spot{700.f, 500.f};  // world (5, 3.333)
     Tap(spot);
     hw.Step();
@@ -60,11 +146,10 @@ TEST_F(CameraTest, DoubleTapZoomsInOnTheSpotAndBackOut) {
     EXPECT_NEAR(position().y, 10.f / 3.f, 1e-4f);
     EXPECT_FLOAT_EQ(position().z, -10.f);
 
-    const Vec3 zoomed = position();
     Tap({100.f, 100.f});
     Tap({100.f, 100.f});
     EXPECT_FLOAT_EQ(size(), 5.f);
-    EXPECT_EQ(position(), zoomed) << "zooming back out leaves the camera where it is";
+    EXPECT_TRUE(Equal(position(), Vec3(0.f, 0.f, -10.f))) << "back where the view was fitted";
 }
 
 TEST_F(CameraTest, TheDoubleTapSpotIsClampedToThePanArea) {
@@ -75,11 +160,18 @@ TEST_F(CameraTest, TheDoubleTapSpotIsClampedToThePanArea) {
     EXPECT_FLOAT_EQ(position().y, -2.f);
 }
 
-TEST_F(CameraTest, ReleasesFurtherApartThanTheDelayAreTwoFirstClicks) {
+TEST_F(CameraTest, ClicksApartInTimeOrOnTheScreenOrAfterAPanAreNoDoubleClick) {
     Tap({400.f, 300.f});
     hw.StepSeconds(0.35f);
     Tap({400.f, 300.f});
     EXPECT_FLOAT_EQ(size(), 5.f);
+    Tap({500.f, 300.f});  // quick, but 100 pixels away
+    EXPECT_FLOAT_EQ(size(), 5.f);
+    hw.MouseDrag({500.f, 300.f}, {540.f, 300.f}, 2);  // a pan ends on the same spot as a click
+    hw.MouseDrag({540.f, 300.f}, {500.f, 300.f}, 2);
+    EXPECT_FLOAT_EQ(size(), 5.f);
+    hw.StepSeconds(0.35f);
+    Tap({400.f, 300.f});
     hw.StepSeconds(0.1f);
     Tap({400.f, 300.f});  // within 0.3 s of the one before
     EXPECT_FLOAT_EQ(size(), 2.f);
@@ -136,6 +228,9 @@ TEST_F(CameraTest, DisabledZoomingNeitherZoomsNorClamps) {
     Pinch(50.f, 5);
     Tap({700.f, 500.f});
     Tap({700.f, 500.f});
+    Wheel({700.f, 500.f}, 3.f);
+    hw.KeyTap(Key::Plus);
+    hw.Step(5);
     EXPECT_FLOAT_EQ(size(), 20.f);
 }
 

@@ -80,10 +80,16 @@ TEST_F(FrameLoop, APressOnAPieceSwitchesPanningOffInTheSameFrame) {
     EXPECT_EQ(audio.PlayCount("drop"), 1);
 }
 
-TEST_F(FrameLoop, APressThatStartsOnAButtonNeverPicksButAHeldPieceCrossesButtons) {
+TEST_F(FrameLoop, APressThatStartsOnAButtonNeverPicksPansOrCountsAsAClickButAHeldPieceCrossesButtons) {
     Start();
+    cameraController.doubleClickZooming = true;
+    // The loose pieces where the test wants them: 0 under the button, 1 away from it.
+    const std::vector<int> loose = puzzle.GetMovedPieces();
+    ASSERT_EQ(loose.size(), 6u);
+    for (size_t i = 0; i < loose.size(); ++i)
+        puzzle.MovePiece(loose[i], {-5.f + 2.f * static_cast<float>(i), -3.5f, 0.f}, false, 0.f);
     Canvas& canvas = MakeCanvas(world, {800.f, 600.f});
-    const Vec3 covered = LooseCentre(0);
+    const Vec3 covered = CentreOf(puzzle.pieces[static_cast<size_t>(loose[0])]);
     const Vec2 button = Screen(covered);
     SceneObject& buttonObject =
         MakeElement(world, "Button", canvas.transform(), button - Vec2(400.f, 300.f), {80.f, 80.f});
@@ -91,19 +97,24 @@ TEST_F(FrameLoop, APressThatStartsOnAButtonNeverPicksButAHeldPieceCrossesButtons
     int clicks = 0;
     buttonObject.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
     hw.Step();
+    const Vec3 cameraStart = camera.transform().position();
 
-    hw.MouseDrag(button, button + Vec2(120.f, 0.f), 6);
-    EXPECT_EQ(audio.PlayCount("grab"), 0) << "the press began over the button";
-
-    // Another piece, away from the button, dragged across it and beyond.
-    int other = -1;
-    for (int id : puzzle.GetMovedPieces()) {
-        const Vec2 s = Screen(CentreOf(puzzle.pieces[static_cast<size_t>(id)]));
-        if (glm::length(s - button) > 120.f && s.x > 0.f && s.x < 800.f && s.y > 0.f && s.y < 600.f)
-            other = id;
+    // Two quick taps (the rotate button pressed twice): two clicks, no double click, no pick.
+    for (int tap = 0; tap < 2; ++tap) {
+        hw.MouseDown(button);
+        hw.Step();
+        hw.MouseUp(button);
+        hw.Step();
     }
-    ASSERT_GE(other, 0);
-    const Vec3 start = CentreOf(puzzle.pieces[static_cast<size_t>(other)]);
+    hw.Step(10);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 5.f) << "taps on a button never zoom";
+    // A press on the button slid off it: it neither picks nor pans.
+    hw.MouseDrag(button, button + Vec2(120.f, 60.f), 6);
+    EXPECT_EQ(audio.PlayCount("grab"), 0) << "the press began over the button";
+    EXPECT_EQ(camera.transform().position(), cameraStart) << "nor does it pan";
+
+    const Vec3 start = CentreOf(puzzle.pieces[static_cast<size_t>(loose[1])]);
     hw.MouseDown(Screen(start));
     hw.Step();
     ASSERT_NE(puzzle.GetCurrentPiece(), nullptr);
@@ -119,6 +130,40 @@ TEST_F(FrameLoop, APressThatStartsOnAButtonNeverPicksButAHeldPieceCrossesButtons
     hw.Step();
     EXPECT_EQ(puzzle.GetCurrentPiece(), nullptr);
     EXPECT_EQ(audio.PlayCount("grab"), 1);
+    EXPECT_EQ(clicks, 2) << "a drop over the button is no click of it";
+}
+
+TEST_F(FrameLoop, APiecesPickAndDropAreNoClicksOfTheTableAndTheWheelOverAWidgetDoesNotZoom) {
+    Start();
+    cameraController.doubleClickZooming = true;
+    const std::vector<int> loose = puzzle.GetMovedPieces();
+    for (size_t i = 0; i < loose.size(); ++i)
+        puzzle.MovePiece(loose[i], {-5.f + 2.f * static_cast<float>(i), -3.5f, 0.f}, false, 0.f);
+    puzzle.MovePiece(loose[0], {-4.f, 3.f, 0.f}, false, 0.f);
+    const Vec2 piece = Screen({-4.f, 3.f, 0.f}), table = Screen({-4.f, 1.f, 0.f});
+    ASSERT_EQ(puzzle.GetPointedPieceId({-4.f, 1.f, 0.f}, true), -1);
+    // A tap on a piece (it is picked and dropped in place), then one on the table at once.
+    for (const Vec2& at : {piece, table}) {
+        hw.MouseDown(at);
+        hw.Step();
+        hw.MouseUp(at);
+        hw.Step();
+    }
+    hw.Step(20);
+    EXPECT_EQ(audio.PlayCount("grab"), 1);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 5.f);
+
+    Canvas& canvas = MakeCanvas(world, {800.f, 600.f});
+    MakeElement(world, "Panel", canvas.transform(), {0.f, 0.f}, {200.f, 200.f}).AddComponent<Image>();
+    hw.Step();
+    hw.MouseMove({400.f, 300.f});
+    hw.input().MouseWheel({0.f, 3.f});
+    hw.Step(20);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 5.f);
+    hw.MouseMove({700.f, 100.f});
+    hw.input().MouseWheel({0.f, 3.f});
+    hw.Step(20);
+    EXPECT_LT(camera.orthographicSize, 5.f) << "beside the widget the wheel zooms";
 }
 
 TEST_F(FrameLoop, TheTwoFingerTwistGivesTheSignedChangeOfTheAngleSeenFromTheOrigin) {

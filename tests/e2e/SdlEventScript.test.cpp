@@ -94,6 +94,7 @@ TEST(SdlEventScript, PushedEventsComeBackThroughSdlInOrderOnce) {
         "0 fingerdown 4 0.25 0.75\n"
         "1 mousemove 15 22\n"
         "1 keyup Escape\n"
+        "1 pinch 0.125\n"
         "9 quit\n",
         error);
     ASSERT_TRUE(script) << error;
@@ -113,11 +114,15 @@ TEST(SdlEventScript, PushedEventsComeBackThroughSdlInOrderOnce) {
     script->PushDue(5, nullptr);  // a late frame pushes what was due before it
     got.clear();
     while (SDL_PollEvent(&e))
-        if (e.type == SDL_MOUSEMOTION || e.type == SDL_KEYUP || e.type == SDL_QUIT) got.push_back(e);
-    ASSERT_EQ(got.size(), 2u);
+        if (e.type == SDL_MOUSEMOTION || e.type == SDL_KEYUP || e.type == SDL_MULTIGESTURE ||
+            e.type == SDL_QUIT)
+            got.push_back(e);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].motion.xrel, 5);
     EXPECT_EQ(got[0].motion.state, SDL_BUTTON_LMASK);  // the scripted button is still held
     EXPECT_EQ(got[1].key.keysym.sym, SDLK_ESCAPE);
+    EXPECT_FLOAT_EQ(got[2].mgesture.dDist, 0.125f);
+    EXPECT_EQ(got[2].mgesture.numFingers, 2);
 
     // Text longer than one event holds arrives in pieces of whole characters.
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);

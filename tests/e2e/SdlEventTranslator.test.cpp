@@ -115,6 +115,21 @@ TEST_F(TranslatorTest, WheelFollowsTheDirectionFlag) {
     EXPECT_EQ(input().mouseScrollDelta(), Vec2(0.f, -1.f));
 }
 
+TEST_F(TranslatorTest, ATrackpadPinchReachesTheInputFrameByFrame) {
+    SDL_Event e{};
+    e.type = SDL_MULTIGESTURE;
+    e.mgesture.touchId = 3;  // no touch screen
+    e.mgesture.numFingers = 2;
+    e.mgesture.dDist = 0.05f;
+    tr_.Handle(e);
+    e.mgesture.dDist = -0.02f;
+    tr_.Handle(e);
+    EXPECT_NEAR(input().pinchDelta(), 0.03f, 1e-6f);
+    EXPECT_EQ(input().touchCount(), 0);
+    hw_.Step();
+    EXPECT_EQ(input().pinchDelta(), 0.f);
+}
+
 TEST_F(TranslatorTest, FingersUseNormalisedPositionsAndTheFirstActsAsTheMouse) {
     tr_.Handle(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
     ASSERT_EQ(input().touchCount(), 1);

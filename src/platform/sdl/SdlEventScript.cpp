@@ -112,6 +112,11 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
             s.kind = Kind::Wheel;
             s.x = f[0], s.y = f[1];
             add(s);
+        } else if (cmd == "pinch") {
+            if (!expect(1) || !floatsFrom(0)) return fail("pinch DDIST");
+            s.kind = Kind::Pinch;
+            s.x = f[0];
+            add(s);
         } else if (cmd == "drag" || cmd == "swipe") {
             // A press, one move per frame along the straight line, and a release after the last.
             const bool mouse = cmd == "drag";
@@ -257,6 +262,13 @@ void SdlEventScript::Push(const Step& s, SDL_Window* window) {
             e.wheel.preciseX = s.x;
             e.wheel.preciseY = s.y;
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            break;
+        case Kind::Pinch:
+            // As a trackpad reports it, from a touch device that is no touch screen.
+            e.type = SDL_MULTIGESTURE;
+            e.mgesture.touchId = 1;
+            e.mgesture.numFingers = 2;
+            e.mgesture.dDist = s.x;
             break;
         case Kind::FingerDown:
         case Kind::FingerMove:

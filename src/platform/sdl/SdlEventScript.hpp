@@ -9,6 +9,7 @@
 //
 //   mousemove X Y                 mousedown|mouseup left|right|middle X Y
 //   wheel DX DY                   drag left|right|middle X0 Y0 X1 Y1 FRAMES
+//   pinch DDIST                   (a trackpad pinch at the mouse: the spread's change, > 0 apart)
 //   fingerdown|fingermove|fingerup ID U V
 //   swipe ID U0 V0 U1 V1 FRAMES   (down at the frame, moves on each of FRAMES frames, then up)
 //   keydown|keyup NAME            (an SDL key name: Escape, Space, A, F1 ...)
@@ -33,6 +34,7 @@ class SdlEventScript {
         MouseDown,
         MouseUp,
         Wheel,
+        Pinch,
         FingerDown,
         FingerMove,
         FingerUp,

@@ -10,6 +10,22 @@ float ToFloat(int v) {
     return static_cast<float>(v);
 }
 
+// The kind of a touch device SDL knows; invalid for others (events a script pushed). SDL is
+// asked only about devices it listed: for an unknown one it would enumerate its devices anew (and
+// crash without a video subsystem).
+SDL_TouchDeviceType TouchDeviceType(SDL_TouchID device) {
+    const int count = SDL_GetNumTouchDevices();
+    for (int i = 0; i < count; ++i)
+        if (SDL_GetTouchDevice(i) == device) return SDL_GetTouchDeviceType(device);
+    return SDL_TOUCH_DEVICE_INVALID;
+}
+
+// A trackpad's contacts come as touches too; the pointer it moves already comes as the mouse.
+bool IsTrackpad(SDL_TouchID device) {
+    const SDL_TouchDeviceType type = TouchDeviceType(device);
+    return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+}
+
 }  // namespace
 
 Vec2 SdlEventTranslator::MouseToScreen(int x, int y) const {
@@ -58,6 +74,10 @@ Key SdlEventTranslator::TranslateKey(SDL_Keycode code) {
             return Key::Down;
         case SDLK_AC_BACK:
             return Key::AppBack;
+        case SDLK_KP_PLUS:
+            return Key::Plus;
+        case SDLK_KP_MINUS:
+            return Key::Minus;
         default:
             break;
     }
@@ -150,13 +170,23 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
             break;
 
         case SDL_FINGERDOWN:
-            input.FingerDown(event.tfinger.fingerId, FingerToScreen(event.tfinger.x, event.tfinger.y));
-            break;
         case SDL_FINGERMOTION:
-            input.FingerMoved(event.tfinger.fingerId, FingerToScreen(event.tfinger.x, event.tfinger.y));
+        case SDL_FINGERUP: {
+            if (IsTrackpad(event.tfinger.touchId)) break;
+            const Vec2 at = FingerToScreen(event.tfinger.x, event.tfinger.y);
+            if (event.type == SDL_FINGERDOWN)
+                input.FingerDown(event.tfinger.fingerId, at);
+            else if (event.type == SDL_FINGERMOTION)
+                input.FingerMoved(event.tfinger.fingerId, at);
+            else
+                input.FingerUp(event.tfinger.fingerId, at);
             break;
-        case SDL_FINGERUP:
-            input.FingerUp(event.tfinger.fingerId, FingerToScreen(event.tfinger.x, event.tfinger.y));
+        }
+        case SDL_MULTIGESTURE:
+            // Fingers pinching on a trackpad. A touch screen's pinch arrives as its touches, so
+            // its gesture events are not counted twice.
+            if (TouchDeviceType(event.mgesture.touchId) != SDL_TOUCH_DEVICE_DIRECT)
+                input.TrackpadPinch(event.mgesture.dDist);
             break;
 
         case SDL_KEYDOWN: {

@@ -4,7 +4,9 @@
 // Pointer state is kept from the events themselves, never from SDL_GetMouseState: events pushed
 // by a script do not update SDL's own state, and finger events bring no mouse events with them.
 // Mouse events that SDL synthesises from touches (SDL_TOUCH_MOUSEID) are ignored, since the
-// input already counts the first finger as mouse button 0.
+// input already counts the first finger as mouse button 0. Touches of a trackpad are ignored as
+// well (its pointer comes as the mouse); its pinch (SDL_MULTIGESTURE) reaches the input as a
+// trackpad pinch, and the wheel as scroll notches.
 //
 // Screen positions follow the engine's convention: pixels with the origin at the bottom-left.
 // A mouse at SDL's pixel (x, y) reads (x, height - 1 - y); a finger at SDL's normalised (u, v)
