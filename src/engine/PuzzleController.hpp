@@ -67,7 +67,10 @@ class PuzzleController : public Cloneable<PuzzleController> {
     float movementTime = 0.1f;               // smoothing time (s) of a glide home; a scatter glide uses half
     float rotationSpeed = 100.f;  // degrees per second per unit of turn; also scales the random turn
     float dragOffsetZ = 2.f;      // lift of a held object toward the viewer
-    float dragTiltSpeed = 2.f;    // tilt that follows the pointer; 0 or less: none
+    // Tilt of a held object toward its motion: degrees per piece height per second of pointer
+    // speed, up to maxDragTilt degrees about each axis; 0 or less: none.
+    float dragTiltSpeed = 2.f;
+    float maxDragTilt = 12.f;
     float mobileDragOffsetY =
         0.5f;  // with touch input the held object shows this many piece heights above the finger
     float allowedDistance = 0.5f;  // distance tolerance of the in-place test and of joining
@@ -183,7 +186,7 @@ class PuzzleController : public Cloneable<PuzzleController> {
     std::vector<PuzzlePiece*> overlappedPieces;  // joining candidates; empty between calls
     std::vector<int> ungroupedPieces;            // loose pieces directly under the root
     Vec3 pieceCenterOffset{0.f};                 // held object's origin to the point under the pointer
-    Vec2 oldPointerPosition{0.f};                // pointer at the latest tilt step
+    Vec2 oldPointerPosition{0.f};                // pointer at the latest tilt step (or the pick)
     int currentPiece = -1;                       // held piece, -1 when nothing is held
     Ref<Transform> currentObjectTransform;
     Ref<PuzzlePieceGroup> currentGroup;  // none when a single piece is held

@@ -5,12 +5,18 @@
 //   Holding  --released-->                lower, join, send home or drop (ReturnPiece / DropPiece) -> Idle
 //   no loose piece left                   PuzzleAssembled, whatever the input
 #include <algorithm>
+#include <cmath>
 
 #include "engine/PuzzleController.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
 
 namespace tessaro {
+
+namespace {
+// Seconds in which the drag tilt covers about two thirds of the way to its target.
+constexpr float kDragTiltEasing = 0.08f;
+}  // namespace
 
 PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInput,
                                             float _rotationDirection) {
@@ -24,6 +30,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
     if (currentPiece >= 0 && !currentObject) currentPiece = -1;
 
     // Pick.
+    bool picked = false;
     if (_dragInput && currentPiece < 0) {
         currentPiece = GetPointedPieceId(_pointerPosition, true);
         Transform* pieceTransform =
@@ -55,6 +62,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
                 t.SetPosition({px - pieceCenterOffset.x, py - pieceCenterOffset.y, p.z - dragOffsetZ});
             }
             state = PuzzleState::DragPiece;
+            picked = true;
         }
     }
     Transform* heldTransform = currentObjectTransform.get();
@@ -88,12 +96,26 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
         state = PuzzleState::RotatePiece;
     }
 
-    // Tilt with the motion (raw quaternion components; the transform normalises them).
+    // Tilt with the motion (raw quaternion components; the transform normalises them). The
+    // motion is measured from the pick on, never from where the last drag ended, and as a speed,
+    // so that the tilt is the same at any frame rate; it eases toward its target and is capped.
     if (dragTiltSpeed > 0.f) {
+        if (picked) oldPointerPosition = {px, py};
         const float dt = world().time.deltaTime();
         const Quat r = held.localRotation();
-        const float tx = Lerp(r.x, (oldPointerPosition.y - py) * dragTiltSpeed, dt);
-        const float ty = Lerp(r.y, (oldPointerPosition.x - px) * dragTiltSpeed, dt);
+        float tx = r.x, ty = r.y;
+        if (dt > 0.f) {
+            const float height = std::max(heldPiece.Bounds().size().y, 1e-3f);
+            const Vec2 velocity = (Vec2(px, py) - oldPointerPosition) / (dt * height);  // heights per second
+            const float maxAngle = std::clamp(maxDragTilt, 0.f, 45.f);
+            const auto component = [&](float speed) {
+                const float degrees = std::clamp(speed * dragTiltSpeed, -maxAngle, maxAngle);
+                return std::sin(degrees * 0.5f * kDeg2Rad);
+            };
+            const float ease = 1.f - std::exp(-dt / kDragTiltEasing);
+            tx = Lerp(r.x, component(-velocity.y), ease);
+            ty = Lerp(r.y, component(-velocity.x), ease);
+        }
         held.SetLocalRotation(Quat(r.w, tx, ty, r.z));
         oldPointerPosition = {px, py};
     }

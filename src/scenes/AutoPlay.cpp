@@ -120,45 +120,39 @@ Vec2 AutoPlayer::ScreenOf(Vec3 w) const {
     return {s.x, s.y};
 }
 
-// The piece whose place decides whether the held object is home (the engine tests a group by its
-// first member), and where that piece will lie once let go. The release takes the tilt off the
-// held object first, which swings a group's members about the group's origin; a single piece
-// turns about its own origin, which stays where it is.
-AutoPlayer::Landing AutoPlayer::LandingOf(PuzzleController& p, int id) const {
+// Where the pointer must end so that piece `id` (or the group it is in) lies at home. A held
+// group is home when its first member is (the engine tests that one), whatever the group's turn.
+// The held object keeps a fixed place under the pointer (it leans a little with the motion, which
+// moves its members by far less than the reach of home).
+Vec3 AutoPlayer::TargetPointer(PuzzleController& p, int id) const {
     PuzzlePiece& piece = p.pieces[static_cast<size_t>(id)];
     Transform* parent = piece.transform->parent();
     const PuzzlePieceGroup* group = parent ? parent->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
-    if (!group || group->puzzlePieces.empty() || !group->puzzlePieces.front()->transform || !parent->parent())
-        return {&piece, piece.transform->position()};
-    const PuzzlePiece& first = *group->puzzlePieces.front();
-    const Quat r = parent->localRotation();
-    const Quat flat = Normalized(Quat(r.w, 0.f, 0.f, r.z));
-    const Vec3 local =
-        parent->localPosition() + flat * (parent->localScale() * first.transform->localPosition());
-    return {&first, parent->parent()->TransformPoint(local)};
+    if (group && !group->puzzlePieces.empty() && group->puzzlePieces.front()->transform) {
+        // A held group follows with its origin under the pointer.
+        const PuzzlePiece& first = *group->puzzlePieces.front();
+        const Vec3 home = p.RootTransform().TransformPoint(first.startPosition);
+        return parent->position() + (home - first.transform->position());
+    }
+    // A held piece follows with the centre of its image under the pointer.
+    const Vec3 home = p.RootTransform().TransformPoint(piece.startPosition);
+    const Vec2 offset = piece.GetPieceCenterOffset();
+    return home + Vec3(offset.x, offset.y, 0.f);
 }
 
-// Where the pointer must go for the held object to land at home. The held object keeps a fixed
-// offset from the pointer, so moving the pointer by d moves the landing place by d.
-Vec3 AutoPlayer::TargetPointer(PuzzleController& p, int id) const {
-    const Landing landing = LandingOf(p, id);
-    const Vec3 home = p.RootTransform().TransformPoint(landing.piece->startPosition);
-    const Vec3 delta = home - landing.at;
-    // The world point under the pointer, as the game controller hands it to the puzzle.
-    const GameController* g = game.get();
-    const Vec3 pointer = GameController::GetPointerPosition(g ? g->gameCamera.get() : nullptr);
-    return {pointer.x + delta.x, pointer.y + delta.y, pointer.z};
-}
-
-// True when the held object will land well within reach of its place: the camera may still glide
-// (after a zoom, say) while the pointer is already there.
+// True when the held piece, or the first member of the held group, lies well within reach of its
+// place: the camera may still glide (after a zoom, say) while the pointer is already there.
 bool AutoPlayer::HeldIsHome(PuzzleController& p) const {
-    if (piece_ < 0 || piece_ >= static_cast<int>(p.pieces.size()) ||
-        !p.pieces[static_cast<size_t>(piece_)].transform)
-        return true;
-    const Landing landing = LandingOf(p, piece_);
-    const Vec3 home = p.RootTransform().TransformPoint(landing.piece->startPosition);
-    return glm::length(Vec2(landing.at.x - home.x, landing.at.y - home.y)) < p.allowedDistance * 0.5f;
+    if (piece_ < 0 || piece_ >= static_cast<int>(p.pieces.size())) return true;
+    const PuzzlePiece* piece = &p.pieces[static_cast<size_t>(piece_)];
+    if (!piece->transform) return true;
+    Transform* parent = piece->transform->parent();
+    const PuzzlePieceGroup* group = parent ? parent->sceneObject().GetComponent<PuzzlePieceGroup>() : nullptr;
+    if (group && !group->puzzlePieces.empty() && group->puzzlePieces.front()->transform)
+        piece = group->puzzlePieces.front();
+    const Vec3 at = piece->transform->position();
+    const Vec3 home = p.RootTransform().TransformPoint(piece->startPosition);
+    return glm::length(Vec2(at.x - home.x, at.y - home.y)) < p.allowedDistance * 0.5f;
 }
 
 // True when no loose piece has moved since the last look. A piece still gliding (the scatter at
@@ -286,7 +280,7 @@ void AutoPlayer::LateUpdate() {
             // Down on one frame, up on a later one, without moving: a pick and a drop in place.
             if (frame_++ == 0) {
                 InputInjector::Button(world(), 0, true, ScreenOf(fromWorld_));
-            } else if (MayLetGo()) {
+            } else {
                 LetGo(ScreenOf(fromWorld_));
                 phase_ = Phase::Wait;
                 frame_ = 0;
@@ -300,7 +294,9 @@ void AutoPlayer::LateUpdate() {
         case Phase::Drag: {
             const PuzzlePiece* held = p->GetCurrentPiece();
             if (!held) {
-                if (++frame_ > 3 && MayLetGo()) {  // nothing picked (covered by a widget, or a pan began)
+                // Nothing picked (covered by a widget, or the table took the press). A press the
+                // table took is a click of it: two of them quickly on one spot would zoom.
+                if (++frame_ > 3 && MayLetGo()) {
                     LetGo(ScreenOf(fromWorld_));
                     ++skip_;
                     phase_ = Phase::Wait;
@@ -309,7 +305,7 @@ void AutoPlayer::LateUpdate() {
                 return;
             }
             piece_ = p->GetPieceId(held);
-            toWorld_ = TargetPointer(*p, piece_);
+            if (frame_ == 0) toWorld_ = TargetPointer(*p, piece_);
             ++frame_;
             float t = std::min(1.f, static_cast<float>(frame_) / static_cast<float>(dragFrames));
             float eased = t * t * (3.f - 2.f * t);
@@ -323,8 +319,7 @@ void AutoPlayer::LateUpdate() {
         }
         case Phase::Release:
             // Over its place, and not so soon after the last click that the two make a double one.
-            if (p->GetCurrentPiece() && (!MayLetGo() || (!HeldIsHome(*p) && ++frame_ < 30))) {
-                toWorld_ = TargetPointer(*p, piece_);
+            if (p->GetCurrentPiece() && !HeldIsHome(*p) && ++frame_ < 30) {
                 InputInjector::Move(world(), ScreenOf(toWorld_));
                 break;
             }

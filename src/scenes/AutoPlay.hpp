@@ -71,17 +71,13 @@ class AutoPlayer : public Component {
     enum class Phase { Choose, Tap, Press, Drag, Release, Wait };
     bool Choose(GameController& g, PuzzleController& p);
     Vec2 ScreenOf(Vec3 world) const;
-    struct Landing {
-        const PuzzlePiece* piece;  // the piece whose place counts
-        Vec3 at;                   // where it will lie once let go
-    };
-    Landing LandingOf(PuzzleController& p, int id) const;
     Vec3 TargetPointer(PuzzleController& p, int id) const;
     bool HeldIsHome(PuzzleController& p) const;
     bool TableIsStill(PuzzleController& p);
     bool CloseAdvert();
-    // Lets go of the button; two lettings-go closer than the camera's double-click delay would
-    // zoom, so `MayLetGo` holds the button a little longer where needed.
+    // Lets go of the button. Lettings-go on pieces are the game's and never clicks of the table;
+    // only a press the table took counts toward its double click, and `MayLetGo` keeps two of
+    // those further apart than the camera's double-click delay.
     void LetGo(Vec2 at);
     bool MayLetGo() const;
 

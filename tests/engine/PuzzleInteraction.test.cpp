@@ -1,4 +1,6 @@
 // The interaction state machine: pick, follow, turn, tilt, release, join, send home.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "PuzzleTestKit.hpp"
@@ -170,6 +172,79 @@ TEST_F(PuzzleInteraction, ReleasedGroupIsUntiltedAndGoesHomeMemberByMember) {
     hw.StepSeconds(1.f);
     EXPECT_TRUE(Near(T(p, 0).localPosition(), {0, 0, 0}));
     EXPECT_TRUE(Near(T(p, 1).localPosition(), {1, 0, 0}));
+}
+
+// Degrees between the held object's depth axis and the view's: how far it leans.
+float TiltDegrees(const Transform& t) {
+    const Vec3 axis = t.localRotation() * Vec3(0.f, 0.f, 1.f);
+    return std::acos(std::clamp(axis.z, -1.f, 1.f)) * kRad2Deg;
+}
+
+TEST_F(PuzzleInteraction, APickFarFromTheLastDropStartsFlat) {
+    PuzzleController& p = MakePuzzle(2, 1);
+    Loosen(p, 0, {-5, 3, 0});
+    Loosen(p, 1, {17, 3, 0});
+    // A drag that ends at the far left of the table...
+    hw.Step();
+    p.ProcessPuzzle(Centre(p, 0), true, 0.f);
+    for (int i = 1; i <= 10; ++i) {
+        hw.Step();
+        p.ProcessPuzzle({-4.5f - 0.1f * static_cast<float>(i), 2.5f, 0}, true, 0.f);
+    }
+    p.ProcessPuzzle({-5.5f, 2.5f, 0}, false, 0.f);
+    // ...then a pick some 22 units away, held still.
+    hw.Step();
+    const Vec3 at = Centre(p, 1);
+    p.ProcessPuzzle(at, true, 0.f);
+    EXPECT_LT(TiltDegrees(T(p, 1)), 0.01f) << "on the pick";
+    for (int i = 0; i < 30; ++i) {
+        hw.Step();
+        p.ProcessPuzzle(at, true, 0.f);
+        ASSERT_LT(TiltDegrees(T(p, 1)), 0.01f) << "frame " << i;
+    }
+}
+
+TEST_F(PuzzleInteraction, TheDragTiltFollowsTheMotionWithinASmallAngleAtAnyFrameRate) {
+    struct Case {
+        float framesPerSecond;
+        float speed;  // piece heights per second
+        float expectedDegrees;
+    };
+    // A steady drag at 4 heights a second leans 8 degrees (2 per height per second); a fling is
+    // held at the cap of 12.
+    for (const Case& c :
+         {Case{30, 4, 8}, Case{60, 4, 8}, Case{144, 4, 8}, Case{60, 40, 12}, Case{144, 40, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.framesPerSecond << " fps, " << c.speed << " heights/s");
+        PuzzleController& p = MakePuzzle(2, 1);
+        Loosen(p, 1, {-5, 0, 0});
+        const float dt = 1.f / c.framesPerSecond;
+        auto frame = [&] {
+            world().Frame(dt);
+            world().input.BeginFrame();
+        };
+        frame();
+        Vec3 pointer = Centre(p, 1);
+        p.ProcessPuzzle(pointer, true, 0.f);
+        float most = 0.f;
+        for (float t = 0.f; t < 0.5f; t += dt) {
+            frame();
+            pointer.x += c.speed * dt;
+            p.ProcessPuzzle(pointer, true, 0.f);
+            most = std::max(most, TiltDegrees(T(p, 1)));
+        }
+        EXPECT_NEAR(TiltDegrees(T(p, 1)), c.expectedDegrees, 0.3f);
+        EXPECT_LE(most, c.expectedDegrees + 0.01f);
+        EXPECT_LT(T(p, 1).localRotation().y, 0.f) << "moving right leans about y the other way";
+        EXPECT_NEAR(T(p, 1).localRotation().x, 0.f, 1e-4f);
+        // Held still, it settles flat again.
+        for (float t = 0.f; t < 0.5f; t += dt) {
+            frame();
+            p.ProcessPuzzle(pointer, true, 0.f);
+        }
+        EXPECT_LT(TiltDegrees(T(p, 1)), 0.1f);
+        p.ProcessPuzzle(pointer, false, 0.f);
+        p.sceneObject().SetActive(false);
+    }
 }
 
 TEST_F(PuzzleInteraction, ReleaseOverTwoMembersOfOneGroupJoinsOnce) {
