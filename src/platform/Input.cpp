@@ -118,6 +118,7 @@ void Input::Withhold() {
     down_.fill(false);
     up_.fill(false);
     scroll_ = Vec2(0.f);
+    pinch_ = 0.f;
     keysDown_.clear();
     keysUp_.clear();
     text_.clear();

@@ -98,7 +98,7 @@ class Input {
     void KeyReleased(Key key);
     // Drops every held button, touch and key (focus lost).
     void ReleaseAll();
-    // The rest of this frame reports no presses, releases, wheel, text, dropped files or keys, and
+    // The rest of this frame reports no presses, releases, wheel, pinch, text, dropped files or keys, and
     // the keys held now end silently: a layer that covers the whole screen (a full-screen advert)
     // keeps the frame's input from everything below it. Held buttons and touches stay held.
     void Withhold();
