@@ -99,6 +99,32 @@ TEST_F(PuzzlePlacement, NoCameraOnlyLogs) {
     EXPECT_TRUE(Near(p.transform().position(), {0, 0, 0}));
 }
 
+TEST_F(PuzzlePlacement, FitToScreenLeavesTheCameraAloneWhenThereIsNothingToFit) {
+    // No anchor; a puzzle not prepared yet (no box: the size would collapse to zero).
+    Camera& camera = hw.MakeCamera(5.f);
+    camera.transform().SetPosition({1.f, 2.f, -10.f});
+    PuzzleController& unprepared = MakePuzzle(3, 2, false, false, "Unprepared");
+    PuzzleController& prepared = MakePuzzle(3, 2, true, false, "Prepared");
+    struct Case {
+        const char* name;
+        PuzzleController* puzzle;
+        ScreenAnchor anchor;
+    };
+    for (const Case& c : {Case{"no anchor", &prepared, ScreenAnchor::None},
+                          Case{"unprepared", &unprepared, ScreenAnchor::Center}}) {
+        SCOPED_TRACE(c.name);
+        c.puzzle->FitToScreen(&camera, c.anchor);
+        EXPECT_FLOAT_EQ(camera.orthographicSize, 5.f);
+        EXPECT_TRUE(Near(camera.transform().position(), {1.f, 2.f, -10.f}));
+    }
+}
+
+TEST_F(PuzzlePlacement, FitToScreenWithoutAnyCameraOnlyLogs) {
+    PuzzleController& p = MakePuzzle(2, 2);
+    p.FitToScreen(nullptr, ScreenAnchor::TopLeft);
+    EXPECT_TRUE(hw.LogContains(LogLevel::Info, "Please ensure that <i>_camera</i> exists"));
+}
+
 TEST_F(PuzzlePlacement, DebugOverlayDrawsTheBoxesInTheirColours) {
     PuzzleController& p = MakePuzzle(2, 2);
     p.decomposeToTop = true;
