@@ -131,13 +131,15 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     Image& logo = MakeIcon(c, "Logo", Icon::Picture, {{0.5f, 1.f}, {0.f, -135.f}, {460.f, 230.f}});
     if (auto sprite = assets.Logo()) logo.sprite = sprite;
 
-    const float bw = 400.f, bh = 74.f;
+    // The stack sits high enough that Exit keeps clear of the advertising banner along the foot
+    // of the screen (about 50 px) at either orientation.
+    const float bw = 400.f, bh = 74.f, top = 92.f, step = 84.f;
     const char* names[] = {"Play", "Create", "Missions", "Settings", "Exit"};
     const char* texts[] = {"Play", "Create your own", "Missions", "Settings", "Exit"};
     Button* buttons[5];
     for (int i = 0; i < 5; ++i)
         buttons[i] = &MakeButton(c, names[i], texts[i],
-                                 {{0.5f, 0.5f}, {0.f, 40.f - 88.f * static_cast<float>(i)}, {bw, bh}},
+                                 {{0.5f, 0.5f}, {0.f, top - step * static_cast<float>(i)}, {bw, bh}},
                                  i == 0   ? palette::kGood
                                  : i == 4 ? palette::kPanelLight
                                           : palette::kButton,
@@ -148,11 +150,20 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     buttons[3]->onClick.AddListener(menu, &MainMenu::ShowSettingPanel);
     buttons[4]->onClick.AddListener(menu, &MainMenu::ShowExitPanel);
 
-    // The rewarded video and the rating link at the top left; more links in the settings.
-    MakeIconButton(c, "Video", Icon::Play, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}}, palette::kAccent)
+    // The rewarded video and the rating link at the top left, each named under its icon; more
+    // links in the settings.
+    MakeIconButton(c, "Video", Icon::Play, {{0.f, 1.f}, {78.f, -64.f}, {88.f, 88.f}}, palette::kAccent)
         .onClick.AddListener(menu, &MainMenu::WatchVideo);
-    MakeIconButton(c, "RateUs", Icon::Star, {{0.f, 1.f}, {170.f, -64.f}, {88.f, 88.f}}, palette::kAccent)
+    MakeIconButton(c, "RateUs", Icon::Star, {{0.f, 1.f}, {224.f, -64.f}, {88.f, 88.f}}, palette::kAccent)
         .onClick.AddListener(menu, &MainMenu::RateUs);
+    auto caption = [&](const char* name, const char* text, float x) {
+        Image& pill = MakePanel(c, name, {{0.f, 1.f}, {x, -128.f}, {140.f, 30.f}}, palette::kPanel, 12);
+        pill.raycastTarget = false;
+        MakeLabel(pill.sceneObject().transform(), "Text", text, {{0.5f, 0.5f}, {0.f, 0.f}, {138.f, 28.f}}, 16,
+                  TextAnchor::MiddleCenter, palette::kText, true);
+    };
+    caption("VideoLabel", "Watch video", 78.f);
+    caption("RateUsLabel", "Rate us", 224.f);
 
     Toggle& music = MakeIconToggle(c, "Music", Icon::Music, {{1.f, 1.f}, {-170.f, -64.f}, {88.f, 88.f}});
     Toggle& sound = MakeIconToggle(c, "Sound", Icon::Sound, {{1.f, 1.f}, {-64.f, -64.f}, {88.f, 88.f}});

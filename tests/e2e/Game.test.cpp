@@ -33,11 +33,11 @@ At Units(float ux, float uy) {
 
 // Buttons of the screens, from their layout.
 const At kSkipTutorial = Units(kSurfaceWidth / 2 - 360 + 110, 180 - 130 + 46);
-const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 40);
+const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92);
 // Five cards fit across: 5 × 240 + 4 × 16 units, centred.
 const At kFirstCard = Units(kSurfaceWidth / 2 - 632 + 120, kSurfaceHeight - 170 - 105);
 const At kHint = Units(kSurfaceWidth - 64, kSurfaceHeight - 64);
-const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 40 - 3 * 88);
+const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92 - 3 * 84);
 
 std::string Click(int frame, At p) {
     return std::to_string(frame) + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n" +

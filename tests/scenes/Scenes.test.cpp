@@ -446,3 +446,43 @@ TEST(Scenes, ASolvedPuzzleChosenAgainIsAFreshGameAndItsSolveCountsOnce) {
     EXPECT_FALSE(LiveRef(game->winUI).activeSelf());
     EXPECT_EQ(world.prefs().GetInt("Stats_Solved"), 1) << "the solve counted once";
 }
+
+// The menu's icon buttons say what they do, and Exit keeps clear of the banner (about 50 px at the
+// foot of the screen) and of the logo, in landscape and in portrait.
+TEST(Scenes, TheMenusIconButtonsAreNamedAndExitKeepsClearOfTheBanner) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SceneWorld w;
+        World& world = w.hw.world();
+        world.screen.width = width;
+        world.screen.height = height;
+        world.prefs().SetInt("TutorialSeen", 1);
+        world.scenes().LoadSceneNow(scenes::kMainMenuScene);
+        w.hw.Step(3);
+        const auto* canvas = world.FindObjectOfType<Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        auto rect = [&](const char* name) {
+            SceneObject* o = world.Find(name);
+            EXPECT_NE(o, nullptr) << name;
+            return o ? canvas->ScreenRectOf(*o) : RectF{};
+        };
+        const RectF exit = rect("Exit");
+        EXPECT_GE(exit.y, 50.f + 16.f) << "a gap above the banner";
+        EXPECT_GE(exit.height, 44.f);
+        EXPECT_LE(rect("Play").yMax(), rect("Logo").y + 1.f) << "the stack stays below the logo";
+        for (auto [button, caption, text] : {std::tuple{"Video", "VideoLabel", "Watch video"},
+                                             std::tuple{"RateUs", "RateUsLabel", "Rate us"}}) {
+            SCOPED_TRACE(button);
+            const RectF b = rect(button), l = rect(caption);
+            EXPECT_GE(b.width, 44.f);
+            EXPECT_LE(l.yMax(), b.y + 1.f) << "the name sits under its icon";
+            EXPECT_NEAR(l.center().x, b.center().x, 1.f);
+            SceneObject* o = world.Find(caption);
+            const Label* label = o && o->transform().GetChild(0)
+                                     ? o->transform().GetChild(0)->sceneObject().GetComponent<Label>()
+                                     : nullptr;
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text, text);
+        }
+    }
+}
