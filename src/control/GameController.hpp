@@ -125,6 +125,9 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     void Instance_onRewardedVideoCallBack(const AdSdkPlacement& placement);
     // One hint: a random loose piece glides home.
     void ShowHint();
+    // The tidy button: the loose pieces and groups laid out again, none covering another (not while
+    // paused, after the game ended, or with a piece in hand).
+    void TidyTable();
     void HideVideoObj();
     void Load();
     void Save();

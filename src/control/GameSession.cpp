@@ -91,6 +91,13 @@ bool GameController::waitingForReward() const {
     return ads && ads->onRewardedVideoCallBack.Contains(*this);
 }
 
+void GameController::TidyTable() {
+    PuzzleController* p = puzzle.get();
+    if (!p || paused_ || gameFinished_ || p->GetCurrentPiece()) return;
+    p->TidyTable();
+    unsavedChanges_ = true;
+}
+
 void GameController::CheckHint() {
     AdsManager* ads = AdsManager::Instance.get();
     if (ads && ads->HasRewardedVideo()) {

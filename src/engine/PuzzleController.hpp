@@ -25,6 +25,7 @@
 #include "engine/PuzzleEnums.hpp"
 #include "engine/PuzzlePiece.hpp"
 #include "engine/PuzzlePieceGroup.hpp"
+#include "engine/TableLayout.hpp"
 #include "platform/Component.hpp"
 #include "platform/Drawable.hpp"
 #include "platform/Math.hpp"
@@ -127,6 +128,12 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void TidyTable();
     // The box around the picture and every loose piece: what the camera must be able to reach.
     Box3 TableBounds() const;
+    // The box around the picture and the cells a layout of every piece would take: the same for a
+    // puzzle whatever its pieces' places, so a game taken up again shows the view it was left in.
+    Box3 LayoutExtent() const;
+    // Counts the layouts made (scatters without overlap and tidyings): a view fitted to the table
+    // fits again when it changes.
+    int layoutVersion() const { return layoutVersion_; }
     void NonrandomPuzzle();  // the inverted game: nothing moves, every piece counts as loose
     void ReturnCurrentPiece(float _movementTime = -1.f);
     void ReturnAll(float _movementTime = -1.f);
@@ -177,6 +184,7 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // With `random` the singles are turned (when pieces turn) and their places shuffled.
     void LayOutWithoutOverlap(const std::vector<int>& singles, const std::vector<PuzzlePieceGroup*>& groups,
                               Random* random);
+    TableLayoutRequest LayoutGrid() const;  // the layout's grid for this puzzle, without units
     void ReleaseHeld();
     void UngroupForReturn(PuzzlePiece& piece);
     void LoadHomeList(const std::string& key, std::vector<char>& seen);
@@ -193,6 +201,7 @@ class PuzzleController : public Cloneable<PuzzleController> {
     Ref<SceneObject> currentObject;      // the held object
     Box3 layoutBounds_;                  // where the latest layout put its units (they may still glide)
     bool hasLayout_ = false;
+    int layoutVersion_ = 0;
 };
 
 }  // namespace tessaro

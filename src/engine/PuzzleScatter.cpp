@@ -106,27 +106,42 @@ static Vec2 Footprint(const Box3& bounds, bool turns) {
     return {d, d};
 }
 
-void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
-                                            const std::vector<PuzzlePieceGroup*>& groups, Random* random) {
-    if (singles.empty() && groups.empty()) return;
+TableLayoutRequest PuzzleController::LayoutGrid() const {
     // The grid's cell: the largest single piece of the puzzle, and a gap of a tenth of it.
     Vec2 cell{0.f};
     for (const PuzzlePiece& p : pieces)
         cell = glm::max(cell, Footprint(Box3(Vec3(0.f), p.size), randomizeRotation));
     const float gap = 0.1f * std::max(cell.x, cell.y);
-    cell += Vec2(gap);
+    TableLayoutRequest request;
+    request.pictureMin = {puzzleBounds.min().x, puzzleBounds.min().y};
+    request.pictureMax = {puzzleBounds.max().x, puzzleBounds.max().y};
+    request.cell = cell + Vec2(gap);
+    request.margin = gap;
+    request.preferSides = decomposeToLeft || decomposeToRight;
+    request.preferAbove = decomposeToTop || decomposeToBottom;
+    return request;
+}
 
+Box3 PuzzleController::LayoutExtent() const {
+    Box3 box = puzzleBounds;
+    if (pieces.empty()) return box;
+    TableLayoutRequest request = LayoutGrid();
+    request.units.assign(pieces.size(), request.cell - Vec2(request.margin));
+    for (Vec2 c : LayOutTable(request, nullptr)) {
+        box.Encapsulate(Vec3(c - request.cell * 0.5f, box.center.z));
+        box.Encapsulate(Vec3(c + request.cell * 0.5f, box.center.z));
+    }
+    return box;
+}
+
+void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
+                                            const std::vector<PuzzlePieceGroup*>& groups, Random* random) {
+    if (singles.empty() && groups.empty()) return;
     // Turned first, so that each footprint is measured as it will lie.
     if (randomizeRotation && random)
         for (int id : singles) RandomTurn(pieces[static_cast<size_t>(id)]);
 
-    TableLayoutRequest request;
-    request.pictureMin = {puzzleBounds.min().x, puzzleBounds.min().y};
-    request.pictureMax = {puzzleBounds.max().x, puzzleBounds.max().y};
-    request.cell = cell;
-    request.margin = gap;
-    request.preferSides = decomposeToLeft || decomposeToRight;
-    request.preferAbove = decomposeToTop || decomposeToBottom;
+    TableLayoutRequest request = LayoutGrid();
     std::vector<Box3> boxes;
     for (int id : singles) boxes.push_back(pieces[static_cast<size_t>(id)].Bounds());
     for (PuzzlePieceGroup* g : groups) {
@@ -138,6 +153,7 @@ void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
         request.units.push_back(u < singles.size() ? Footprint(boxes[u], randomizeRotation)
                                                    : Vec2(boxes[u].size().x, boxes[u].size().y));
     const std::vector<Vec2> centres = LayOutTable(request, random);
+    ++layoutVersion_;
     for (size_t u = 0; u < centres.size(); ++u) {
         const Box3 placed({centres[u].x, centres[u].y, boxes[u].center.z}, boxes[u].size());
         if (!hasLayout_) layoutBounds_ = placed;

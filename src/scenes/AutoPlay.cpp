@@ -22,7 +22,7 @@ void TableFitter::LateUpdate() {
     if (!p || p->pieces.empty()) return;
     const Screen& s = world().screen;
     if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_ ||
-        WantedView() != fittedView_)
+        WantedView() != fittedView_ || p->layoutVersion() != fittedLayout_)
         Refit();
 }
 
@@ -67,6 +67,7 @@ void TableFitter::Refit() {
     Camera* cam = g ? g->gameCamera.get() : nullptr;
     if (!p || !cam || p->pieces.empty()) return;
     fittedView_ = WantedView();
+    fittedLayout_ = p->layoutVersion();
     if (fittedView_ != View::Table) {
         FitPicture(*cam, *p, fittedView_ == View::WonWithPanel);
         if (CameraController* cc = g->cameraScript()) {
@@ -79,20 +80,27 @@ void TableFitter::Refit() {
         return;
     }
     // The table: the picture and the areas the pieces are scattered into (not where the pieces lie
-    // now, so that a game taken up again shows the same view).
+    // now, so that a game taken up again shows the same view); or, when the pieces are laid out
+    // without overlap, the picture and the cells a layout of all pieces takes, with half a piece
+    // around them, so that every piece is in sight.
     Box3 all = p->puzzleBounds;
     const Vec3 piece = p->pieces[0].size;
-    const Vec3 mn = all.min(), mx = all.max();
-    const float sideWidth = p->horizontalAreaOffset.x + p->horizontalAreasSize.x + piece.x * 0.5f;
-    const float sideHeight = p->verticalAreaOffset.y + p->verticalAreasSize.y + piece.y * 0.5f;
-    if (p->decomposeToLeft) all.Encapsulate(Vec3(mn.x - sideWidth, mn.y, mn.z));
-    if (p->decomposeToRight) all.Encapsulate(Vec3(mx.x + sideWidth, mx.y, mx.z));
-    if (p->decomposeToBottom) all.Encapsulate(Vec3(mn.x, mn.y - sideHeight, mn.z));
-    if (p->decomposeToTop) all.Encapsulate(Vec3(mx.x, mx.y + sideHeight, mx.z));
-    // The side areas are as tall as the picture, centred on it, shifted by their offset.
-    const float shift = std::fabs(p->horizontalAreaOffset.y);
-    all.Encapsulate(Vec3(all.center.x, mx.y + shift + piece.y, mx.z));
-    all.Encapsulate(Vec3(all.center.x, mn.y - shift - piece.y, mn.z));
+    if (p->scatterWithoutOverlap) {
+        all = p->LayoutExtent();
+        all.extents += Vec3(piece.x * 0.5f, piece.y * 0.5f, 0.f);
+    } else {
+        const Vec3 mn = all.min(), mx = all.max();
+        const float sideWidth = p->horizontalAreaOffset.x + p->horizontalAreasSize.x + piece.x * 0.5f;
+        const float sideHeight = p->verticalAreaOffset.y + p->verticalAreasSize.y + piece.y * 0.5f;
+        if (p->decomposeToLeft) all.Encapsulate(Vec3(mn.x - sideWidth, mn.y, mn.z));
+        if (p->decomposeToRight) all.Encapsulate(Vec3(mx.x + sideWidth, mx.y, mx.z));
+        if (p->decomposeToBottom) all.Encapsulate(Vec3(mn.x, mn.y - sideHeight, mn.z));
+        if (p->decomposeToTop) all.Encapsulate(Vec3(mx.x, mx.y + sideHeight, mx.z));
+        // The side areas are as tall as the picture, centred on it, shifted by their offset.
+        const float shift = std::fabs(p->horizontalAreaOffset.y);
+        all.Encapsulate(Vec3(all.center.x, mx.y + shift + piece.y, mx.z));
+        all.Encapsulate(Vec3(all.center.x, mn.y - shift - piece.y, mn.z));
+    }
     const float aspect = std::max(0.1f, cam->aspect());
     const Vec3 size = all.size();
     // Room for the screen's widgets above and below.

@@ -49,6 +49,7 @@ class TableFitter : public Component {
     Ref<PuzzleController> fitted_;
     int fittedWidth_ = 0, fittedHeight_ = 0;
     View fittedView_ = View::Table;
+    int fittedLayout_ = 0;
 };
 
 class AutoPlayer : public Component {

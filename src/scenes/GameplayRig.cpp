@@ -154,6 +154,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         pictureView.largeView = &shade.sceneObject();
     }
 
+    // Tidy, under the pause button: the loose pieces and groups laid out again around the picture,
+    // none covering another.
+    Button& tidy = MakeIconButton(play, "Tidy", Icon::Tidy, {{0.f, 1.f}, {64.f, -170.f}, {88.f, 88.f}});
+    tidy.onClick.AddListener(game, &GameController::TidyTable);
+
     // Rotate buttons for puzzles whose pieces turn, for players without a two-finger twist.
     SceneObject& turnerObject = world.CreateObject("PieceTurner");
     PieceTurner& turner = turnerObject.AddComponent<PieceTurner>();

@@ -57,6 +57,17 @@ float Subtract(float a, float b) {
 
 float IconDistance(Icon icon, Vec2 p) {
     switch (icon) {
+        case Icon::Tidy: {
+            // Pieces in neat rows: a grid of three by three squares.
+            float d = Box(p, {0.25f, 0.25f}, {0.08f, 0.08f});
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 3; ++col)
+                    d = Union(d, Box(p,
+                                     {0.25f + 0.25f * static_cast<float>(col),
+                                      0.25f + 0.25f * static_cast<float>(row)},
+                                     {0.08f, 0.08f}));
+            return d;
+        }
         case Icon::Pause:
             return Union(Box(p, {0.36f, 0.5f}, {0.08f, 0.28f}), Box(p, {0.64f, 0.5f}, {0.08f, 0.28f}));
         case Icon::Play:

@@ -24,6 +24,7 @@ enum class Icon {
     Check,
     Picture,
     Back,
+    Tidy,
 };
 
 // A white icon of 128 × 128 pixels.

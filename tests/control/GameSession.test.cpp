@@ -143,6 +143,31 @@ TEST_F(Session, ThreeHintsMoveThreePiecesAndHideTheHintControl) {
     EXPECT_EQ(gc.remainingHints(), 0);
 }
 
+// The tidy button: a heap laid out again with none covering another; nothing while paused.
+TEST_F(Session, TidyingLaysTheHeapOutAgainAndCountsAsAChange) {
+    GameController& gc = Start();
+    for (int id = 0; id < 6; ++id)
+        puzzle.MovePiece(id, {-4.f, 1.f, -0.01f * static_cast<float>(id + 1)}, false, 0.f);
+    gc.Pause();
+    gc.TidyTable();
+    EXPECT_TRUE(Equal(puzzle.pieces[5].transform->position(), Vec3(-4.f, 1.f, -0.06f))) << "not while paused";
+    gc.Pause();  // the same call resumes
+    Settle();
+    gc.Save();
+    gc.TidyTable();
+    EXPECT_TRUE(gc.hasUnsavedChanges());
+    hw.StepSeconds(1.f);
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b) {
+            const Box3 A = puzzle.pieces[static_cast<size_t>(a)].Bounds();
+            const Box3 B = puzzle.pieces[static_cast<size_t>(b)].Bounds();
+            const bool apart = A.max().x <= B.min().x + 1e-4f || B.max().x <= A.min().x + 1e-4f ||
+                               A.max().y <= B.min().y + 1e-4f || B.max().y <= A.min().y + 1e-4f;
+            EXPECT_TRUE(apart) << a << " covers " << b;
+        }
+    EXPECT_EQ(Loose(), 6u);
+}
+
 TEST_F(Session, TheHintControlShowsWheneverHintsAreLeft) {
     GameController& gc = Start([](GameController& g) { g.hintLimit = 1; });
     EXPECT_TRUE(hintControl.activeSelf());

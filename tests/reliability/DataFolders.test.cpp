@@ -39,10 +39,11 @@ TEST(DataFolders, ASecondGameOnOneFolderSaysSoAndEndsWhileTheFirstPlaysOn) {
     ASSERT_TRUE(first.Start(TESSARO_PROGRAM, With(kMenuArgs, {"--data-dir", data, "--frames", "1000000"}),
                             output, error))
         << error;
-    // The first game holds the folder once its lock is taken.
+    // The first game holds the folder once its lock is taken, and is in its loop (where an end
+    // signal saves and ends cleanly) once its window is up.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (first.running() && std::chrono::steady_clock::now() < deadline &&
-           !DataFolderLock(data).heldByAnother())
+           (!DataFolderLock(data).heldByAnother() || ReadText(output).find("Window ") == std::string::npos))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(first.running()) << ReadText(output);
     ASSERT_TRUE(DataFolderLock(data).heldByAnother());
