@@ -89,6 +89,9 @@ bool ParseArguments(std::span<const std::string_view> args, AppOptions& out, std
         } else if (name == "--no-vsync") {
             if (!flag()) return false;
             out.vsync = false;
+        } else if (name == "--frame-stats") {
+            if (!flag()) return false;
+            out.frameStats = true;
         } else if (name == "--screenshot" || name == "--script" || name == "--data-dir" ||
                    name == "--assets-dir") {
             if (!value(v)) return false;
@@ -171,6 +174,8 @@ std::string UsageText(std::string_view program) {
         "  --frames N            end by itself after N frames\n"
         "  --fixed-step SECONDS  advance the clocks by SECONDS each frame instead of real time\n"
         "  --no-vsync            do not wait for the display between frames\n"
+        "  --frame-stats         at exit, print the frames drawn, the median and 95th-percentile\n"
+        "                        frame time, draw calls a frame and texture uploads\n"
         "  --screenshot PATH     write the last frame to PATH as a PNG picture\n"
         "  --script PATH         play the input events in PATH (one '<frame> <event> ...' a line)\n"
         "  --data-dir PATH       keep preferences and saved games in PATH\n"

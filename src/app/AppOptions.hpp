@@ -14,6 +14,7 @@ struct AppOptions {
     int frames = 0;         // 0: run until quit
     float fixedStep = 0.f;  // 0: real time
     bool vsync = true;
+    bool frameStats = false;  // print what the frames cost at exit
     std::string screenshotPath;
     std::string scriptPath;
     std::string dataDir;    // empty: the platform's data folder

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     loop.frameLimit = options.frames;
     loop.fixedStep = options.fixedStep;
     loop.screenshotPath = options.screenshotPath;
+    loop.collectFrameStats = options.frameStats;
     if (!options.scriptPath.empty()) {
         loop.script = sdl::SdlEventScript::Load(options.scriptPath, error);
         if (!loop.script) {
@@ -139,5 +140,6 @@ int main(int argc, char** argv) {
 
     const int code = loopDriver.Run();
     world.prefs().Flush();
+    if (options.frameStats) std::printf("%s\n", loopDriver.frameStats().Summary().c_str());
     return code;
 }

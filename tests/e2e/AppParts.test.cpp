@@ -23,7 +23,7 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
     std::string error;
     ASSERT_TRUE(Parse({"--fullscreen", "--windowed", "640x360", "--frames=12", "--fixed-step", "0.02",
                        "--no-vsync", "--screenshot", "out.png", "--script=s.txt", "--data-dir", "/tmp/d",
-                       "--assets-dir=/tmp/a", "--debug", "--seed=-7"},
+                       "--assets-dir=/tmp/a", "--debug", "--seed=-7", "--frame-stats"},
                       o, error))
         << error;
     EXPECT_FALSE(o.fullscreen);  // the later --windowed wins
@@ -38,6 +38,7 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.assetsDir, "/tmp/a");
     EXPECT_TRUE(o.debug);
     EXPECT_EQ(o.seed, -7);
+    EXPECT_TRUE(o.frameStats);
     EXPECT_FALSE(o.help);
     EXPECT_FALSE(AppOptions{}.seed.has_value()) << "the clock's seed unless one is given";
 
@@ -53,7 +54,7 @@ TEST(AppOptions, RefusesBadArguments) {
         {"--windowed", "640"},  {"--windowed", "0x10"},  {"--windowed", "99999x10"},
         {"--fixed-step", "-1"}, {"--fixed-step", "inf"}, {"--screenshot="},
         {"--debug=yes"},        {"--colour", "blue"},    {"stray"},
-        {"--seed", "x"},
+        {"--seed", "x"},        {"--frame-stats=1"},
     };
     for (const auto& args : cases) {
         AppOptions o;

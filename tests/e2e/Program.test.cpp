@@ -157,6 +157,18 @@ TEST_F(ProgramTest, EscapeEndsTheProgramAndItsLastFrameIsKept) {
     EXPECT_TRUE(Near(p.At(100, 40), Sprite("Blue").fill)) << "still held where the pointer was";
 }
 
+TEST_F(ProgramTest, FrameStatsArePrintedAtTheEnd) {
+    const RunResult run = Run("", 6, {"--frame-stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const size_t at = run.output.find("Frame stats: 6 frames drawn, median ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(line.find(" draw calls a frame (at most "), std::string::npos) << line;
+    // The test scene's textures go up once each, on the first frame.
+    EXPECT_EQ(line.find(" 0 texture uploads"), std::string::npos) << line;
+    EXPECT_EQ(Run("", 3).output.find("Frame stats"), std::string::npos) << "only when asked for";
+}
+
 TEST_F(ProgramTest, CommandLineMistakesAreReportedAndHelpListsTheOptions) {
     RunResult help = e2e::RunProgram(TESSARO_PROGRAM, {"--help"}, dir_.path());
     EXPECT_EQ(help.exitCode, 0);

@@ -61,6 +61,7 @@ struct SdlApp::State {
     std::unique_ptr<SdlRenderer> renderer;
     SdlEventTranslator translator;
     DrawList drawList;
+    FrameStats stats;
     int frames = 0;
     bool software = false;
     bool vsyncActive = false;
@@ -95,6 +96,9 @@ int SdlApp::framesRun() const {
 }
 bool SdlApp::softwareRenderer() const {
     return state_->software;
+}
+const FrameStats& SdlApp::frameStats() const {
+    return state_->stats;
 }
 
 bool SdlApp::Init(std::string& error) {
@@ -174,6 +178,7 @@ bool SdlApp::Init(std::string& error) {
 }
 
 bool SdlApp::RunOneFrame(float realDelta) {
+    const Uint64 start = SDL_GetPerformanceCounter();
     if (options_.script) options_.script->PushDue(state_->frames, state_->window.get());
     SDL_Event event;
     bool keepRunning = true;
@@ -200,6 +205,11 @@ bool SdlApp::RunOneFrame(float realDelta) {
         state_->finalShotTaken = true;
     }
     state_->renderer->Present();
+    if (options_.collectFrameStats)
+        state_->stats.AddFrame(static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                   static_cast<double>(SDL_GetPerformanceFrequency()),
+                               state_->renderer->drawCallsLastFrame(),
+                               state_->renderer->textureUploadsLastFrame());
     // This frame's presses and releases have been seen; the next events start a new frame.
     world_.input.BeginFrame();
     ++state_->frames;

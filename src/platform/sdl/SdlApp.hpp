@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FrameStats.hpp"
 #include "platform/sdl/SdlEventScript.hpp"
 
 struct SDL_Window;
@@ -48,6 +49,8 @@ struct SdlAppOptions {
     // Written after the last frame is drawn (the frame limit, or the frame before quitting).
     std::string screenshotPath;
     std::optional<SdlEventScript> script;
+    // Keep the time, draw calls and uploads of every frame drawn (see frameStats()).
+    bool collectFrameStats = false;
 };
 
 class SdlApp {
@@ -66,6 +69,8 @@ class SdlApp {
     SdlRenderer* renderer() const;
     int framesRun() const;
     bool softwareRenderer() const;
+    // The frames drawn so far, when the options ask for them.
+    const FrameStats& frameStats() const;
 
   private:
     struct State;

@@ -184,6 +184,7 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
             return nullptr;
         }
         entry.version = texture.version();
+        ++uploads_;
     }
     if (entry.filter != texture.filterMode) {
         entry.filter = texture.filterMode;
@@ -237,6 +238,7 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
         for (size_t i = 0; i < count; ++i) scratch_.push_back(toSdl(batch.vertices[i]));
     }
     if (scratch_.empty()) return;
+    ++drawCalls_;
     if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), nullptr,
                            0) != 0)
         Report("Could not draw " + std::to_string(count / 3) + " triangles");
@@ -250,11 +252,14 @@ void SdlRenderer::DrawLines(const DrawList& list, int outputHeight) {
         SDL_Color c = ToSdl(line.color);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderDrawLineF(renderer_, line.from.x, h - line.from.y, line.to.x, h - line.to.y);
+        ++drawCalls_;
     }
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
+    drawCalls_ = 0;
+    uploads_ = 0;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
         Report("Could not read the renderer's size");

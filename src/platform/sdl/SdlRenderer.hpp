@@ -60,6 +60,9 @@ class SdlRenderer {
     size_t cachedTextureCount() const { return cache_.size(); }
     bool IsCached(const Texture& texture) const { return cache_.count(texture.id()) != 0; }
     std::uint64_t frameIndex() const { return frame_; }
+    // What the last Draw sent: geometry and line calls, and textures uploaded (new or changed).
+    int drawCallsLastFrame() const { return drawCalls_; }
+    int textureUploadsLastFrame() const { return uploads_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
   private:
@@ -84,6 +87,8 @@ class SdlRenderer {
     std::unordered_map<std::uint64_t, CachedTexture> cache_;
     std::vector<SDL_Vertex> scratch_;
     std::uint64_t frame_ = 0;
+    int drawCalls_ = 0;
+    int uploads_ = 0;
     mutable int reportsLeft_ = 20;  // failures repeat every frame: report the first few only
 };
 

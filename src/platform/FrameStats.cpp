@@ -1,0 +1,47 @@
+#include "platform/FrameStats.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tessaro {
+
+void FrameStats::AddFrame(double seconds, int drawCalls, int textureUploads) {
+    seconds_.push_back(seconds);
+    drawCalls_ += drawCalls;
+    maxDrawCalls_ = std::max(maxDrawCalls_, drawCalls);
+    uploads_ += textureUploads;
+}
+
+double FrameStats::PercentileSeconds(double p) const {
+    if (seconds_.empty()) return 0.0;
+    std::vector<double> sorted = seconds_;
+    std::sort(sorted.begin(), sorted.end());
+    // Nearest rank: the smallest value with at least p % of the frames at or below it.
+    const double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(sorted.size()));
+    const size_t index = rank < 1.0 ? 0 : static_cast<size_t>(rank) - 1;
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+double FrameStats::MeanDrawCalls() const {
+    return seconds_.empty() ? 0.0 : static_cast<double>(drawCalls_) / static_cast<double>(seconds_.size());
+}
+
+namespace {
+// With a point whatever the locale: the line is read by scripts.
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+}
+}  // namespace
+
+std::string FrameStats::Summary() const {
+    return "Frame stats: " + std::to_string(framesDrawn()) + " frames drawn, median " +
+           Fixed(PercentileSeconds(50.0) * 1000.0, 2) + " ms, 95th percentile " +
+           Fixed(PercentileSeconds(95.0) * 1000.0, 2) + " ms, " + Fixed(MeanDrawCalls(), 1) +
+           " draw calls a frame (at most " + std::to_string(maxDrawCalls_) + "), " +
+           std::to_string(uploads_) + " texture uploads";
+}
+
+}  // namespace tessaro
