@@ -33,11 +33,13 @@ std::shared_ptr<Texture> Tile(int side, std::uint8_t shade) {
     return t;
 }
 
-// N turned 64-pixel sprites over 16 textures, spread over a 1280 × 720 frame, as a puzzle heap.
+// N turned 64-pixel sprites over T textures, spread over a 1280 × 720 frame, as a puzzle heap
+// (T = 1: a shared sheet, one batch).
 void BM_DrawSprites(benchmark::State& state) {
     Target target(1280, 720);
     std::vector<std::shared_ptr<Texture>> textures;
-    for (int i = 0; i < 16; ++i) textures.push_back(Tile(64, static_cast<std::uint8_t>(i * 16)));
+    const int textureCount = static_cast<int>(state.range(1));
+    for (int i = 0; i < textureCount; ++i) textures.push_back(Tile(64, static_cast<std::uint8_t>(i * 16)));
     DrawList list;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
@@ -49,12 +51,18 @@ void BM_DrawSprites(benchmark::State& state) {
                                  {cx + c - s, cy + s + c},
                                  {cx - c - s, cy - s + c}};
         const Vec2 uvs[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-        list.AddQuad(textures[static_cast<size_t>(i % 16)], corners, uvs, ColorRGBA::White());
+        list.AddQuad(textures[static_cast<size_t>(i % textureCount)], corners, uvs, ColorRGBA::White());
     }
     for (auto _ : state) target.renderer.Draw(list);
+    state.counters["calls"] = target.renderer.drawCallsLastFrame();
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_DrawSprites)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSprites)
+    ->ArgNames({"sprites", "textures"})
+    ->Args({100, 16})
+    ->Args({1000, 16})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A whole picture over the frame, slightly turned (a puzzle's background in software: the case
 // whose triangles are split for SDL's rasteriser).

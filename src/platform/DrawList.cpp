@@ -1,8 +1,23 @@
 #include "platform/DrawList.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessaro {
+
+namespace {
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+}  // namespace
+
+bool DrawBatch::operator==(const DrawBatch& other) const {
+    // Vertices are compared by their bytes: the same numbers written the same way each frame.
+    return texture == other.texture && textureVersion == other.textureVersion && clip == other.clip &&
+           (!clip || clipRect == other.clipRect) && SameBytes(indices, other.indices) &&
+           SameBytes(vertices, other.vertices);
+}
 
 DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture) {
     bool clip = !clips_.empty();
@@ -12,15 +27,26 @@ DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture) {
         DrawBatch& last = batches_.back();
         if (last.texture == texture && last.clip == clip && (!clip || last.clipRect == rect)) return last;
     }
-    batches_.push_back({texture, {}, clip, rect});
-    return batches_.back();
+    if (spare_.empty()) {
+        batches_.emplace_back();
+    } else {
+        batches_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+    }
+    DrawBatch& b = batches_.back();
+    b.texture = texture;
+    b.textureVersion = texture ? texture->version() : 0;
+    b.clip = clip;
+    b.clipRect = rect;
+    return b;
 }
 
 void DrawList::AddQuad(std::shared_ptr<const Texture> texture, const Vec2 corners[4], const Vec2 uvs[4],
                        ColorRGBA color) {
     DrawBatch& b = BatchFor(texture);
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) b.vertices.push_back({corners[i], uvs[i], color});
+    const int base = static_cast<int>(b.vertices.size());
+    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], uvs[i], color});
+    for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
 }
 
 void DrawList::AddRect(std::shared_ptr<const Texture> texture, RectF r, ColorRGBA color, RectF uv) {
@@ -32,8 +58,13 @@ void DrawList::AddRect(std::shared_ptr<const Texture> texture, RectF r, ColorRGB
 }
 
 void DrawList::AddTriangles(std::shared_ptr<const Texture> texture, std::vector<DrawVertex> vertices) {
+    const size_t whole = vertices.size() - vertices.size() % 3;
+    if (whole == 0) return;
     DrawBatch& b = BatchFor(texture);
-    b.vertices.insert(b.vertices.end(), vertices.begin(), vertices.end());
+    const int base = static_cast<int>(b.vertices.size());
+    b.vertices.insert(b.vertices.end(), vertices.begin(),
+                      vertices.begin() + static_cast<std::ptrdiff_t>(whole));
+    for (int i = 0; i < static_cast<int>(whole); ++i) b.indices.push_back(base + i);
 }
 
 void DrawList::AddLine(Vec2 from, Vec2 to, ColorRGBA color) {
@@ -54,10 +85,21 @@ void DrawList::PopClip() {
 }
 
 void DrawList::Clear() {
+    for (DrawBatch& b : batches_) {
+        b.texture.reset();
+        b.vertices.clear();
+        b.indices.clear();
+        spare_.push_back(std::move(b));
+    }
     batches_.clear();
     lines_.clear();
     clips_.clear();
     linesAfter_ = 0;
+}
+
+bool DrawList::SameAs(const DrawList& other) const {
+    return clearColor == other.clearColor && linesAfter_ == other.linesAfter_ && batches_ == other.batches_ &&
+           lines_ == other.lines_;
 }
 
 }  // namespace tessaro

@@ -1,6 +1,12 @@
 #pragma once
 // DrawList: what a frame draws, in order, as textured triangles in screen pixels (bottom-left
 // origin). The world and the UI write into it; the backend only draws it.
+//
+// Draws arrive in drawing order. Consecutive draws from one texture under one clip share a batch,
+// which the backend sends as a single indexed geometry call: with sprites cut from shared sheets
+// a frame's calls stay a handful however many sprites it holds. A change of texture or of clip,
+// and the place of the debug lines, start a new batch.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,14 +23,20 @@ struct DrawVertex {
 
 struct DrawBatch {
     std::shared_ptr<const Texture> texture;  // none: plain colour
-    std::vector<DrawVertex> vertices;        // triangles, three vertices each
+    std::uint64_t textureVersion = 0;        // the texture's version when it was drawn
+    std::vector<DrawVertex> vertices;        // a quad's four corners are shared by its two triangles
+    std::vector<int> indices;                // triangles: three indices into vertices each
     bool clip = false;
     RectF clipRect;  // pixels, when clip is set
+
+    size_t triangleCount() const { return indices.size() / 3; }
+    bool operator==(const DrawBatch& other) const;
 };
 
 struct DrawLine {
     Vec2 from, to;
     ColorRGBA color;
+    bool operator==(const DrawLine&) const = default;
 };
 
 class DrawList {
@@ -49,11 +61,17 @@ class DrawList {
     // Lines are drawn after the batch with this index (so UI covers debug lines).
     size_t linesAfterBatch() const { return linesAfter_; }
     void MarkLinesHere() { linesAfter_ = batches_.size(); }
+    // Empties the list for the next frame; the batches' memory is kept for reuse.
     void Clear();
+
+    // The same picture: the same batches (textures at the same versions, geometry, colours, clips),
+    // lines and clear colour. A frame that is the same as the one on screen need not be drawn.
+    bool SameAs(const DrawList& other) const;
 
   private:
     DrawBatch& BatchFor(const std::shared_ptr<const Texture>& texture);
     std::vector<DrawBatch> batches_;
+    std::vector<DrawBatch> spare_;  // cleared batches whose vectors keep their capacity
     std::vector<DrawLine> lines_;
     std::vector<RectF> clips_;
     size_t linesAfter_ = 0;

@@ -88,6 +88,22 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
     const Texture& tex = *sprite->texture;
     if (tex.width() <= 0 || tex.height() <= 0) return;
     RectF r = localRect();
+    RectF sr = sprite->rect;
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    if (tex.filterMode == FilterMode::Bilinear && sr.width > 1.f && sr.height > 1.f) {
+        // A filtered sample near a rectangle's edge reads half a texel beyond it, which in a shared
+        // sheet is the neighbouring sprite. Edges inside the texture are pulled in by half a texel,
+        // the geometry with them, so that the texels keep their size on screen.
+        const float halfX = 0.5f * r.width / sr.width, halfY = 0.5f * r.height / sr.height;
+        const bool left = sr.xMin() > 0.f, right = sr.xMax() < tw;
+        const bool bottom = sr.yMin() > 0.f, top = sr.yMax() < th;
+        sr = {sr.x + (left ? 0.5f : 0.f), sr.y + (bottom ? 0.5f : 0.f),
+              sr.width - (left ? 0.5f : 0.f) - (right ? 0.5f : 0.f),
+              sr.height - (bottom ? 0.5f : 0.f) - (top ? 0.5f : 0.f)};
+        r = {r.x + (left ? halfX : 0.f), r.y + (bottom ? halfY : 0.f),
+             r.width - (left ? halfX : 0.f) - (right ? halfX : 0.f),
+             r.height - (bottom ? halfY : 0.f) - (top ? halfY : 0.f)};
+    }
     const Transform& t = transform();
     const Vec3 local[4] = {{r.xMin(), r.yMin(), 0.f},
                            {r.xMax(), r.yMin(), 0.f},
@@ -98,8 +114,6 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
         Vec3 s = camera.WorldToScreenPoint(t.TransformPoint(local[i]));
         screen[i] = {s.x, s.y};
     }
-    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-    const RectF& sr = sprite->rect;
     const Vec2 uvs[4] = {{sr.xMin() / tw, sr.yMin() / th},
                          {sr.xMax() / tw, sr.yMin() / th},
                          {sr.xMax() / tw, sr.yMax() / th},

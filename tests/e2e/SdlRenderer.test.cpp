@@ -140,6 +140,32 @@ TEST_F(RendererTest, TexturesUploadAgainOnlyWhenApplied) {
     EXPECT_EQ(renderer_.cachedTextureCount(), 1u);
 }
 
+TEST_F(RendererTest, ManyQuadsOfOneSheetAreOneCallOnEitherPath) {
+    // A sheet of four colour cells; each 4 × 4 screen square shows the cell of its column.
+    auto sheet = Texture::Create(16, 4);
+    sheet->filterMode = FilterMode::Point;
+    const Color32 cells[4] = {kRed, kGreen, kBlue, kWhite};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x) sheet->SetPixel32(x, y, cells[x / 4]);
+    sheet->Apply();
+    DrawList list;
+    list.clearColor = ColorRGBA::Black();
+    for (int row = 0; row < kH / 4; ++row)
+        for (int col = 0; col < kW / 4; ++col) {
+            const float u = static_cast<float>(col % 4) / 4.f;
+            list.AddRect(sheet, {static_cast<float>(col * 4), static_cast<float>(row * 4), 4.f, 4.f},
+                         ColorRGBA::White(), {u, 0.f, 0.25f, 1.f});
+        }
+    ASSERT_EQ(list.batches().size(), 1u);
+    for (bool splitting : {true, false}) {
+        renderer_.softwareSplitting = splitting;
+        FramePixels f = DrawAndRead(list);
+        EXPECT_EQ(renderer_.drawCallsLastFrame(), 1) << splitting;
+        for (int col = 0; col < kW / 4; ++col) EXPECT_EQ(f.At(col * 4 + 2, 21), cells[col % 4]) << col;
+    }
+    EXPECT_EQ(renderer_.textureUploadsLastFrame(), 0) << "uploaded on the first frame only";
+}
+
 TEST_F(RendererTest, TexturesNoFrameUsesAreDropped) {
     renderer_.framesBeforeEviction = 10;
     auto kept = Solid(2, 2, kRed);

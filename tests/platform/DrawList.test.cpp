@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "HeadlessWorld.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Drawable.hpp"
+#include "platform/World.hpp"
+
 using namespace tessaro;
 
 namespace {
@@ -32,4 +37,154 @@ TEST(DrawList, NestedClipsKeepOnlyWhatLiesWithinBoth) {
     EXPECT_EQ(b[2].clipRect.width * b[2].clipRect.height, 0.f);
     EXPECT_EQ(b[3].clipRect, (RectF{80.f, 20.f, 20.f, 30.f})) << "popping gives back the intersection";
     EXPECT_FALSE(b[4].clip);
+}
+
+namespace {
+
+// A sheet of 8 × 8 cells of 16 pixels; sprite i is cell i, drawn at 1 pixel per unit.
+struct Sheet {
+    std::shared_ptr<Texture> texture = Texture::Create(128, 128);
+    std::shared_ptr<Sprite> Cell(int i) const {
+        return Sprite::Create(texture,
+                              {static_cast<float>(i % 8 * 16), static_cast<float>(i / 8 * 16), 16.f, 16.f},
+                              {0.5f, 0.5f}, 1.f);
+    }
+};
+
+SpriteDrawable& AddSprite(World& world, std::shared_ptr<Sprite> sprite, Vec3 position, int sortingOrder = 0) {
+    SceneObject& o = world.CreateObject("sprite");
+    o.transform().SetPosition(position);
+    auto& d = o.AddComponent<SpriteDrawable>();
+    d.sprite = std::move(sprite);
+    d.sortingOrder = sortingOrder;
+    return d;
+}
+
+}  // namespace
+
+TEST(DrawList, SpritesOfOneSheetGoOutAsOneIndexedBatchInDepthOrder) {
+    test::HeadlessWorld hw;
+    World& world = hw.world();
+    hw.MakeCamera(300.f);
+    Sheet sheet;
+    // Forty pieces with their shadows (drawn first, from the same sheet), at depths like a scatter's.
+    std::vector<SpriteDrawable*> pieces;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 at{static_cast<float>(i * 5), 0.f, -0.001f * static_cast<float>(i)};
+        AddSprite(world, sheet.Cell(63), at + Vec3(4.f, -4.f, 0.f), -1);
+        pieces.push_back(&AddSprite(world, sheet.Cell(i), at));
+    }
+    // One lifted toward the viewer, as a held piece is: drawn last, over the others.
+    SpriteDrawable& held = *pieces[7];
+    held.transform().SetPosition(held.transform().position() - Vec3(0.f, 0.f, 1.f));
+
+    DrawList list;
+    world.Render(list);
+    ASSERT_EQ(list.batches().size(), 1u);
+    const DrawBatch& b = list.batches()[0];
+    EXPECT_EQ(b.texture, sheet.texture);
+    ASSERT_EQ(b.vertices.size(), 80u * 4u) << "a quad's corners are shared by its two triangles";
+    ASSERT_EQ(b.indices.size(), 80u * 6u);
+    constexpr int kQuadOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t q = 0; q < 80; ++q)
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(b.indices[q * 6 + static_cast<size_t>(k)], static_cast<int>(q * 4) + kQuadOrder[k]);
+
+    // The shadows first, then the pieces from the farthest (piece 0) to the nearest.
+    auto uvOfQuad = [&](size_t q) { return b.vertices[q * 4].uv; };
+    const float cell = 16.f / 128.f, half = 0.5f / 128.f;
+    EXPECT_FLOAT_EQ(uvOfQuad(0).x, 7.f * cell + half);  // cell 63 = (7, 7)
+    EXPECT_FLOAT_EQ(uvOfQuad(40).x, 0.f) << "piece 0 sits at the sheet's left edge: no inset there";
+    EXPECT_FLOAT_EQ(uvOfQuad(78).x, (39 % 8) * cell + half);
+    EXPECT_FLOAT_EQ(uvOfQuad(79).x, 7.f * cell + half) << "the held piece is drawn last";
+    EXPECT_FLOAT_EQ(uvOfQuad(79).y, 0.f);
+
+    // Another texture, and a clip, each start a batch of their own; going back to the sheet
+    // starts another.
+    DrawList mixed;
+    world.Render(mixed);
+    mixed.AddRect(Texture::Create(2, 2), {0.f, 0.f, 4.f, 4.f}, ColorRGBA::White());
+    mixed.PushClip({0.f, 0.f, 50.f, 50.f});
+    mixed.AddRect(sheet.texture, {0.f, 0.f, 4.f, 4.f}, ColorRGBA::White());
+    mixed.PopClip();
+    mixed.AddRect(sheet.texture, {0.f, 0.f, 4.f, 4.f}, ColorRGBA::White());
+    EXPECT_EQ(mixed.batches().size(), 4u);
+}
+
+TEST(DrawList, ASpriteOfASheetSamplesOnlyWithinItsRectangle) {
+    test::HeadlessWorld hw;
+    World& world = hw.world();
+    Camera& cam = hw.MakeCamera(300.f);
+    auto texture = Texture::Create(64, 32);
+    // Inside the texture on every side, at the left edge, and the whole texture.
+    struct Case {
+        RectF rect;
+        RectF uv;      // expected, in texels
+        RectF pixels;  // expected size on screen, in world units (1 a texel)
+    };
+    const Case cases[] = {
+        {{16.f, 8.f, 16.f, 16.f}, {16.5f, 8.5f, 15.f, 15.f}, {16.5f, 8.5f, 15.f, 15.f}},
+        {{0.f, 8.f, 16.f, 24.f}, {0.f, 8.5f, 15.5f, 23.5f}, {0.f, 8.5f, 15.5f, 23.5f}},
+        {{0.f, 0.f, 64.f, 32.f}, {0.f, 0.f, 64.f, 32.f}, {0.f, 0.f, 64.f, 32.f}},
+    };
+    for (const Case& c : cases) {
+        SpriteDrawable& d =
+            AddSprite(world, Sprite::Create(texture, c.rect, {0.f, 0.f}, 1.f), {0.f, 0.f, 0.f});
+        DrawList list;
+        d.Draw(list, cam);
+        ASSERT_EQ(list.batches().size(), 1u);
+        const auto& v = list.batches()[0].vertices;
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_FLOAT_EQ(v[0].uv.x * 64.f, c.uv.xMin()) << c.rect.x;
+        EXPECT_FLOAT_EQ(v[0].uv.y * 32.f, c.uv.yMin()) << c.rect.x;
+        EXPECT_FLOAT_EQ(v[2].uv.x * 64.f, c.uv.xMax()) << c.rect.x;
+        EXPECT_FLOAT_EQ(v[2].uv.y * 32.f, c.uv.yMax()) << c.rect.x;
+        // The geometry moves with the coordinates: one texel stays one unit wide.
+        const Vec3 origin = cam.WorldToScreenPoint({0.f, 0.f, 0.f});
+        const float perUnit = cam.WorldToScreenPoint({1.f, 0.f, 0.f}).x - origin.x;
+        EXPECT_NEAR((v[2].position.x - v[0].position.x) / perUnit, c.pixels.width, 1e-2f) << c.rect.x;
+        EXPECT_NEAR((v[0].position.x - origin.x) / perUnit, c.pixels.x - c.rect.x, 1e-2f) << c.rect.x;
+        EXPECT_NEAR((v[2].position.y - v[0].position.y) / perUnit, c.pixels.height, 1e-2f) << c.rect.x;
+        world.DestroyImmediate(&d.sceneObject());
+    }
+    // A texture drawn texel for texel (point filtering) has nothing to blend in.
+    texture->filterMode = FilterMode::Point;
+    SpriteDrawable& d =
+        AddSprite(world, Sprite::Create(texture, cases[0].rect, {0.f, 0.f}, 1.f), {0.f, 0.f, 0.f});
+    DrawList list;
+    d.Draw(list, cam);
+    EXPECT_FLOAT_EQ(list.batches()[0].vertices[0].uv.x * 64.f, 16.f);
+}
+
+TEST(DrawList, AFrameIsTheSameAsTheLastOnlyWhenNothingInItChanged) {
+    test::HeadlessWorld hw;
+    World& world = hw.world();
+    hw.MakeCamera(300.f);
+    Sheet sheet;
+    SpriteDrawable& a = AddSprite(world, sheet.Cell(1), {0.f, 0.f, 0.f});
+    AddSprite(world, sheet.Cell(2), {20.f, 0.f, 0.f});
+    DrawList shown, next;
+    auto render = [&](DrawList& list) {
+        list.Clear();
+        world.Render(list);
+    };
+    render(shown);
+    render(next);
+    EXPECT_TRUE(next.SameAs(shown));
+
+    a.transform().SetPosition({0.5f, 0.f, 0.f});
+    render(next);
+    EXPECT_FALSE(next.SameAs(shown)) << "moved";
+    render(shown);
+    a.color = ColorRGBA(1.f, 1.f, 1.f, 0.5f);
+    render(next);
+    EXPECT_FALSE(next.SameAs(shown)) << "faded";
+    render(shown);
+    sheet.texture->Apply();
+    render(next);
+    EXPECT_FALSE(next.SameAs(shown)) << "the sheet's pixels changed";
+    render(shown);
+    render(next);
+    next.AddLine({0.f, 0.f}, {5.f, 5.f}, ColorRGBA::Red());
+    EXPECT_FALSE(next.SameAs(shown)) << "a debug line";
 }

@@ -23,13 +23,13 @@ struct Drawn {
     const Texture* texture;
 };
 
-// Every quad of a draw list with its bounds (quads are six vertices each).
+// Every quad of a draw list with its bounds (quads are four vertices each).
 std::vector<Drawn> Quads(const DrawList& list) {
     std::vector<Drawn> out;
     for (const DrawBatch& b : list.batches()) {
-        for (size_t i = 0; i + 6 <= b.vertices.size(); i += 6) {
+        for (size_t i = 0; i + 4 <= b.vertices.size(); i += 4) {
             Vec2 lo(1e9f), hi(-1e9f), uvLo(1e9f), uvHi(-1e9f);
-            for (size_t k = i; k < i + 6; ++k) {
+            for (size_t k = i; k < i + 4; ++k) {
                 lo = glm::min(lo, b.vertices[k].position);
                 hi = glm::max(hi, b.vertices[k].position);
                 uvLo = glm::min(uvLo, b.vertices[k].uv);

@@ -106,6 +106,9 @@ bool SdlApp::Init(std::string& error) {
     // events on some drivers; the translator drops those.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Textures are filtered unless they ask otherwise: turned and zoomed pieces come out smooth.
+    // The hint is read when a texture is made, so it goes before the renderer exists.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("Could not start SDL video: ") + SDL_GetError() +
                 " (without a display, set SDL_VIDEODRIVER=offscreen or run under xvfb-run)";

@@ -137,7 +137,8 @@ void AppendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log* log) : renderer_(renderer), log_(log) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    softwareSplitting =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlRenderer::Report(const std::string& what) const {
@@ -197,7 +198,7 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
 }
 
 void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
-    if (batch.vertices.size() < 3) return;
+    if (batch.indices.size() < 3 || batch.vertices.empty()) return;
     if (batch.clip) {
         // Pixels whose centre lies inside the rectangle.
         const RectF& r = batch.clipRect;
@@ -219,29 +220,40 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
         if (!texture) return;
     }
     const float h = static_cast<float>(outputHeight);
-    scratch_.clear();
-    scratch_.reserve(batch.vertices.size());
-    const size_t count = batch.vertices.size() - batch.vertices.size() % 3;
+    const size_t triangles = batch.triangleCount();
     auto toSdl = [&](const DrawVertex& v) -> SDL_Vertex {
         return {{v.position.x, h - v.position.y}, ToSdl(v.color), {ClampUv(v.uv.x), ClampUv(v.uv.y)}};
     };
-    if (software_) {
+    scratch_.clear();
+    const int* indices = nullptr;
+    int indexCount = 0;
+    if (softwareSplitting) {
+        // Triangle by triangle: each may be clipped and split (see above).
         int outputWidth = 0, ignored = 0;
         SDL_GetRendererOutputSize(renderer_, &outputWidth, &ignored);
         const int side = batch.texture ? std::max(batch.texture->width(), batch.texture->height()) : 256;
         const double maxArea = kSoftwareAreaBudget / static_cast<double>(std::max(side, 256));
-        for (size_t i = 0; i < count; i += 3)
-            AppendClipped(toSdl(batch.vertices[i]), toSdl(batch.vertices[i + 1]),
-                          toSdl(batch.vertices[i + 2]), static_cast<float>(outputWidth), h, maxArea,
-                          scratch_);
+        const int vertexCount = static_cast<int>(batch.vertices.size());
+        for (size_t t = 0; t < triangles; ++t) {
+            const int a = batch.indices[3 * t], b = batch.indices[3 * t + 1], c = batch.indices[3 * t + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+            AppendClipped(toSdl(batch.vertices[static_cast<size_t>(a)]),
+                          toSdl(batch.vertices[static_cast<size_t>(b)]),
+                          toSdl(batch.vertices[static_cast<size_t>(c)]), static_cast<float>(outputWidth), h,
+                          maxArea, scratch_);
+        }
     } else {
-        for (size_t i = 0; i < count; ++i) scratch_.push_back(toSdl(batch.vertices[i]));
+        // One indexed call for the whole batch.
+        scratch_.reserve(batch.vertices.size());
+        for (const DrawVertex& v : batch.vertices) scratch_.push_back(toSdl(v));
+        indices = batch.indices.data();
+        indexCount = static_cast<int>(triangles * 3);
     }
     if (scratch_.empty()) return;
     ++drawCalls_;
-    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), nullptr,
-                           0) != 0)
-        Report("Could not draw " + std::to_string(count / 3) + " triangles");
+    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), indices,
+                           indexCount) != 0)
+        Report("Could not draw " + std::to_string(triangles) + " triangles");
 }
 
 void SdlRenderer::DrawLines(const DrawList& list, int outputHeight) {

@@ -56,6 +56,9 @@ class SdlRenderer {
 
     // Frames after which a texture no batch used is dropped from the cache.
     int framesBeforeEviction = 600;
+    // Triangles are clipped and split for SDL's software rasteriser (set on that renderer); off,
+    // every batch goes out as one indexed call as it does on a GPU.
+    bool softwareSplitting = false;
 
     size_t cachedTextureCount() const { return cache_.size(); }
     bool IsCached(const Texture& texture) const { return cache_.count(texture.id()) != 0; }
@@ -83,7 +86,6 @@ class SdlRenderer {
 
     SDL_Renderer* renderer_;
     Log* log_;
-    bool software_ = false;  // triangles are clipped and split for SDL's software rasteriser
     std::unordered_map<std::uint64_t, CachedTexture> cache_;
     std::vector<SDL_Vertex> scratch_;
     std::uint64_t frame_ = 0;
