@@ -1,6 +1,7 @@
 // The main menu (with its settings, missions and exit panels and the first-run tutorial) and the
 // puzzle selection screen.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "frontend/MainMenu.hpp"
@@ -112,12 +113,25 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     SceneObject& canvas = MakeCanvas(world, "MenuCanvas");
     Transform& c = canvas.transform();
 
-    // A picture of the catalogue behind the menu, darkened.
-    if (assets.puzzleCount() > 0) {
-        if (auto preview = assets.Preview(0)) {
+    // The first catalogue picture behind the menu, darkened: the full picture, read over the
+    // loading frames and cut to the screen's proportions (the card preview when it cannot be read).
+    if (const CatalogueEntry* first = assets.entry(0)) {
+        std::shared_ptr<PictureRequest> load = assets.PictureLoad(first->picture);
+        while (!load->Step(std::chrono::milliseconds(8))) co_yield 0.3f * load->progress();
+        std::shared_ptr<Sprite> backdrop;
+        if (std::shared_ptr<Texture> picture = assets.Picture(first->picture)) {
+            backdrop = Sprite::Create(
+                picture,
+                {0.f, 0.f, static_cast<float>(picture->width()), static_cast<float>(picture->height())},
+                {0.5f, 0.5f});
+        } else {
+            backdrop = assets.Preview(0);
+        }
+        if (backdrop) {
             SceneObject& bg = MakeFill(c, "Backdrop");
             auto& img = bg.AddComponent<Image>();
-            img.sprite = preview;
+            img.sprite = backdrop;
+            img.coverAspect = true;
             img.color = {0.35f, 0.4f, 0.45f, 1.f};
             img.raycastTarget = false;
         }

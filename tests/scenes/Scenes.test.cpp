@@ -14,6 +14,7 @@
 #include "platform/audio/RecordingAudioDevice.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/BuildList.hpp"
@@ -484,5 +485,36 @@ TEST(Scenes, TheMenusIconButtonsAreNamedAndExitKeepsClearOfTheBanner) {
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text, text);
         }
+    }
+}
+
+// Behind the menu lies the first catalogue picture itself (not its card preview), covering the
+// whole screen at its own proportions, in landscape and in portrait.
+TEST(Scenes, TheMenuBackdropIsTheFullPictureCoveringTheScreen) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SceneWorld w;
+        World& world = w.hw.world();
+        world.screen.width = width;
+        world.screen.height = height;
+        world.scenes().LoadSceneNow(scenes::kMainMenuScene);
+        w.hw.Step(3);
+        auto& assets = scenes::GameAssets::Of(world);
+        const std::shared_ptr<Texture> picture = assets.Picture(assets.entry(0)->picture);
+        ASSERT_NE(picture, nullptr);
+        SceneObject* o = world.Find("Backdrop");
+        ASSERT_NE(o, nullptr);
+        const Image* image = o->GetComponent<Image>();
+        ASSERT_TRUE(image && image->sprite);
+        EXPECT_EQ(image->sprite->texture, picture) << "the full picture";
+        EXPECT_GT(picture->width(), scenes::GameAssets::kPreviewWidth);
+        EXPECT_NEAR(image->sprite->rect.width / image->sprite->rect.height,
+                    float(picture->width()) / float(picture->height()), 1e-4f)
+            << "the picture's own aspect";
+        EXPECT_TRUE(image->coverAspect) << "cut, not stretched";
+        const RectF r = world.FindObjectOfType<Canvas>()->ScreenRectOf(*o);
+        EXPECT_NEAR(r.width, float(width), 1.f);
+        EXPECT_NEAR(r.height, float(height), 1.f);
+        EXPECT_TRUE(w.Problems().empty());
     }
 }

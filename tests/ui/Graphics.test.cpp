@@ -87,6 +87,38 @@ TEST_F(GraphicsTest, FilledImageShowsItsShareOfRectangleAndSprite) {
     EXPECT_TRUE(Draw().empty());
 }
 
+// A covering image fills its whole rectangle and shows the centred part of the sprite with the
+// rectangle's proportions: wide pictures lose their sides, tall ones their top and bottom.
+TEST_F(GraphicsTest, ACoveringImageCropsToTheRectanglesProportionsAndNeverStretches) {
+    SceneObject& back = MakeElement(hw.world(), "back", canvas.transform(), {0.f, 0.f}, {400.f, 200.f});
+    Image& image = back.AddComponent<Image>();
+    image.coverAspect = true;
+    struct Case {
+        int w, h;
+        RectF uv;
+    };
+    const Case cases[] = {
+        {400, 100, {0.25f, 0.f, 0.5f, 1.f}},  // 4:1 into 2:1: half the width
+        {100, 100, {0.f, 0.25f, 1.f, 0.5f}},  // 1:1 into 2:1: half the height
+        {200, 100, {0.f, 0.f, 1.f, 1.f}},     // same shape: all of it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        image.sprite =
+            Sprite::Create(Texture::Create(c.w, c.h), {0, 0, float(c.w), float(c.h)}, {0.5f, 0.5f});
+        std::vector<Drawn> q = Draw();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_NEAR(q[0].rect.width, 400.f, 1e-3f) << "the whole rectangle";
+        EXPECT_NEAR(q[0].rect.height, 200.f, 1e-3f);
+        EXPECT_NEAR(q[0].uv.x, c.uv.x, 1e-5f);
+        EXPECT_NEAR(q[0].uv.y, c.uv.y, 1e-5f);
+        EXPECT_NEAR(q[0].uv.width, c.uv.width, 1e-5f);
+        EXPECT_NEAR(q[0].uv.height, c.uv.height, 1e-5f);
+        // What is shown has the picture's own proportions on the screen.
+        EXPECT_NEAR(q[0].uv.width * float(c.w) / (q[0].uv.height * float(c.h)), 2.f, 1e-4f);
+    }
+}
+
 TEST_F(GraphicsTest, NativeSizeIsTheSpritesPixelSize) {
     SceneObject& pic = MakeElement(hw.world(), "pic", canvas.transform(), {0.f, 0.f}, {10.f, 10.f});
     Image& image = pic.AddComponent<Image>();

@@ -61,6 +61,23 @@ void Image::DrawGraphic(DrawList& out, const UiDrawContext& context) {
     const Texture& tex = *sprite->texture;
     float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     RectF uv{sprite->rect.x / tw, sprite->rect.y / th, sprite->rect.width / tw, sprite->rect.height / th};
+    if (coverAspect && !preserveAspect && type == ImageType::Simple && shown.width > 0.f &&
+        sprite->rect.width > 0.f && sprite->rect.height > 0.f) {
+        // The centred part of the sprite with the rectangle's proportions.
+        const float rectAspect = shown.width / shown.height;
+        const float spriteAspect = sprite->rect.width / sprite->rect.height;
+        if (spriteAspect > rectAspect) {
+            const float keep = rectAspect / spriteAspect;
+            uv.x += uv.width * (1.f - keep) * 0.5f;
+            uv.width *= keep;
+        } else {
+            const float keep = spriteAspect / rectAspect;
+            uv.y += uv.height * (1.f - keep) * 0.5f;
+            uv.height *= keep;
+        }
+        out.AddRect(sprite->texture, shown, tint, uv);
+        return;
+    }
     // The part of the sprite under the shown part of the rectangle.
     if (full.width > 0.f && full.height > 0.f) {
         float u0 = (shown.x - full.x) / full.width, u1 = (shown.xMax() - full.x) / full.width;

@@ -23,6 +23,9 @@ class Image : public Cloneable<Image, Graphic> {
     float fillAmount = 1.f;
     // Keeps the sprite's proportions inside the rectangle (centred).
     bool preserveAspect = false;
+    // Fills the whole rectangle with the sprite at its own proportions, cutting off (centred) what
+    // overflows, as a backdrop does; never stretches. A Simple image only; preserveAspect wins.
+    bool coverAspect = false;
 
     // Sizes the element to the sprite's own size, one reference unit per sprite pixel.
     void SetNativeSize();
