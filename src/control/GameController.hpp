@@ -179,6 +179,8 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     ColorRGBA backgroundColor() const { return backgroundColor_; }
     // Whether this controller waits for the reward of a rewarded video.
     bool waitingForReward() const;
+    // The puzzle changed outside play (an undo): it is saved when due.
+    void MarkChanged() { unsavedChanges_ = true; }
     // Whether the puzzle changed since the game was last saved.
     bool hasUnsavedChanges() const { return unsavedChanges_; }
 

@@ -38,6 +38,37 @@ class Random;
 class SceneObject;
 class Texture;
 
+// The placement of every piece at one moment: what an undo puts back.
+struct TableSnapshot {
+    struct Piece {
+        bool home = true;
+        int group = -1;  // index into groups; -1: in none
+        Vec3 position{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+    };
+    std::vector<Piece> pieces;             // by piece id
+    std::vector<std::vector<int>> groups;  // members' ids in joining order
+};
+
+// Whether two snapshots show the same table (placements within a hair's breadth).
+bool SameTable(const TableSnapshot& a, const TableSnapshot& b);
+
+// The moves of a session that can be taken back, latest last: each the table before the move.
+// Holds at most kLimit moves; the oldest go first.
+class MoveHistory {
+  public:
+    static constexpr size_t kLimit = 500;
+    void Push(TableSnapshot before);
+    // The table before the latest move, taken off the history; nothing when it is empty.
+    std::optional<TableSnapshot> Pop();
+    void Clear() { moves_.clear(); }
+    size_t size() const { return moves_.size(); }
+    bool empty() const { return moves_.empty(); }
+
+  private:
+    std::vector<TableSnapshot> moves_;
+};
+
 class PuzzleController : public Cloneable<PuzzleController> {
   public:
     static constexpr const char* kMainTag = "Puzzle_Main";
@@ -144,6 +175,12 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void UpdateUngroupedPiecesList();
 
     // --- Progress, in the preference store under `_saveKey` and `_saveKey` + "_Positions" ---
+    // The table now (world placements of the loose pieces, the groups), and the table put back
+    // as it was: pieces home then leave home for their old places, groups split and rejoin as
+    // they were. Refused (false) while a piece is held or for a snapshot of another table.
+    TableSnapshot TakeSnapshot() const;
+    bool RestoreSnapshot(const TableSnapshot& _snapshot);
+
     void SaveProgress(const std::string& _saveKey);
     void LoadProgress(const std::string& _saveKey);
     void ResetProgress(const std::string& _saveKey);

@@ -104,6 +104,14 @@ float IconDistance(Icon icon, Vec2 p) {
             d = Subtract(d, Box(p, {0.5f, 0.26f}, {0.07f, 0.12f}));
             return d;
         }
+        case Icon::Undo: {
+            // A hooked arrow pointing back: an arc over the top, its head at the left.
+            Vec2 q{p.x, 1.f - p.y};
+            float d = Arc(q, {0.55f, 0.5f}, 0.25f, 0.06f, -1.6f, 1.6f);
+            d = Union(d, Segment(q, {0.55f, 0.25f}, {0.3f, 0.25f}, 0.06f));
+            d = Union(d, Triangle(q, {0.12f, 0.25f}, {0.32f, 0.08f}, {0.32f, 0.42f}));
+            return d;
+        }
         case Icon::RotateLeft:
         case Icon::RotateRight: {
             Vec2 q = icon == Icon::RotateRight ? Vec2(1.f - p.x, p.y) : p;

@@ -25,6 +25,7 @@ enum class Icon {
     Picture,
     Back,
     Tidy,
+    Undo,
 };
 
 // A white icon of 128 × 128 pixels.

@@ -12,6 +12,51 @@
 
 namespace tessaro::scenes {
 
+void UndoControl::RecordMove() {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p) return;
+    history_.Push(p->TakeSnapshot());
+    lastLoose_ = -1;  // the move's own change of the count is seen next frame
+}
+
+void UndoControl::Undo() {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p || g->gameFinished() || world().time.timeScale() <= 0.f || holding_) return;
+    std::optional<TableSnapshot> before = history_.Pop();
+    if (!before || !p->RestoreSnapshot(*before)) return;
+    lastLoose_ = static_cast<int>(p->GetMovedPieces().size());
+    g->MarkChanged();
+    Update();
+}
+
+void UndoControl::Update() {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p) return;
+    const bool holding = p->GetCurrentPiece() != nullptr;
+    const int loose = static_cast<int>(p->GetMovedPieces().size());
+    if (holding && !holding_) {
+        // Picked up: the table as it lay still before the press (a pick-up lifts and tilts the
+        // piece in the frame of the press, perhaps before this runs).
+        pickedUp_ = std::move(still_);
+        still_.reset();
+    } else if (!holding && holding_) {
+        if (pickedUp_ && !SameTable(*pickedUp_, p->TakeSnapshot())) history_.Push(std::move(*pickedUp_));
+        pickedUp_.reset();
+    } else if (!holding && lastLoose_ >= 0 && loose != lastLoose_) {
+        history_.Clear();  // a hint or a new scatter
+    }
+    const Input& in = world().input;
+    if (!holding && !in.GetMouseButton(0) && in.touchCount() == 0) still_ = p->TakeSnapshot();
+    holding_ = holding;
+    lastLoose_ = loose;
+    if (world().input.GetKeyDown(Key('z')) && !holding) Undo();
+    const bool shown = !history_.empty() && !g->gameFinished();
+    if (SceneObject* b = button.get(); b && b->activeSelf() != shown) b->SetActive(shown);
+}
+
 void PieceTurner::Update() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
@@ -37,6 +82,7 @@ void PieceTurner::Turn(float degrees) {
     Transform* parent = pieceTransform->parent();
     const bool grouped = parent && parent->sceneObject().GetComponent<PuzzlePieceGroup>();
     if (grouped) turned = parent;
+    if (UndoControl* u = undo.get()) u->RecordMove();
     Box3 bounds = piece.renderer ? piece.renderer->bounds() : Box3();
     turned->RotateAround(bounds.center, {0.f, 0.f, 1.f}, degrees);
     if (!grouped && p->IsPieceInPlace(lastPiece_, p->allowedDistance, p->allowedRotation))

@@ -13,11 +13,38 @@
 
 namespace tessaro::scenes {
 
+// Takes back the player's moves of this session, latest first, back to the first: the undo button.
+// A move is a drop (with the join or the way home it made) or a turn; the table before it is
+// kept from the moment the piece is picked up (or turned). A change of the table that is no move
+// of the player's (a hint, a new scatter) starts the history afresh: an undo never takes a hint
+// back nor puts back pieces a reset moved.
+class UndoControl : public Component {
+  public:
+    Ref<GameController> game;
+    Ref<SceneObject> button;  // shown while there is something to take back
+
+    // Called before a move that is not a drag (a turn by button or key).
+    void RecordMove();
+    void Undo();
+    size_t movesKept() const { return history_.size(); }
+
+  protected:
+    void Update() override;
+
+  private:
+    MoveHistory history_;
+    std::optional<TableSnapshot> pickedUp_;  // the table when the held piece was picked up
+    std::optional<TableSnapshot> still_;     // the table in the latest frame without a press
+    bool holding_ = false;
+    int lastLoose_ = -1;  // loose pieces after the latest move seen
+};
+
 // Turns the piece (or group) the player held last by a step, for players without a two-finger
 // twist: the rotate buttons and the Q and E keys. A piece turned into its place goes home.
 class PieceTurner : public Component {
   public:
     Ref<GameController> game;
+    Ref<UndoControl> undo;  // told before each turn
     float stepDegrees = 15.f;
 
     void TurnLeft() { Turn(stepDegrees); }

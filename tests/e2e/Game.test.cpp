@@ -284,3 +284,24 @@ TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTab
     EXPECT_GT(Share(hidden, cx - 170, top, cx + 170, top + 60, kTable, 6), 0.95f) << "the picture stayed";
     EXPECT_EQ(ReadStore(Path("data"), "Table_PictureShown").number, 0.0);
 }
+
+TEST_F(GameTest, UndoTakesAPieceSentHomeBackToWhereItLay) {
+    // The autoplayer drags one piece home; the undo button under the picture switch takes the
+    // move back: the piece is loose again, nothing is home, and with nothing left to take back
+    // the button goes.
+    const At undo = Units(kSurfaceWidth - 64, kSurfaceHeight - 276);
+    std::string script = "300 screenshot " + Path("one.png") + "\n" + Click(310, undo) + "340 screenshot " +
+                         Path("undone.png") + "\n";
+    e2e::RunResult r = Run(Path("data"), 345, {"--scene", "2", "--no-ads", "--autoplay-pieces", "1"}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    e2e::Picture one = Shot("one.png"), undone = Shot("undone.png");
+    ASSERT_EQ(one.width, kW);
+    constexpr Color32 kButton{41, 120, 163, 255};
+    EXPECT_GT(Share(one, undo.x - 20, undo.y - 30, undo.x + 20, undo.y - 20, kButton, 20), 0.5f)
+        << "no undo button after a move";
+    EXPECT_LT(Share(undone, undo.x - 20, undo.y - 30, undo.x + 20, undo.y - 20, kButton, 20), 0.1f)
+        << "the undo button stayed with nothing to take back";
+    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2").text, "") << "a piece is still home";
+    const std::string loose = ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions").text;
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), '|'), 4) << loose;
+}
