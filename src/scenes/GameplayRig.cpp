@@ -158,11 +158,10 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     // none covering another.
     Button& tidy = MakeIconButton(play, "Tidy", Icon::Tidy, {{0.f, 1.f}, {64.f, -170.f}, {88.f, 88.f}});
     tidy.onClick.AddListener(game, &GameController::TidyTable);
-    // Undo, under the picture switch; shown while there is a move to take back.
+    // Undo, beside the pause button; shown while there is a move to take back.
     UndoControl& undo = world.CreateObject("UndoControl").AddComponent<UndoControl>();
     undo.game = &game;
-    Button& undoButton =
-        MakeIconButton(play, "Undo", Icon::Undo, {{1.f, 1.f}, {-64.f, -276.f}, {88.f, 88.f}});
+    Button& undoButton = MakeIconButton(play, "Undo", Icon::Undo, {{0.f, 1.f}, {170.f, -64.f}, {88.f, 88.f}});
     undoButton.onClick.AddListener(undo, &UndoControl::Undo);
     undoButton.sceneObject().SetActive(false);
     undo.button = &undoButton.sceneObject();

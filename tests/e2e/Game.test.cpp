@@ -286,10 +286,10 @@ TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTab
 }
 
 TEST_F(GameTest, UndoTakesAPieceSentHomeBackToWhereItLay) {
-    // The autoplayer drags one piece home; the undo button under the picture switch takes the
+    // The autoplayer drags one piece home; the undo button beside the pause button takes the
     // move back: the piece is loose again, nothing is home, and with nothing left to take back
     // the button goes.
-    const At undo = Units(kSurfaceWidth - 64, kSurfaceHeight - 276);
+    const At undo = Units(170, kSurfaceHeight - 64);
     std::string script = "300 screenshot " + Path("one.png") + "\n" + Click(310, undo) + "340 screenshot " +
                          Path("undone.png") + "\n";
     e2e::RunResult r = Run(Path("data"), 345, {"--scene", "2", "--no-ads", "--autoplay-pieces", "1"}, script);
