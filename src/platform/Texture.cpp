@@ -21,7 +21,18 @@ Texture::Texture(int width, int height)
     pixels_ = MakeLargeBuffer<Color32>(CheckedArea(width_, height_));
 }
 
+void Texture::ReleasePixels() {
+    std::vector<Color32>().swap(pixels_);
+    released_ = true;
+}
+
+void Texture::Uploaded() const {
+    // Textures are made through Create (never const objects), so this write is sound.
+    if (releasePixelsAfterUpload && !released_) const_cast<Texture*>(this)->ReleasePixels();
+}
+
 void Texture::Reinitialize(int width, int height) {
+    released_ = false;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     pixels_ = MakeLargeBuffer<Color32>(CheckedArea(width_, height_));
@@ -47,7 +58,7 @@ ColorRGBA Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel32(int x, int y, Color32 c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (released_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
@@ -62,7 +73,7 @@ std::vector<ColorRGBA> Texture::GetPixels() const {
 }
 
 std::vector<ColorRGBA> Texture::GetPixels(int x, int y, int bw, int bh) const {
-    if (x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return {};
+    if (released_ || x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return {};
     std::vector<ColorRGBA> out;
     out.reserve(CheckedArea(bw, bh));
     for (int row = y; row < y + bh; ++row)
@@ -77,7 +88,7 @@ void Texture::SetPixels(std::span<const ColorRGBA> pixels) {
 }
 
 void Texture::SetPixels(int x, int y, int bw, int bh, std::span<const ColorRGBA> pixels) {
-    if (x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return;
+    if (released_ || x < 0 || y < 0 || bw <= 0 || bh <= 0 || x + bw > width_ || y + bh > height_) return;
     if (pixels.size() < CheckedArea(bw, bh)) return;
     size_t i = 0;
     for (int row = y; row < y + bh; ++row)

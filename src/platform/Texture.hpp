@@ -16,7 +16,7 @@ namespace tessaro {
 enum class WrapMode { Repeat, Clamp };
 enum class FilterMode { Point, Bilinear };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
   public:
     // Sides above this are refused by the loaders (memory guard).
     static constexpr int kMaxSide = 16384;
@@ -53,6 +53,18 @@ class Texture {
     // neighbours beyond the edges follow the wrap mode.
     ColorRGBA GetPixelBilinear(float u, float v) const;
 
+    // A texture that is only drawn, never read back (the puzzle's piece sheets), can let the
+    // renderer free its pixels once it holds a copy of them, halving what it costs.
+    bool releasePixelsAfterUpload = false;
+    // Frees the pixels; size, name and id stay. Afterwards reads give transparent black (blocks
+    // an empty array), writes are ignored and there is nothing to upload, until Reinitialize.
+    void ReleasePixels();
+    bool pixelsReleased() const { return released_; }
+    // Told by the renderer once it holds a copy of the current pixels: frees them when
+    // releasePixelsAfterUpload asks for it. The picture itself does not change, only where it
+    // is kept, so a renderer holding the texture as const may call this.
+    void Uploaded() const;
+
     // Marks the pixels as changed for the renderer.
     void Apply() { ++version_; }
     std::uint64_t version() const { return version_; }
@@ -67,6 +79,7 @@ class Texture {
     int width_;
     int height_;
     std::vector<Color32> pixels_;
+    bool released_ = false;
     std::uint64_t version_ = 1;
     std::uint64_t id_;
 };

@@ -183,6 +183,30 @@ TEST_F(RendererTest, TexturesNoFrameUsesAreDropped) {
     EXPECT_EQ(DrawAndRead(both).At(10, 2), kBlue);
 }
 
+TEST_F(RendererTest, ATextureThatAsksForItLosesItsPixelsOnceUploadedAndStaysWhileItLives) {
+    renderer_.framesBeforeEviction = 10;
+    auto sheet = Solid(2, 2, kGreen);
+    sheet->releasePixelsAfterUpload = true;
+    auto other = Solid(2, 2, kRed);
+    DrawList withSheet, without;
+    withSheet.AddRect(sheet, {0.f, 0.f, 8.f, 8.f}, ColorRGBA::White());
+    without.AddRect(other, {0.f, 0.f, 8.f, 8.f}, ColorRGBA::White());
+    EXPECT_EQ(DrawAndRead(withSheet).At(5, 5), kGreen);
+    EXPECT_TRUE(sheet->pixelsReleased());
+    EXPECT_TRUE(sheet->data().empty());
+    EXPECT_EQ(sheet->width(), 2);
+    // Undrawn for longer than others are kept, it is not dropped: it could not come back.
+    for (int i = 0; i < 100; ++i) renderer_.Draw(without);
+    EXPECT_TRUE(renderer_.IsCached(*sheet));
+    sheet->Apply();  // nothing to upload: the copy the renderer holds stays
+    EXPECT_EQ(DrawAndRead(withSheet).At(5, 5), kGreen);
+    // Once the texture is gone, so is its copy.
+    withSheet = DrawList();
+    sheet.reset();
+    for (int i = 0; i < 64; ++i) renderer_.Draw(without);  // a sweep comes within 64 frames
+    EXPECT_EQ(renderer_.cachedTextureCount(), 1u);
+}
+
 TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame) {
     auto tex = Texture::Create(2, 1);
     tex->filterMode = FilterMode::Point;

@@ -150,12 +150,13 @@ void SdlRenderer::Report(const std::string& what) const {
 SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
     auto it = cache_.find(texture.id());
-    if (it != cache_.end() &&
+    if (it != cache_.end() && !it->second.pinned &&
         (it->second.width != texture.width() || it->second.height != texture.height())) {
         cache_.erase(it);
         it = cache_.end();
     }
     if (it == cache_.end()) {
+        if (texture.pixelsReleased()) return nullptr;  // nothing left to upload
         TexturePtr created(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              texture.width(), texture.height()));
         if (!created) {
@@ -176,7 +177,7 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
         it = cache_.emplace(texture.id(), std::move(entry)).first;
     }
     CachedTexture& entry = it->second;
-    if (entry.version != texture.version()) {
+    if (entry.version != texture.version() && !texture.pixelsReleased()) {
         // The engine keeps rows bottom-up; uploading them as they are puts the bottom row at SDL's
         // t = 0, so the engine's v (up) serves as SDL's texture coordinate unchanged.
         if (SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4) !=
@@ -186,6 +187,11 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
         }
         entry.version = texture.version();
         ++uploads_;
+        if (texture.releasePixelsAfterUpload) {
+            texture.Uploaded();
+            entry.owner = texture.weak_from_this();
+            entry.pinned = true;
+        }
     }
     if (entry.filter != texture.filterMode) {
         entry.filter = texture.filterMode;
@@ -297,7 +303,9 @@ void SdlRenderer::EvictUnused() {
     // A sweep every few dozen frames is plenty: entries only need to go eventually.
     if (frame_ % 64 != 0) return;
     const auto limit = static_cast<std::uint64_t>(std::max(framesBeforeEviction, 1));
-    std::erase_if(cache_, [&](const auto& kv) { return frame_ - kv.second.lastUsedFrame > limit; });
+    std::erase_if(cache_, [&](const auto& kv) {
+        return kv.second.pinned ? kv.second.owner.expired() : frame_ - kv.second.lastUsedFrame > limit;
+    });
 }
 
 bool SdlRenderer::ReadPixels(FramePixels& out) const {

@@ -5,13 +5,16 @@
 //
 // Each engine texture is uploaded once into an SDL texture, keyed by its id, and uploaded again
 // when its version changes (Texture::Apply). Entries that no frame has used for a while are
-// dropped, so textures the game let go of do not stay in video memory.
+// dropped, so textures the game let go of do not stay in video memory. A texture that asks for
+// it (Texture::releasePixelsAfterUpload) gives up its own pixels after the upload; its entry then
+// stays for as long as the texture lives.
 //
 // On SDL's software renderer (headless runs) triangles are clipped to the target and split into
 // smaller ones where its rasteriser's integer maths would overflow (see SdlRenderer.cpp).
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +79,10 @@ class SdlRenderer {
         std::uint64_t version = 0;
         FilterMode filter = FilterMode::Bilinear;
         std::uint64_t lastUsedFrame = 0;
+        // A texture whose pixels were freed after the upload cannot be uploaded again: its entry
+        // stays for as long as the texture lives, however long it goes undrawn.
+        std::weak_ptr<const Texture> owner;
+        bool pinned = false;
     };
 
     SDL_Texture* TextureFor(const Texture& texture);
