@@ -20,7 +20,7 @@ int RoundedShare(long long a, long long b, long long c) {
 }
 
 std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
 
 // The template's coverage, read in its own units (tx across, ty outward from the base row).
@@ -280,7 +280,8 @@ void CutJob::Layout() {
     }
     (void)kw;
 
-    // Shelves on sheets: the pieces first, row by row, then their shadows.
+    // Shelves on sheets, tallest images first so that a shelf wastes little above its shorter
+    // ones (the order is stable: equal heights keep the pieces' row-major order).
     struct Item {
         int width, height;
         CutPiece* piece;
@@ -315,6 +316,8 @@ void CutJob::Layout() {
     std::vector<int> heights;
     int x = 0, y = 0, shelf = 0, sheet = 0;
     heights.push_back(0);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.height > b.height; });
     for (const Item& it : items) {
         if (x + it.width > sheetWidth) {
             y += shelf;
@@ -332,7 +335,10 @@ void CutJob::Layout() {
             it.piece->shadowRect.y = y + 1;
         } else {
             it.piece->sheet = sheet;
-            it.piece->rect = {x + kBleed, y + kBleed, it.width - 2 * kBleed, it.height - 2 * kBleed};
+            // The sprite's rectangle takes in one transparent pixel around the block, so that a
+            // renderer that samples only inside it still fades every side out over a texel.
+            it.piece->rect = {x + kBleed - 1, y + kBleed - 1, it.width - 2 * kBleed + 2,
+                              it.height - 2 * kBleed + 2};
         }
         x += it.width;
         shelf = std::max(shelf, it.height);
@@ -350,9 +356,10 @@ void CutJob::Layout() {
         // (The cell's true corner, not its whole-pixel edge: the piece is placed at the former.)
         const double cx0 = static_cast<double>(p.column) * W / cols;
         const double cy1 = H - static_cast<double>(p.row) * H / rows;
-        p.pictureLeft = b.x;
-        p.pictureBottom = b.y;
-        p.pivot = {static_cast<float>((cx0 - b.x) / b.width), static_cast<float>((cy1 - b.y) / b.height)};
+        p.pictureLeft = b.x - 1;
+        p.pictureBottom = b.y - 1;
+        p.pivot = {static_cast<float>((cx0 - p.pictureLeft) / p.rect.width),
+                   static_cast<float>((cy1 - p.pictureBottom) / p.rect.height)};
         if (request_.shadows) {
             const double sx0 = b.x - static_cast<double>(spread * kShadowScale);
             const double sy0 = b.y - static_cast<double>(spread * kShadowScale);
@@ -561,7 +568,7 @@ void CutJob::CutPieceAt(int index) {
     const int o = s.bevel;
     for (int y = -kBleed; y < b.height + kBleed; ++y) {
         const int py = std::clamp(b.y + y, 0, H - 1);
-        Color32* to = out.data() + At(p.rect.x - kBleed, p.rect.y + y, sw);
+        Color32* to = out.data() + At(p.rect.x + 1 - kBleed, p.rect.y + 1 + y, sw);
         const Color32* from = src.data() + At(0, py, W);
         for (int x = -kBleed; x < b.width + kBleed; ++x, ++to) {
             Color32 c = from[std::clamp(b.x + x, 0, W - 1)];

@@ -64,10 +64,10 @@ struct CutPiece {
     int column = 0, row = 0;                       // row 0 at the top of the picture
     int top = 0, left = 0, bottom = 0, right = 0;  // 0 flat, 1 knob, -1 socket
     int sheet = -1;
-    SheetRect rect;   // the piece's image in its sheet
+    SheetRect rect;   // the piece's image in its sheet, with a transparent pixel all round
     Vec2 pivot{0.f};  // the cell's top-left corner, normalised within rect
-    // Where the piece's image starts in the picture (its lower-left pixel; may lie outside for
-    // the one-pixel reach over inner sides, never for the picture's own border).
+    // Where the piece's image starts in the picture (its lower-left pixel, which may lie a pixel
+    // or two outside it: the transparent rim and the reach over inner sides).
     int pictureLeft = 0, pictureBottom = 0;
     int shadowSheet = -1;
     SheetRect shadowRect;   // the shadow's image, at 1 / kShadowScale of the picture's resolution
@@ -85,7 +85,9 @@ struct CutResult {
 class CutJob {
   public:
     static constexpr int kShadowScale = 2;  // picture pixels per shadow pixel, each way
-    static constexpr int kBleed = 2;        // alpha-0 ring of picture colours around each image
+    // Alpha-0 pixels of picture colours around each piece's block, the first of them inside its
+    // rectangle.
+    static constexpr int kBleed = 2;
 
     explicit CutJob(CutRequest request);
     ~CutJob();

@@ -177,6 +177,8 @@ Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBa
                                        const Texture& _subElement, const Texture& _image) {
     puzzleGrid.clear();
     puzzleGrid.reserve(result.pieces.size());
+    // The sheets are only drawn: once the renderer holds them, their pixels here can go.
+    for (const auto& sheet : result.sheets) sheet->releasePixelsAfterUpload = true;
     for (const cutting::CutPiece& p : result.pieces) {
         PuzzleElement& e = puzzleGrid.emplace_back(PuzzleElement::Outline(
             p.top, p.left, p.bottom, p.right, _elementBaseSize, _subElement.width(), _subElement.height()));

@@ -80,13 +80,15 @@ TEST(CutJob, PiecesLaidTogetherShowEveryPixelOnceOpaqueWithTheRightColour) {
         }
         EXPECT_EQ(seeThrough, 0) << "every pixel is opaque in some piece";
         EXPECT_EQ(crowded, 0);
-        // The ring around every piece is transparent in the sheet.
+        // Every piece's rectangle has a transparent rim, and so has the sheet around it.
         for (const CutPiece& p : result.pieces) {
             const Texture& sheet = *result.sheets[static_cast<size_t>(p.sheet)];
-            for (int x = -CutJob::kBleed; x < p.rect.width + CutJob::kBleed; ++x) {
-                ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y - 1).a, 0);
-                ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y + p.rect.height).a, 0);
-            }
+            for (int x = -1; x <= p.rect.width; ++x)
+                for (int y : {-1, 0, p.rect.height - 1, p.rect.height})
+                    ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y + y).a, 0);
+            for (int y = -1; y <= p.rect.height; ++y)
+                for (int x : {-1, 0, p.rect.width - 1, p.rect.width})
+                    ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y + y).a, 0);
         }
     }
 }
