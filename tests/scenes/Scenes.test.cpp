@@ -331,7 +331,9 @@ TEST(Scenes, AfterAWinThePlayButtonsGoAndThePictureShowsLargeWithThePanelFoldedO
         w.hw.Step(2);
         EXPECT_FALSE(panel.activeSelf());
         EXPECT_TRUE(LiveRef(view->winTab).activeSelf());
-        EXPECT_GE(PictureOnScreen(*game).height, withPanel.height) << "folded, the picture has the screen";
+        // (Where the width limits both, the two are the same height up to rounding.)
+        EXPECT_GE(PictureOnScreen(*game).height + 0.01f, withPanel.height)
+            << "folded, the picture has the screen";
         view->Unfold();
         w.hw.Step(2);
         EXPECT_TRUE(panel.activeSelf());
