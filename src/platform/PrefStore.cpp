@@ -117,7 +117,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
     if (ec || !fs::is_directory(folder, ec)) {
         log.Error("Cannot create the data folder " + folder + " (" + ec.message() +
                   "): preferences are kept in memory only and will not be saved");
-        store->saveProblem_ = "the data folder " + folder + " cannot be made";
+        store->saveProblem_ = "the data folder " + folder + " cannot be made (" + ec.message() + ")";
         return store;
     }
     const fs::path file = fs::path(folder) / "prefs.sqlite";
@@ -182,7 +182,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& folder, Log& log) 
         }
         log.Error("Cannot open the preference database " + file.string() + " (" + why +
                   "): preferences are kept in memory only and will not be saved");
-        store->saveProblem_ = why;
+        store->saveProblem_ = file.string() + " cannot be opened (" + why + ")";
         store->path_.clear();
         return store;
     }
@@ -214,7 +214,7 @@ void PrefStore::ReportReadOnly(const std::string& why) {
     if (log_)
         log_->Error("Cannot write the preference database " + path_ + " (" + why +
                     "): the saved game was read, but changes are kept in memory only and will not be saved");
-    saveProblem_ = why;
+    saveProblem_ = path_ + " cannot be written (" + why + ")";
 }
 
 bool PrefStore::Load(sqlite3* db) {
@@ -317,9 +317,12 @@ void PrefStore::DeleteAll() {
 
 bool PrefStore::Flush() {
     if (!db_) {
+        // Memory only: nothing to write. A store that cannot write (it said so when it opened)
+        // does not report its changes as saved.
+        const bool changes = !dirty_.empty() || clearAll_;
         dirty_.clear();
         clearAll_ = false;
-        return true;  // memory only: nothing to write (a store that cannot write said so when it opened)
+        return !changes || saveProblem_.empty();
     }
     if (dirty_.empty() && !clearAll_) return true;
     // The reason is taken where the first step fails: later calls would overwrite SQLite's message.
@@ -363,7 +366,7 @@ bool PrefStore::Flush() {
         if (saveProblem_.empty() && log_)
             log_->Error("Saving preferences to " + path_ + " failed: " + why +
                         "; the changes are kept in memory and saving is tried again later");
-        saveProblem_ = why;
+        saveProblem_ = "saving to " + path_ + " failed (" + why + ")";
         return false;
     }
     if (!saveProblem_.empty() && log_) log_->Info("Saving preferences to " + path_ + " works again");

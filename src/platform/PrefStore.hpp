@@ -45,8 +45,9 @@ class PrefStore {
     bool Flush();
     bool hasUnflushedChanges() const { return !dirty_.empty() || clearAll_; }
     bool persistent() const { return db_ != nullptr; }
-    // Why changes cannot be saved (the folder or file is read-only, the disk is full, the last
-    // flush failed); empty while saving works. A store kept in memory on purpose has none.
+    // Why changes cannot be saved, naming the file or folder ("/x/prefs.sqlite cannot be written
+    // (attempt to write a readonly database)", "saving to /x/prefs.sqlite failed (database or disk
+    // is full)"); empty while saving works. A store kept in memory on purpose has none.
     const std::string& saveProblem() const { return saveProblem_; }
     const std::string& path() const { return path_; }
 

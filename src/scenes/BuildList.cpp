@@ -1,5 +1,7 @@
 #include "scenes/BuildList.hpp"
 
+#include "scenes/SaveNotice.hpp"
+
 namespace tessaro::scenes {
 
 void RegisterScenes(World& world) {
@@ -10,6 +12,8 @@ void RegisterScenes(World& world) {
     s.AddScene("MainMenu", BuildMainMenu);
     s.AddScene("Selection", BuildSelection);
     s.AddScene("Create", BuildCreate);
+    // Over every scene: the word that progress cannot be saved.
+    InstallSaveNotice(world);
 }
 
 }  // namespace tessaro::scenes

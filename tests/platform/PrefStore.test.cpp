@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "HeadlessWorld.hpp"
 #include "platform/Log.hpp"
@@ -116,7 +119,8 @@ TEST(PrefStore, UncreatableFolderRunsInMemoryWithOneMessage) {
     EXPECT_EQ(log.captured().size(), 1u);
     s->SetInt("a", 5);
     EXPECT_EQ(s->GetInt("a"), 5);
-    EXPECT_TRUE(s->Flush());
+    EXPECT_FALSE(s->Flush()) << "nothing was saved";
+    EXPECT_NE(s->saveProblem().find("cannot be made"), std::string::npos) << s->saveProblem();
 }
 
 namespace {
@@ -234,10 +238,88 @@ TEST(PrefStore, AFailingSaveSaysWhyOnce) {
     EXPECT_EQ(log.captured()[0].level, LogLevel::Error);
     EXPECT_NE(log.captured()[0].text.find("failed: refused by the test"), std::string::npos)
         << log.captured()[0].text;
-    EXPECT_EQ(s->saveProblem(), "refused by the test");
+    EXPECT_EQ(s->saveProblem(), "saving to " + dir.path() + "/prefs.sqlite failed (refused by the test)");
     EXPECT_EQ(s->GetInt("a"), 2) << "the values stay in memory";
 
     RunSql(dir.path() + "/prefs.sqlite", "DROP TRIGGER refuse;");
     EXPECT_TRUE(s->Flush());
     EXPECT_TRUE(s->saveProblem().empty());
+}
+
+namespace {
+
+// Runs `body` in a child process and gives its exit status (the body's result; 100 and up for
+// set-up failures). With `asOtherUser` the child first drops to the unprivileged user "nobody",
+// for whom file modes hold even when the tests run as root.
+int InChild(const std::function<int()>& body, bool asOtherUser) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (asOtherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// A saved game in `folder`, as the last run left it.
+void SaveGame(const std::string& folder) {
+    Log log;
+    log.SetConsoleEnabled(false);
+    auto s = PrefStore::Open(folder, log);
+    s->SetInt("kept", 42);
+    s->SetString("Puzzle", "0|1|");
+    ASSERT_TRUE(s->Flush());
+}
+
+// What a child that cannot write finds: the saved game, a reason, and saves that report failure.
+int ReadsTheSavedGameButCannotSave(const std::string& folder, const char* reason) {
+    Log log;
+    log.SetConsoleEnabled(false);
+    log.SetCapturing(true);
+    auto s = PrefStore::Open(folder, log);
+    if (s->GetInt("kept") != 42 || s->GetString("Puzzle") != "0|1|") return 1;
+    if (s->persistent()) return 2;
+    if (s->saveProblem().find(reason) == std::string::npos) return 3;
+    if (log.captured().size() != 1 || !log.Contains(LogLevel::Error, "the saved game was read")) return 4;
+    s->SetInt("kept", 7);
+    if (s->Flush()) return 5;
+    if (s->GetInt("kept") != 7) return 6;
+    return 0;
+}
+
+}  // namespace
+
+// Reading never depends on writing: a folder that cannot be written still gives the saved game.
+TEST(PrefStore, AReadOnlyFolderGivesTheSavedGameAndSaysItCannotSave) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/data";
+    SaveGame(folder);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod((folder + "/prefs.sqlite").c_str(), 0444), 0);
+    EXPECT_EQ(InChild([&] { return ReadsTheSavedGameButCannotSave(folder, "cannot be written"); }, true), 0);
+    chmod(folder.c_str(), 0755);
+
+    // Still there, unchanged, for a run that can write.
+    Log log;
+    log.SetConsoleEnabled(false);
+    auto s = PrefStore::Open(folder, log);
+    EXPECT_EQ(s->GetInt("kept"), 42);
+}
+
+// A full disk, here a file size limit of 0 bytes: nothing grows, and the saved game is read.
+TEST(PrefStore, AFullFolderGivesTheSavedGameAndSaysItCannotSave) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/data";
+    SaveGame(folder);
+    EXPECT_EQ(InChild(
+                  [&] {
+                      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the child
+                      const rlimit none{0, 0};
+                      if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 101;
+                      return ReadsTheSavedGameButCannotSave(folder, "cannot be written");
+                  },
+                  false),
+              0);
 }

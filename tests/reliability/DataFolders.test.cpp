@@ -1,6 +1,8 @@
 // The data folder shared or out of reach: one game per folder, and a folder that cannot be written.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +15,8 @@
 #include "HeadlessWorld.hpp"
 #include "ProgramRunner.hpp"
 #include "platform/DataFolderLock.hpp"
+#include "platform/Log.hpp"
+#include "platform/PrefStore.hpp"
 
 namespace tessaro::test {
 namespace {
@@ -64,6 +68,73 @@ TEST(DataFolders, ASecondGameOnOneFolderSaysSoAndEndsWhileTheFirstPlaysOn) {
     const e2e::RunResult third =
         e2e::RunProgram(TESSARO_PROGRAM, With(kMenuArgs, {"--data-dir", data, "--frames", "2"}), dir.path());
     EXPECT_EQ(third.exitCode, 0) << third.output;
+}
+
+// A game saved in a folder that this run cannot write: it opens on the saved game, not a fresh
+// one, and tells the player on screen that progress cannot be saved.
+TEST(DataFolders, AReadOnlyFolderOpensTheSavedGameAndTellsThePlayer) {
+    TempDir dir;
+    const std::string data = dir.path() + "/data", out = dir.path() + "/out";
+    std::filesystem::create_directories(out);
+    std::ofstream(dir.path() + "/catalogue.json") << R"({"puzzles": [{"name": "meadow", "title": "Meadow",
+        "picture": "pictures/meadow.jpg", "cols": 2, "rows": 2, "timeLimit": 600, "seed": 3}]})";
+    {
+        Log log;
+        log.SetConsoleEnabled(false);
+        auto store = PrefStore::Open(data, log);
+        store->SetInt("SelectedLevel", 0);
+        store->SetString("Puzzle_meadow_2x2", "0|1|2|");
+        store->SetString("Puzzle_meadow_2x2_Positions", "3/-6/0/-0.004/0|");
+        store->SetInt("Puzzle_meadow_2x2_hints", 3);
+        store->SetFloat("Puzzle_meadow_2x2_timer", 500.f);
+        ASSERT_TRUE(store->Flush());
+    }
+    // Read-only for the game; run as root, the game runs as "nobody", for whom modes hold.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(out.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+    ASSERT_EQ(chmod((data + "/prefs.sqlite").c_str(), 0444), 0);
+    std::string program = TESSARO_PROGRAM;
+    std::vector<std::string> args = {"--windowed",
+                                     "1280x720",
+                                     "--fixed-step",
+                                     "0.016",
+                                     "--data-dir",
+                                     data,
+                                     "--scene",
+                                     "2",
+                                     "--no-ads",
+                                     "--catalogue",
+                                     dir.path() + "/catalogue.json",
+                                     "--frames",
+                                     "30",
+                                     "--screenshot",
+                                     out + "/shot.png"};
+    if (geteuid() == 0) {
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+        program = "/usr/bin/setpriv";
+        if (!std::filesystem::exists(program)) GTEST_SKIP() << "no setpriv to run the game unprivileged";
+    }
+    const e2e::RunResult run = e2e::RunProgram(program, args, out);
+    chmod(data.c_str(), 0755);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Cannot write the preference database " + data + "/prefs.sqlite"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("No saved data found for: Puzzle_meadow_2x2 "), std::string::npos)
+        << "a fresh game instead of the saved one:\n"
+        << run.output;
+    EXPECT_NE(run.output.find("Progress cannot be saved: " + data + "/prefs.sqlite cannot be written"),
+              std::string::npos)
+        << run.output;
+
+    // The strip at the top of the screen, in its own colour beside its title.
+    e2e::Picture shot;
+    ASSERT_TRUE(shot.Load(out + "/shot.png"));
+    const Color32 strip = shot.At(330, 40);
+    EXPECT_NEAR(strip.r, 115, 12);
+    EXPECT_NEAR(strip.g, 31, 12);
+    EXPECT_NEAR(strip.b, 26, 12);
 }
 
 }  // namespace
