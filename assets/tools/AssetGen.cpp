@@ -1,5 +1,6 @@
 #include "AssetGen.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -17,13 +18,45 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: tessaro_assetgen --out DIR [--png-previews] [all|pictures|picture:NAME|logo|sounds|music]...\n"
+    "usage: tessaro_assetgen --out DIR [--png-previews] "
+    "[all|pictures|picture:NAME|logo|icons|sounds|music]...\n"
     "       tessaro_assetgen --list\n";
 
 struct Job {
-    enum class Kind { Picture, Logo, Sounds, Music } kind;
+    enum class Kind { Picture, Logo, Icons, Sounds, Music } kind;
     const PictureRecipe* picture = nullptr;
 };
+
+// The logo on an opaque square of `side` pixels, as a home screen shows an application: each
+// icon pixel is the average of the logo pixels it covers, over the backdrop colour.
+ImageRGBA SquareIcon(const ImageRGBA& logo, int side) {
+    const vec3 backdrop(0.09f, 0.11f, 0.16f);
+    ImageRGBA icon(side, side);
+    // The logo spans 86 % of the width, centred; the rest is backdrop (safe for round masks).
+    const float scale = static_cast<float>(logo.width) / (0.86f * static_cast<float>(side));
+    const float drawnHeight = static_cast<float>(logo.height) / scale;
+    const float left = 0.07f * static_cast<float>(side);
+    const float top = (static_cast<float>(side) - drawnHeight) * 0.5f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int x0 = static_cast<int>((static_cast<float>(x) - left) * scale);
+            const int y0 = static_cast<int>((static_cast<float>(y) - top) * scale);
+            const int n = std::max(1, static_cast<int>(scale));
+            vec3 sum(0.0f);
+            float alpha = 0.0f;
+            for (int dy = 0; dy < n; ++dy)
+                for (int dx = 0; dx < n; ++dx) {
+                    const int sx = x0 + dx, sy = y0 + dy;
+                    if (sx < 0 || sy < 0 || sx >= logo.width || sy >= logo.height) continue;
+                    const vec4 p = logo.at(sx, sy);
+                    sum += vec3(p) * p.a;
+                    alpha += p.a;
+                }
+            const float count = static_cast<float>(n * n);
+            icon.at(x, y) = vec4(sum / count + backdrop * (1.0f - alpha / count), 1.0f);
+        }
+    return icon;
+}
 
 class Writer {
   public:
@@ -49,6 +82,14 @@ class Writer {
                 what = "logo";
                 ok = Write("logo.png", EncodePng(PaintLogo()));
                 break;
+            case Job::Kind::Icons: {
+                what = "icons";
+                const ImageRGBA logo = PaintLogo();
+                for (int side : {192, 512})
+                    ok = ok && Write("icons/icon-" + std::to_string(side) + ".png",
+                                     EncodePng(SquareIcon(logo, side)));
+                break;
+            }
             case Job::Kind::Sounds:
                 what = "sounds";
                 for (const SoundRecipe& sound : Sounds()) {
@@ -136,6 +177,8 @@ int RunAssetGen(std::span<const std::string> args, std::ostream& out, std::ostre
             jobs.push_back({Job::Kind::Picture, recipe});
         } else if (arg == "logo") {
             jobs.push_back({Job::Kind::Logo});
+        } else if (arg == "icons") {
+            jobs.push_back({Job::Kind::Icons});
         } else if (arg == "sounds") {
             jobs.push_back({Job::Kind::Sounds});
         } else if (arg == "music") {

@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlAudioDevice.hpp"
 #include "platform/sdl/SdlFontRenderer.hpp"
 #include "platform/sdl/SdlInputInjector.hpp"
+#include "platform/sdl/SdlRunLoop.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         world.scenes().LoadSceneNow(start);
     }
 
-    const int code = loopDriver.Run();
+    const int code = sdl::RunLoop(loopDriver);
     world.prefs().Flush();
     if (options.frameStats) std::printf("%s\n", loopDriver.frameStats().Summary().c_str());
     return code;

@@ -1,15 +1,11 @@
 #include "platform/Application.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/SystemBrowser.hpp"
 #include "platform/World.hpp"
-
-extern char** environ;
 
 namespace tessaro {
 
@@ -19,20 +15,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-// Runs the desktop's opener with the address as its only argument; no shell is involved.
-bool SpawnBrowser(const std::string& url) {
-    const char* opener = std::getenv("TESSARO_BROWSER");
-    std::string program = (opener && *opener) ? opener : "xdg-open";
-    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) return false;
-    // Reap it without blocking the frame: the opener returns at once on desktops.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
     return true;
 }
 
@@ -56,7 +38,7 @@ bool Application::OpenURL(std::string_view url) {
     }
     lastOpenedUrl_ = std::string(url);
     if (launcher_) return launcher_(lastOpenedUrl_);
-    return SpawnBrowser(lastOpenedUrl_);
+    return OpenInSystemBrowser(lastOpenedUrl_);
 }
 
 void Application::SetCursorConfined(bool confined) {

@@ -7,9 +7,10 @@
 // g++ 12 miscompiles two patterns: never write co_await inside an if/while/switch condition
 // (name the result first), and never build a braced aggregate or a copying lambda inside the
 // co_await operand (name the awaitable first). The awaiters here have user-declared constructors.
-#include <coroutine>
 #include <functional>
 #include <utility>
+
+#include "platform/Coroutine.hpp"
 
 namespace tessaro {
 

@@ -373,6 +373,7 @@ bool PrefStore::Flush() {
     saveProblem_.clear();
     dirty_.clear();
     clearAll_ = false;
+    if (flushListener_) flushListener_();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // the new values. When the database cannot be opened the store runs in memory, with one message;
 // when it can be read but not written (a read-only or full folder) what it holds is read first.
 // A damaged file, or one whose prefs table is not the one this store makes, is moved aside.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -43,6 +44,9 @@ class PrefStore {
     // Writes the changes to disk. Returns false (with a log line) when the write failed; the
     // values stay in memory and the next flush tries again.
     bool Flush();
+    // Called after each flush that wrote changes to the database file: the browser build copies
+    // the file to the browser's storage then.
+    void SetFlushListener(std::function<void()> listener) { flushListener_ = std::move(listener); }
     bool hasUnflushedChanges() const { return !dirty_.empty() || clearAll_; }
     bool persistent() const { return db_ != nullptr; }
     // Why changes cannot be saved, naming the file or folder ("/x/prefs.sqlite cannot be written
@@ -65,6 +69,7 @@ class PrefStore {
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
     bool clearAll_ = false;
+    std::function<void()> flushListener_;
 };
 
 }  // namespace tessaro

@@ -7,12 +7,13 @@
 // frame while the old one runs; the objects built so far wait, inactive, until activation. Its
 // progress is 0.9 × the builder's progress and holds at exactly 0.9 until allowSceneActivation
 // is set; then the old scene goes, the new one wakes, and progress is 1.
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Coroutine.hpp"
 
 namespace tessaro {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to the parent, and the
 // ordered children. World values are derived from the parent chain on every read.
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.hpp"

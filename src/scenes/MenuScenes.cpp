@@ -90,8 +90,8 @@ SceneObject& BuildTutorial(World& world, Transform& canvas) {
         "Welcome to Tessaro!<br>Pick a puzzle and put the picture back together.",
         "Drag a piece from the heap beside the frame.<br>Drop it near its place and it glides home.",
         "Pieces that fit each other join into groups<br>and move as one.",
-        "In puzzles that turn, twist a piece with two fingers,<br>or use the rotate buttons and the Q and E "
-        "keys.",
+        ("In puzzles that turn, twist a piece with two fingers,<br>or use the rotate buttons and the Q and E "
+         "keys."),
         "Drag the empty table to look around.<br>Pinch, use the wheel or double-click to zoom.",
         "Stuck? A hint sends one piece home.<br>Have fun!",
     };

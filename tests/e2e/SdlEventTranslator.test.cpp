@@ -89,6 +89,19 @@ TEST_F(TranslatorTest, MouseIsFlippedToBottomLeftAndButtonsMapLeftRightMiddle) {
     for (int b = 0; b < Input::kMouseButtons; ++b) EXPECT_FALSE(input().GetMouseButton(b));
 }
 
+TEST_F(TranslatorTest, OnAHighDensityScreenTheMouseNamesRendererPixels) {
+    // Two renderer pixels a window point, as a browser with a device pixel ratio of 2 has them.
+    tr_.SetPixelScale(2.f, 2.f);
+    tr_.Handle(MouseMotion(10, 0));
+    EXPECT_EQ(input().mousePosition(), Vec3(20.f, 600.f, 0.f));
+    tr_.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 150));
+    EXPECT_EQ(input().mousePosition(), Vec3(200.f, 300.f, 0.f));
+    // Nonsense scales are taken as 1.
+    tr_.SetPixelScale(0.f, -1.f);
+    tr_.Handle(MouseMotion(10, 0));
+    EXPECT_EQ(input().mousePosition(), Vec3(10.f, 600.f, 0.f));
+}
+
 TEST_F(TranslatorTest, MouseEventsSynthesisedFromTouchAreIgnored) {
     tr_.Handle(MouseMotion(100, 100));
     tr_.Handle(MouseMotion(300, 300, SDL_TOUCH_MOUSEID));

@@ -49,6 +49,25 @@ TEST(PrefStore, TypedValuesWithHasAndDelete) {
     EXPECT_FALSE(s->HasKey("NotFlushed"));
 }
 
+TEST(PrefStore, TheFlushListenerHearsOfEachFlushThatWrote) {
+    TempDir dir;
+    Log log;
+    log.SetConsoleEnabled(false);
+    auto s = PrefStore::Open(dir.path(), log);
+    int heard = 0;
+    s->SetFlushListener([&] { ++heard; });
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(heard, 0);  // nothing to write
+    s->SetInt("SelectedLevel", 2);
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(heard, 1);
+    s->DeleteAll();
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(heard, 2);
+}
+
 TEST(PrefStore, FlushedValuesSurviveKillNine) {
     TempDir dir;
     int ready[2];

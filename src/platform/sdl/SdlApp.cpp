@@ -131,7 +131,8 @@ bool SdlApp::Init(std::string& error) {
     // (loading one only costs start-up time and leaves the GL driver's allocations behind).
     if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    // High-density screens (a phone's browser) get a renderer of their full pixel count.
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::max(options_.width, 1), h = std::max(options_.height, 1);
     state_->window.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -164,6 +165,11 @@ bool SdlApp::Init(std::string& error) {
     if (SDL_GetRendererOutputSize(state_->sdlRenderer.get(), &outW, &outH) == 0 && outW > 0 && outH > 0) {
         world_.screen.width = outW;
         world_.screen.height = outH;
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(state_->window.get(), &winW, &winH);
+        if (winW > 0 && winH > 0)
+            state_->translator.SetPixelScale(static_cast<float>(outW) / static_cast<float>(winW),
+                                             static_cast<float>(outH) / static_cast<float>(winH));
     }
     SDL_Window* win = state_->window.get();
     float dpi = 0.f;
@@ -180,7 +186,7 @@ bool SdlApp::Init(std::string& error) {
     return true;
 }
 
-bool SdlApp::RunOneFrame(float realDelta) {
+bool SdlApp::StepFrame(float realDelta) {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (options_.script) options_.script->PushDue(state_->frames, state_->window.get());
     SDL_Event event;
@@ -232,13 +238,17 @@ int SdlApp::Run() {
         const Uint64 start = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(start - previous) / frequency);
         previous = start;
-        if (!RunOneFrame(options_.fixedStep > 0.f ? options_.fixedStep : measured)) break;
+        if (!StepFrame(options_.fixedStep > 0.f ? options_.fixedStep : measured)) break;
         // A minimised window has no display to wait for either.
         if (paced || (realTime && state_->translator.minimized())) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
             if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
         }
     }
+    return EndRun();
+}
+
+int SdlApp::EndRun() {
     // Ended by a quit event before the frame was drawn: the picture is the last frame's.
     if (!state_->finalShotTaken && !options_.screenshotPath.empty()) {
         state_->renderer->Draw(state_->drawList);

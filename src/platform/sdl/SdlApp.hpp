@@ -63,7 +63,14 @@ class SdlApp {
     // Starts SDL's video and opens the window. Returns false and sets `error` on failure.
     bool Init(std::string& error);
     // Runs the loop until it ends. Returns 0, or 1 when a screenshot asked for could not be written.
+    // A loop driven from outside (the browser's, see SdlRunLoop.hpp) calls StepFrame once a frame
+    // and EndRun once at the end instead.
     int Run();
+    // One frame, `realDelta` seconds after the last; false when the loop is to end.
+    bool StepFrame(float realDelta);
+    // The end of the loop: the last screenshot, the quit notification. Returns what Run returns.
+    int EndRun();
+    const SdlAppOptions& options() const { return options_; }
 
     SDL_Window* window() const;
     SdlRenderer* renderer() const;
@@ -74,7 +81,6 @@ class SdlApp {
 
   private:
     struct State;
-    bool RunOneFrame(float realDelta);
 
     World& world_;
     SdlAppOptions options_;

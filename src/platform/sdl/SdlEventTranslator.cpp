@@ -29,7 +29,12 @@ bool IsTrackpad(SDL_TouchID device) {
 }  // namespace
 
 Vec2 SdlEventTranslator::MouseToScreen(int x, int y) const {
-    return {ToFloat(x), ToFloat(world_.screen.height - 1 - y)};
+    return {ToFloat(x) * pixelScaleX_, ToFloat(world_.screen.height - 1) - ToFloat(y) * pixelScaleY_};
+}
+
+void SdlEventTranslator::SetPixelScale(float x, float y) {
+    pixelScaleX_ = x > 0.f ? x : 1.f;
+    pixelScaleY_ = y > 0.f ? y : 1.f;
 }
 
 Vec2 SdlEventTranslator::FingerToScreen(float u, float v) const {
@@ -98,8 +103,20 @@ void SdlEventTranslator::HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (event.data1 > 0 && event.data2 > 0) {
-                world_.screen.width = event.data1;
-                world_.screen.height = event.data2;
+                int w = event.data1, h = event.data2;
+                // On a high-density screen the renderer draws more pixels than the window has
+                // points (a browser's device pixel ratio): the screen is the renderer's pixels.
+                SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+                SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+                int outW = 0, outH = 0;
+                if (renderer && SDL_GetRendererOutputSize(renderer, &outW, &outH) == 0 && outW > 0 &&
+                    outH > 0) {
+                    w = outW;
+                    h = outH;
+                }
+                SetPixelScale(ToFloat(w) / ToFloat(event.data1), ToFloat(h) / ToFloat(event.data2));
+                world_.screen.width = w;
+                world_.screen.height = h;
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -9,8 +9,8 @@
 // trackpad pinch, and the wheel as scroll notches.
 //
 // Screen positions follow the engine's convention: pixels with the origin at the bottom-left.
-// A mouse at SDL's pixel (x, y) reads (x, height - 1 - y); a finger at SDL's normalised (u, v)
-// reads (u · (width - 1), (1 - v) · (height - 1)), so both name the pixel they lie on.
+// A mouse at SDL's point (x, y) reads (x, height - 1 - y) times the pixels a point has; a finger at SDL's
+// normalised (u, v) reads (u · (width - 1), (1 - v) · (height - 1)), so both name the pixel they lie on.
 #include <SDL.h>
 
 #include "platform/Input.hpp"
@@ -35,6 +35,8 @@ class SdlEventTranslator {
     // SDL's mouse button (SDL_BUTTON_LEFT...) as the engine's (0 left, 1 right, 2 middle; -1 other).
     static int TranslateButton(Uint8 button);
 
+    // Window points to renderer pixels (above 1 on a high-density screen); 1 until set.
+    void SetPixelScale(float x, float y);
     Vec2 MouseToScreen(int x, int y) const;
     Vec2 FingerToScreen(float u, float v) const;
 
@@ -47,6 +49,8 @@ class SdlEventTranslator {
     World& world_;
     bool minimized_ = false;
     bool paused_ = false;
+    float pixelScaleX_ = 1.f;
+    float pixelScaleY_ = 1.f;
 };
 
 }  // namespace tessaro::sdl
