@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,15 @@ constexpr int kMaxChannels = 1 << kChannelBits;
 
 // ALSA writes every step of a failed device lookup to stderr (eight lines on a machine without a
 // sound card) before SDL reports the failure in one line, which we log. While the device opens,
-// ALSA's messages go nowhere; afterwards its default handler is back.
+// ALSA's messages go nowhere; afterwards its default handler is back. A browser has no ALSA (and
+// no dlopen).
+#ifdef __EMSCRIPTEN__
+class QuietAlsa {
+  public:
+    QuietAlsa() {}
+    ~QuietAlsa() {}
+};
+#else
 extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 class QuietAlsa {
@@ -46,6 +56,7 @@ class QuietAlsa {
     void* library_ = nullptr;
     SetHandler set_ = nullptr;
 };
+#endif
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
