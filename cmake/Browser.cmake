@@ -1,9 +1,10 @@
-# The libraries of the browser build (emscripten): SDL2, SDL2_ttf, SDL2_mixer, FreeType and SQLite
+# The libraries of the browser build (emscripten): SDL2, SDL2_ttf, SDL2_mixer, FreeType, SQLite,
+# zlib, libpng and libjpeg-turbo
 # as scripts/web-setup.sh builds them into TESSARO_WEB_DEPS, and the header-only libraries through
 # its folder of links. The targets get the names the desktop build's packages give them.
 set(TESSARO_WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web/deps" CACHE PATH "Libraries built by scripts/web-setup.sh")
 set(web_prefix "${TESSARO_WEB_DEPS}/prefix")
-if(NOT EXISTS "${web_prefix}/lib/libSDL2.a")
+if(NOT EXISTS "${web_prefix}/lib/libSDL2.a" OR NOT EXISTS "${web_prefix}/lib/libturbojpeg.a")
   message(FATAL_ERROR "No browser libraries in ${web_prefix}: run scripts/web-setup.sh first")
 endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH "${web_prefix}")
@@ -27,6 +28,17 @@ endforeach()
 add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES
   IMPORTED_LOCATION "${web_prefix}/lib/libsqlite3.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include")
+
+# Picture decoding: libpng (over zlib) and libjpeg-turbo's TurboJPEG API.
+add_library(PNG::PNG STATIC IMPORTED)
+set_target_properties(PNG::PNG PROPERTIES
+  IMPORTED_LOCATION "${web_prefix}/lib/libpng16.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include"
+  INTERFACE_LINK_LIBRARIES "${web_prefix}/lib/libz.a")
+add_library(PkgConfig::TURBOJPEG STATIC IMPORTED)
+set_target_properties(PkgConfig::TURBOJPEG PROPERTIES
+  IMPORTED_LOCATION "${web_prefix}/lib/libturbojpeg.a"
   INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include")
 
 # glm, nlohmann and stb (found through glm's folder) come from the machine's Debian packages; /usr/include itself must stay off

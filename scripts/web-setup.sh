@@ -111,20 +111,42 @@ if ! done_stamp sdl2; then
   mark_done sdl2
 fi
 
-if ! done_stamp freetype; then
-  echo "web-setup: FreeType"
-  s=$(fetch_source freetype)
-  cmake_lib "$s" "$deps/build-freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  mark_done freetype
+if ! done_stamp zlib; then
+  echo "web-setup: zlib"
+  s=$(fetch_source zlib)
+  # Its CMake project wants Windows files that Debian's source leaves out: the sources directly.
+  mkdir -p "$deps/build-zlib"
+  # (zlib's own CMake run renames zconf.h; a folder left by one gets it back.)
+  [ -f "$s/zconf.h" ] || cp "$s/zconf.h.included" "$s/zconf.h"
+  objects=()
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+    uncompr zutil; do
+    emcc -O2 -c "$s/$c.c" -o "$deps/build-zlib/$c.o" -DHAVE_UNISTD_H -DHAVE_STDARG_H
+    objects+=("$deps/build-zlib/$c.o")
+  done
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "${objects[@]}"
+  cp "$s/zlib.h" "$s/zconf.h" "$prefix/include/"
+  mark_done zlib
 fi
 
-if ! done_stamp sdl2_ttf; then
+if ! done_stamp freetype-zlib; then
+  echo "web-setup: FreeType"
+  s=$(fetch_source freetype)
+  # Over our zlib: without one FreeType compiles in a copy of its own, which clashes with it.
+  rm -rf "$deps/build-freetype"
+  cmake_lib "$s" "$deps/build-freetype" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+  mark_done freetype-zlib
+fi
+
+if ! done_stamp sdl2_ttf-zlib; then
   echo "web-setup: SDL2_ttf"
   s=$(fetch_source libsdl2-ttf)
   cmake_lib "$s" "$deps/build-sdl2-ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" -Dfreetype_DIR="$prefix/lib/cmake/freetype"
-  mark_done sdl2_ttf
+  mark_done sdl2_ttf-zlib
 fi
 
 if ! done_stamp sdl2_mixer; then
@@ -136,6 +158,25 @@ if ! done_stamp sdl2_mixer; then
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2"
   mark_done sdl2_mixer
+fi
+
+if ! done_stamp libpng; then
+  echo "web-setup: libpng"
+  s=$(fetch_source libpng1.6)
+  cmake_lib "$s" "$deps/build-libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include"
+  mark_done libpng
+fi
+
+if ! done_stamp libjpeg-turbo; then
+  echo "web-setup: libjpeg-turbo"
+  s=$(fetch_source libjpeg-turbo)
+  # No SIMD: its assembly is for real processors. The type sizes are given: its probes misread them.
+  cmake_lib "$s" "$deps/build-libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
+    -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+  mark_done libjpeg-turbo
 fi
 
 if ! done_stamp sqlite; then
