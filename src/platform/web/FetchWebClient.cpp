@@ -79,10 +79,12 @@ struct FetchWebClient::Transfer {
     void Finish() {
         WebRequest& r = *request;
         if (tooLarge) {
-            r.FailNetwork("The download is larger than the limit of " + std::to_string(r.maxBytes()) + " bytes",
-                          status);
+            r.FailNetwork(
+                "The download is larger than the limit of " + std::to_string(r.maxBytes()) + " bytes",
+                status);
         } else if (status >= 400) {
-            r.FailHttp(status, "HTTP error " + std::to_string(status) + (statusText.empty() ? "" : " " + statusText));
+            r.FailHttp(status,
+                       "HTTP error " + std::to_string(status) + (statusText.empty() ? "" : " " + statusText));
         } else if (!ok) {
             r.FailNetwork(NoAnswerReason(r.url(), PageOrigin()), status);
         } else {
@@ -97,7 +99,8 @@ std::unique_ptr<WebClient> MakePlatformWebClient(WebRequestOptions defaults) {
 
 std::string FetchWebClient::NoAnswerReason(const std::string& url, const std::string& pageOrigin) {
     const std::string target = OriginOf(url);
-    if (StartsWithNoCase(pageOrigin, "https://") && StartsWithNoCase(url, "http://") && !IsLoopbackHost(target))
+    if (StartsWithNoCase(pageOrigin, "https://") && StartsWithNoCase(url, "http://") &&
+        !IsLoopbackHost(target))
         return "The browser blocked " + url +
                ": this page was loaded over https and may not fetch an http address (mixed content)";
     if (!pageOrigin.empty() && target != pageOrigin)
