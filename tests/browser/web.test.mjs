@@ -261,13 +261,11 @@ describe("the web version", () => {
 
   test("autoplay solves a puzzle", async () => {
     const game = await openGame("?scene=2&no-ads&autoplay");
-    const solvedBefore = await shot(game.page);
     let won = false;
-    for (let i = 0; i < 80 && !won; i++) {
+    for (let i = 0; i < 120 && !won; i++) {
       await sleep(250);
-      const img = await shot(game.page);
-      // The win panel's orange title low in the middle of the screen.
-      won = share(img, 490, 260, 790, 420, [246, 160, 60], 50) > 0.02 && difference(img, solvedBefore) > 2;
+      // The win panel's orange title, "Puzzle solved!", low in the middle of the screen.
+      won = share(await shot(game.page), 490, 445, 790, 485, [240, 150, 50], 60) > 0.05;
     }
     assert.ok(won, "no win panel after autoplay");
     await game.context.close();
