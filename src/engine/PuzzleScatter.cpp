@@ -150,8 +150,14 @@ void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
         boxes.push_back(box);
     }
     for (size_t u = 0; u < boxes.size(); ++u)
-        request.units.push_back(u < singles.size() ? Footprint(boxes[u], randomizeRotation)
-                                                   : Vec2(boxes[u].size().x, boxes[u].size().y));
+        // A turning piece needs the circle around it as it lies upright (the box of a turned piece
+        // is larger than the piece), so that every turn fits the same cell.
+        request.units.push_back(
+            u < singles.size()
+                ? Footprint(randomizeRotation ? Box3(Vec3(0.f), pieces[static_cast<size_t>(singles[u])].size)
+                                              : boxes[u],
+                            randomizeRotation)
+                : Vec2(boxes[u].size().x, boxes[u].size().y));
     const std::vector<Vec2> centres = LayOutTable(request, random);
     ++layoutVersion_;
     for (size_t u = 0; u < centres.size(); ++u) {
