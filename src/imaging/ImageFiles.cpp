@@ -13,6 +13,7 @@
 #include "imaging/TextureUtility.hpp"
 #include "platform/Files.hpp"
 #include "platform/ImageCodec.hpp"
+#include "platform/Log.hpp"
 #include "platform/World.hpp"
 
 #if TESSARO_IMAGING_HAS_WEB
@@ -38,26 +39,6 @@ bool IsPlainFileName(std::string_view name) {
     return true;
 }
 
-// Outside text as it goes into a log line: control characters written as escapes, so that a name
-// or an address cannot break the line or fake another one.
-std::string Printable(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xF];
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 void LogError(const std::string& text) {
     if (World::Exists()) World::Get().log.Error(text);
 }
@@ -67,7 +48,7 @@ void LogError(const std::string& text) {
 bool TextureUtility::SaveAsPNG(const Source& texture, std::string_view fileName) {
     if (!UsableSource(texture, "SaveAsPNG", "_texture")) return false;
     if (!IsPlainFileName(fileName)) {
-        Warn("SaveAsPNG refused the file name \"" + Printable(fileName) +
+        Warn("SaveAsPNG refused the file name \"" + Log::Printable(fileName) +
              "\": it must be a plain file name (no slash, backslash or \"..\") so that the file stays in the "
              "data folder");
         return false;
@@ -122,7 +103,7 @@ std::shared_ptr<Texture> TextureUtility::LoadTexture(std::string_view path) {
     PictureLoader::LogFailure(world.log, *request);
     return nullptr;
 #else
-    world.log.Warning("Probably this is wrong external source: " + Printable(path));
+    world.log.Warning("Probably this is wrong external source: " + Log::Printable(path));
     world.log.Info(
         "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for local)");
     world.log.Info("This build has no picture loader");

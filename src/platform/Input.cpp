@@ -20,7 +20,7 @@ bool Input::GetKey(Key key) const {
     return Has(keysHeld_, key);
 }
 
-void Input::BeginFrame() {
+void Input::ClearEdges() {
     down_.fill(false);
     up_.fill(false);
     scroll_ = Vec2(0.f);
@@ -29,6 +29,10 @@ void Input::BeginFrame() {
     keysUp_.clear();
     text_.clear();
     dropped_.clear();
+}
+
+void Input::BeginFrame() {
+    ClearEdges();
     // Touches that ended last frame leave; the rest start the frame without movement.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -115,14 +119,7 @@ void Input::KeyReleased(Key key) {
 }
 
 void Input::Withhold() {
-    down_.fill(false);
-    up_.fill(false);
-    scroll_ = Vec2(0.f);
-    pinch_ = 0.f;
-    keysDown_.clear();
-    keysUp_.clear();
-    text_.clear();
-    dropped_.clear();
+    ClearEdges();
     for (Key k : keysHeld_)
         if (!Has(keysWithheld_, k)) keysWithheld_.push_back(k);
     keysHeld_.clear();

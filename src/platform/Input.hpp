@@ -104,6 +104,8 @@ class Input {
     void Withhold();
 
   private:
+    // This frame's presses, releases, keys, wheel, pinch, text and drops forgotten.
+    void ClearEdges();
     static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
     static size_t Index(int b) { return static_cast<size_t>(b); }
     Touch* FindTouch(long long fingerId);

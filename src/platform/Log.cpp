@@ -77,4 +77,22 @@ std::string Log::StripRichText(std::string_view text) {
     return out;
 }
 
+std::string Log::Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace tessaro

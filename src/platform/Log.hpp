@@ -42,6 +42,9 @@ class Log {
 
     // Removes <b>, <i>, <color=...>, <size=...> tags for plain display.
     static std::string StripRichText(std::string_view text);
+    // Outside text as it goes into a log line: control characters written as escapes, so that a
+    // name or an address cannot break the line or fake another one.
+    static std::string Printable(std::string_view text);
 
   private:
     struct SinkEntry {

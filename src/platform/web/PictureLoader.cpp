@@ -15,26 +15,6 @@ using Clock = std::chrono::steady_clock;
 // Pieces in which a file is read: small enough that a frame never waits long for one.
 constexpr std::size_t kReadPiece = 4u << 20;
 
-// Outside text as it goes into a log line: control characters written as escapes, so that a name
-// or an address cannot break the line or fake another one.
-std::string Printable(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xF];
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 PictureErrorKind KindOf(FileProblem problem) {
     switch (problem) {
         case FileProblem::NotFound:
@@ -187,17 +167,18 @@ void PictureLoader::BeginFrame() {
 
 void PictureLoader::LogFailure(Log& log, const PictureRequest& request, const SceneObject* context) {
     const PictureError& e = request.error();
-    const std::string address = Printable(request.address().text);
+    const std::string address = Log::Printable(request.address().text);
     if (IsSourceError(e.kind)) {
         log.Warning("Probably this is wrong external source: " + address, context);
         log.Info(
             "DON'T FORGET: the path should starts from 'http://'(for online image) or from 'file://'(for "
             "local)",
             context);
-        log.Info(Printable(e.text), context);
+        log.Info(Log::Printable(e.text), context);
     } else {
-        log.Warning("The file at " + address + " is not a picture that can be opened: " + Printable(e.text),
-                    context);
+        log.Warning(
+            "The file at " + address + " is not a picture that can be opened: " + Log::Printable(e.text),
+            context);
     }
 }
 
