@@ -53,6 +53,10 @@ BENCHMARK_CAPTURE(Generate, 35x35_from_4000x3000, 4000, 3000, 35, false)
 BENCHMARK_CAPTURE(Generate, 35x35_from_4000x3000_shadows, 4000, 3000, 35, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+// The largest size a player can choose for a catalogue picture (1600 × 1200), as the game cuts it.
+BENCHMARK_CAPTURE(Generate, 35x35_from_1600x1200_shadows, 1600, 1200, 35, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK_CAPTURE(Generate, 10x10_from_1600x1200, 1600, 1200, 10, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Generate, 10x10_from_1600x1200_shadows, 1600, 1200, 10, true)
     ->Unit(benchmark::kMillisecond);

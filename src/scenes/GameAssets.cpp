@@ -100,6 +100,22 @@ std::shared_ptr<Texture> GameAssets::Picture(const std::string& relativePath, Pi
     return request->texture();
 }
 
+float GameAssets::PictureAspect(const std::string& relativePath) {
+    if (auto it = aspects_.find(relativePath); it != aspects_.end()) return it->second;
+    float aspect = 0.f;
+    const std::string path = world_.app.AssetPath(relativePath);
+    std::vector<std::uint8_t> bytes;
+    FileProblem problem = FileProblem::None;
+    std::string why;
+    if (!path.empty() && ReadRegularFile(path, PictureLoadOptions{}.maxBytes, bytes, &problem, &why)) {
+        PictureDecoder header(bytes);  // reads the header only, until stepped
+        if (header.sourceWidth() > 0 && header.sourceHeight() > 0)
+            aspect = static_cast<float>(header.sourceWidth()) / static_cast<float>(header.sourceHeight());
+    }
+    aspects_[relativePath] = aspect;
+    return aspect;
+}
+
 namespace {
 
 // A stamp of the file a preview is made from: its path, size and modification time, and the

@@ -54,6 +54,8 @@ class GameAssets : public EngineService {
     // Decoded pictures, by path below the asset folder. Pictures are kept (and so are failures,
     // told through `error`); previews too.
     std::shared_ptr<Texture> Picture(const std::string& relativePath, PictureError* error = nullptr);
+    // A picture's width over its height, read from its file's header (kept); 0 when it cannot be read.
+    float PictureAspect(const std::string& relativePath);
     // The loading of a picture, started on the first call and kept: a scene set-up steps it over
     // its frames (PictureRequest::Step), then takes it with Picture.
     std::shared_ptr<PictureRequest> PictureLoad(const std::string& relativePath);
@@ -92,6 +94,7 @@ class GameAssets : public EngineService {
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, std::shared_ptr<PictureRequest>> pictures_;
     std::set<std::string> reported_;
+    std::map<std::string, float> aspects_;
     std::map<int, std::shared_ptr<Sprite>> previews_;
     struct PreviewJob {
         std::string source;  // the file the preview is made from

@@ -1,5 +1,6 @@
-// The gameplay scene: the catalogue puzzle stored as "SelectedLevel", cut from its picture while
-// the scene loads (only that one; the others stay unmade), and the play screen around it.
+// The gameplay scene: the catalogue puzzle stored as "SelectedLevel", at the size chosen for it (its
+// own cut unless another was chosen), cut from its picture while the scene loads (only that one;
+// the others stay unmade), and the play screen around it.
 #include <algorithm>
 #include <chrono>
 
@@ -9,6 +10,7 @@
 #include "scenes/GameAssets.hpp"
 #include "scenes/GameplayRig.hpp"
 #include "scenes/PlayComponents.hpp"
+#include "scenes/PuzzleSizes.hpp"
 #include "scenes/UiKit.hpp"
 
 namespace tessaro::scenes {
@@ -21,6 +23,7 @@ SceneBuildRoutine BuildGameplay(World& world) {
     int selected = world.prefs().GetInt("SelectedLevel", 0);
     if (selected < 0 || selected >= count) selected = 0;  // the handler warns about it
     const CatalogueEntry* entry = assets.entry(selected);
+    const PuzzleSize size = entry ? SelectedSize(world.prefs(), *entry) : PuzzleSize{};
 
     // The handler first: its creation step hands the game controller the background.
     SceneObject& handlerObject = world.CreateObject("PuzzleHandler");
@@ -43,8 +46,8 @@ SceneBuildRoutine BuildGameplay(World& world) {
         SceneObject& generatorObject = world.CreateObject("PuzzleGenerator");
         auto& generator = generatorObject.AddComponent<PuzzleGenerator_Runtime>();
         generator.subElement = assets.KnobTemplate();
-        generator.cols = entry->cols;
-        generator.rows = entry->rows;
+        generator.cols = size.cols;
+        generator.rows = size.rows;
         generator.seed = entry->seed;
         generator.anchoring = PuzzleAnchor::Center;
         generator.useShadows = true;
@@ -84,7 +87,7 @@ SceneBuildRoutine BuildGameplay(World& world) {
     handler.puzzleTransparencies.assign(handler.puzzlesObj.size(), 0.1f);
     for (int i = 0; i < count; ++i) {
         const CatalogueEntry* e = assets.entry(i);
-        handler.puzzleTimer[static_cast<size_t>(i)] = e->timeLimit;
+        handler.puzzleTimer[static_cast<size_t>(i)] = i == selected ? SizeTimeLimit(*e, size) : e->timeLimit;
         handler.puzzleTransparencies[static_cast<size_t>(i)] = e->backgroundTransparency;
     }
     handler.puzzlesObj[static_cast<size_t>(selected)] = puzzle;
@@ -107,7 +110,7 @@ SceneBuildRoutine BuildGameplay(World& world) {
         shade.sceneObject().transform().SetAsLastSibling();
     }
 
-    rig.records->puzzleName = entry ? entry->name : std::string();
+    rig.records->puzzleName = entry ? SizeRecordName(*entry, size) : std::string();
     rig.records->selectedLevel = selected;
     rig.records->catalogueSize = count;
     co_return;

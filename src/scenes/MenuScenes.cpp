@@ -13,6 +13,7 @@
 #include "scenes/GameAssets.hpp"
 #include "scenes/GridLayout.hpp"
 #include "scenes/PlayComponents.hpp"
+#include "scenes/SizeChooser.hpp"
 #include "scenes/Templates.hpp"
 #include "scenes/UiKit.hpp"
 
@@ -225,7 +226,12 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     std::string best;
     for (int i = 0; i < assets.puzzleCount(); ++i) {
         const CatalogueEntry* e = assets.entry(i);
-        if (prefs.GetInt(PlayerRecords::SolvedKey(e->name)) > 0) ++distinct;
+        // A picture solved at any of its sizes counts.
+        bool solved = prefs.GetInt(PlayerRecords::SolvedKey(e->name)) > 0;
+        if (!solved)
+            for (const PuzzleSize& size : SizeChoices(assets.PictureAspect(e->picture), OwnSize(*e)))
+                solved = solved || prefs.GetInt(PlayerRecords::SolvedKey(SizeRecordName(*e, size))) > 0;
+        if (solved) ++distinct;
         float t = prefs.GetFloat(PlayerRecords::BestTimeKey(e->name), -1.f);
         if (t >= 0.f && best.size() < 400) best += e->title + "  " + PlayerRecords::FormatDuration(t) + "\n";
     }
@@ -291,12 +297,14 @@ SceneBuildRoutine BuildSelection(World& world) {
     gridRect->anchoredPosition = {0.f, -170.f};
     auto& layout = grid.AddComponent<GridLayout>();
     layout.cellSize = {cardW, cardH};
+    auto& chooser = canvas.AddComponent<SizeChooser>();
+    chooser.selection = &selection;
     for (int i = 0; i < count; ++i) {
         const CatalogueEntry* e = assets.entry(i);
         Button& card =
             MakeButton(grid.transform(), "Puzzle" + std::to_string(i), "",
                        {{0.5f, 1.f}, {0.f, 0.f}, {cardW, cardH}, {0.5f, 1.f}}, palette::kPanelLight, 20);
-        card.onClick.AddListener(selection, &PuzzleSelection::SelectPuzzle, i);
+        card.onClick.AddListener(chooser, &SizeChooser::Open, i);
         Transform& ct = card.sceneObject().transform();
         SceneObject& pic =
             MakeElement(ct, "Picture", {{0.5f, 1.f}, {0.f, -8.f}, {cardW - 16.f, 150.f}, {0.5f, 1.f}});
@@ -321,7 +329,8 @@ SceneBuildRoutine BuildSelection(World& world) {
                       {{0.5f, 0.5f}, {0.f, 0.f}, {116.f, 28.f}}, 17, TextAnchor::MiddleCenter, palette::kText,
                       true);
         }
-        if (const std::optional<ProgressFigures> saved = SavedProgress(world.prefs(), *e)) {
+        const std::vector<PuzzleSize> sizes = SizeChoices(assets.PictureAspect(e->picture), OwnSize(*e));
+        if (const std::optional<ProgressFigures> saved = CardProgress(world.prefs(), *e, sizes)) {
             Image& badge = MakePanel(ct, "InProgress", {{0.5f, 1.f}, {0.f, -124.f}, {200.f, 30.f}},
                                      palette::kAccent, 12);
             badge.raycastTarget = false;
@@ -333,6 +342,34 @@ SceneBuildRoutine BuildSelection(World& world) {
         if (world.prefs().GetInt(PlayerRecords::SolvedKey(e->name)) > 0)
             MakeIcon(ct, "Solved", Icon::Check, {{1.f, 1.f}, {-24.f, -24.f}, {40.f, 40.f}}, palette::kGood);
         if (i % 3 == 2) co_yield 0.1f + 0.8f * static_cast<float>(i + 1) / static_cast<float>(count);
+    }
+
+    // The sizes of the card tapped, in a grid of three across (it fits a phone held upright).
+    SceneObject* sizeRoot = nullptr;
+    constexpr int kSizeColumns = 3, kSizeRows = 4;
+    const float slotW = 216.f, slotH = 100.f, slotStepX = 228.f, slotStepY = 112.f;
+    Transform& sp = MakeDialog(c, "SizePanel", "", {730.f, 650.f}, sizeRoot, {.closeButton = true});
+    MakeLabel(sp, "Question", "How many pieces?", {{0.5f, 1.f}, {0.f, -108.f}, {600.f, 36.f}}, 24,
+              TextAnchor::MiddleCenter, palette::kMuted);
+    chooser.panel = sizeRoot;
+    chooser.title = sp.Find("Title")->sceneObject().GetComponent<Label>();
+    for (int i = 0; i < kSizeColumns * kSizeRows; ++i) {
+        const float x = slotStepX * static_cast<float>(i % kSizeColumns - 1);
+        const float y = -150.f - slotStepY * static_cast<float>(i / kSizeColumns);
+        Button& b =
+            MakeButton(sp, "Size" + std::to_string(i), "", {{0.5f, 1.f}, {x, y}, {slotW, slotH}, {0.5f, 1.f}},
+                       i == 0 ? palette::kGood : palette::kButton);
+        b.onClick.AddListener(chooser, &SizeChooser::Choose, i);
+        Transform& bt = b.sceneObject().transform();
+        SizeChooser::Slot slot;
+        slot.object = &b.sceneObject();
+        slot.count = &MakeLabel(bt, "Count", "", {{0.5f, 1.f}, {0.f, -26.f}, {slotW - 12.f, 34.f}}, 26,
+                                TextAnchor::MiddleCenter, palette::kText, true);
+        slot.grid = &MakeLabel(bt, "Grid", "", {{0.5f, 1.f}, {0.f, -56.f}, {slotW - 12.f, 24.f}}, 17,
+                               TextAnchor::MiddleCenter, palette::kText);
+        slot.badge = &MakeLabel(bt, "Badge", "", {{0.5f, 0.f}, {0.f, 16.f}, {slotW - 8.f, 22.f}}, 15,
+                                TextAnchor::MiddleCenter, {1.f, 0.86f, 0.55f, 1.f}, true);
+        chooser.slots.push_back(slot);
     }
 
     Image& loading = MakeShade(c, "LoadingPanel", {0.05f, 0.09f, 0.13f, 0.92f});

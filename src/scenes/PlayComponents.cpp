@@ -9,6 +9,7 @@
 #include "engine/PuzzlePieceGroup.hpp"
 #include "platform/World.hpp"
 #include "scenes/BuildList.hpp"
+#include "scenes/PuzzleSizes.hpp"
 
 namespace tessaro::scenes {
 
@@ -152,16 +153,11 @@ void PictureView::Update() {
 }
 
 std::string CatalogueSaveKey(const CatalogueEntry& entry) {
-    return "Puzzle_" + entry.name + "_" + std::to_string(entry.cols) + "x" + std::to_string(entry.rows);
+    return SizeSaveKey(entry, OwnSize(entry));
 }
 
 std::optional<ProgressFigures> SavedProgress(const PrefStore& prefs, const CatalogueEntry& entry) {
-    const std::string key = CatalogueSaveKey(entry);
-    if (!prefs.HasKey(key + "_Positions")) return std::nullopt;
-    const int total = entry.cols * entry.rows;
-    const ProgressFigures f = MakeProgressFigures(CountStoredHomePieces(prefs.GetString(key), total), total);
-    if (f.total <= 0 || f.home >= f.total) return std::nullopt;
-    return f;
+    return SavedProgress(prefs, entry, OwnSize(entry));
 }
 
 void ProgressView::Update() {

@@ -36,6 +36,8 @@ const At kSkipTutorial = Units(kSurfaceWidth / 2 - 360 + 110, 180 - 130 + 46);
 const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92);
 // Five cards fit across: 5 × 240 + 4 × 16 units, centred.
 const At kFirstCard = Units(kSurfaceWidth / 2 - 632 + 120, kSurfaceHeight - 170 - 105);
+// The first size of the size panel that a card opens: the catalogue's own cut.
+const At kOwnSize = Units(kSurfaceWidth / 2 - 228, kSurfaceHeight / 2 + 325 - 150 - 50);
 const At kHint = Units(kSurfaceWidth - 64, kSurfaceHeight - 64);
 const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92 - 3 * 84);
 
@@ -132,12 +134,12 @@ class GameTest : public ::testing::Test {
 
 TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
     // The splash and the loading screen pass by themselves; the tutorial of the first run is
-    // skipped, Play opens the selection, the first card starts the 2 × 2 meadow, and the
-    // autoplayer drags every piece from where it is drawn to its place.
+    // skipped, Play opens the selection, the first card and its first size start the 2 × 2
+    // meadow, and the autoplayer drags every piece from where it is drawn to its place.
     std::string script = "200 screenshot " + Path("splash.png") + "\n" + Click(300, kSkipTutorial) +
                          "330 screenshot " + Path("menu.png") + "\n" + Click(340, kPlay) + "400 screenshot " +
-                         Path("selection.png") + "\n" + Click(410, kFirstCard) + "1100 screenshot " +
-                         Path("won.png") + "\n";
+                         Path("selection.png") + "\n" + Click(410, kFirstCard) + Click(450, kOwnSize) +
+                         "1100 screenshot " + Path("won.png") + "\n";
     e2e::RunResult r = Run(Path("data"), 1110, {"--autoplay", "--no-ads"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
@@ -304,4 +306,38 @@ TEST_F(GameTest, UndoTakesAPieceSentHomeBackToWhereItLay) {
     EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2").text, "") << "a piece is still home";
     const std::string loose = ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions").text;
     EXPECT_EQ(std::count(loose.begin(), loose.end(), '|'), 4) << loose;
+}
+
+TEST_F(GameTest, AChosenSizeIsCutAndKeepsItsOwnSaveBesideTheCataloguesCut) {
+    // A game at the catalogue's own cut (2 × 2) is left with a piece home. Then the first card of
+    // the selection opens its sizes and the second, 4 × 3, is played: twelve pieces, two sent home,
+    // saved on its own key on quit while the 2 × 2 game stays as it was. Started again, the
+    // 4 × 3 game comes back as it was left.
+    e2e::RunResult own = Run(Path("data"), 300, {"--scene", "2", "--no-ads", "--autoplay-pieces", "1"});
+    ASSERT_EQ(own.exitCode, 0) << own.output;
+    const StoredValue ownHome = ReadStore(Path("data"), "Puzzle_meadow_2x2");
+    const StoredValue ownLoose = ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions");
+    ASSERT_TRUE(ownLoose.present);
+
+    // The size panel stands in the middle; its slots go three across under the title.
+    const At secondSize = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 325 - 150 - 50);
+    std::string script =
+        Click(60, kFirstCard) + "100 screenshot " + Path("sizes.png") + "\n" + Click(110, secondSize);
+    e2e::RunResult sized =
+        Run(Path("data"), 800,
+            {"--scene", "4", "--no-ads", "--autoplay-pieces", "2", "--screenshot", Path("left.png")}, script);
+    ASSERT_EQ(sized.exitCode, 0) << sized.output;
+    EXPECT_EQ(sized.output.find("[error]"), std::string::npos) << sized.output;
+    EXPECT_EQ(ReadStore(Path("data"), "SelectedSize").text, "meadow:4x3");
+    const std::string home = ReadStore(Path("data"), "Puzzle_meadow_4x3").text;
+    const std::string loose = ReadStore(Path("data"), "Puzzle_meadow_4x3_Positions").text;
+    EXPECT_EQ(std::count(home.begin(), home.end(), '|'), 2) << home;
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), '|'), 10) << loose;
+    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2").text, ownHome.text);
+    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions").text, ownLoose.text);
+
+    e2e::RunResult again =
+        Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_LT(Difference(Shot("left.png"), Shot("back.png")), 2.f) << "the 4 x 3 game came back otherwise";
 }

@@ -21,6 +21,8 @@
 #include "scenes/Catalogue.hpp"
 #include "scenes/GameAssets.hpp"
 #include "scenes/PlayComponents.hpp"
+#include "scenes/PuzzleSizes.hpp"
+#include "scenes/SizeChooser.hpp"
 
 using namespace tessaro;
 
@@ -384,6 +386,56 @@ TEST(Scenes, ProgressShowsOnThePlayScreenAndOnTheSavedGamesCard) {
     SceneObject* other = world.Find("Puzzle1");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->transform().Find("InProgress"), nullptr) << "an unplayed puzzle has no mark";
+}
+
+// A tap on a card opens the picture's sizes, the own cut first, each with its own saved game and
+// best time; the card marks a game under way at any size. A size tapped is cut and played.
+TEST(Scenes, TheSizePanelShowsEachSizesRecordsAndPlaysTheSizeChosen) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    PrefStore& prefs = world.prefs();
+    prefs.SetString("Puzzle_meadow_4x3", "0|1|2|");
+    prefs.SetString("Puzzle_meadow_4x3_Positions", "3/0/0/0/0|");
+    prefs.SetFloat(scenes::PlayerRecords::BestTimeKey("meadow_4x3"), 83.f);
+    prefs.SetFloat(scenes::PlayerRecords::BestTimeKey("meadow"), 20.f);
+    world.scenes().LoadSceneNow(scenes::kSelectionScene);
+    w.hw.Step(30);
+    // The label `name` below `root`, one or two levels down.
+    auto text = [&](SceneObject* root, const char* name, const char* inner = nullptr) -> std::string {
+        Transform* t = root ? root->transform().Find(name) : nullptr;
+        if (t && inner) t = t->Find(inner);
+        return t ? t->sceneObject().GetComponent<Label>()->text : std::string("<none>");
+    };
+    SceneObject* card = world.Find("Puzzle0");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(text(card, "InProgress", "Text"), "In progress \xC2\xB7 25 %") << "the 4 x 3 game's";
+    EXPECT_EQ(text(card, "Best", "Text"), "Best 0:20") << "the own cut's";
+
+    auto* chooser = world.FindObjectOfType<scenes::SizeChooser>();
+    ASSERT_TRUE(chooser && chooser->panel && chooser->slots.size() == 12u);
+    SceneObject& panel = LiveRef(chooser->panel);
+    EXPECT_FALSE(panel.activeSelf());
+    card->GetComponent<Button>()->Press();
+    EXPECT_TRUE(panel.activeSelf());
+    auto slot = [&](int i) { return chooser->slots[static_cast<size_t>(i)].object.get(); };
+    EXPECT_EQ(text(slot(0), "Count"), "4 pieces");
+    EXPECT_EQ(text(slot(0), "Grid"), "2 \xC3\x97 2  \xC2\xB7  original");
+    EXPECT_EQ(text(slot(0), "Badge"), "Best 0:20");
+    EXPECT_EQ(text(slot(1), "Count"), "12 pieces");
+    EXPECT_EQ(text(slot(1), "Badge"), "In progress \xC2\xB7 25 %  Best 1:23");
+    EXPECT_EQ(text(slot(2), "Badge"), "");
+    EXPECT_EQ(text(slot(10), "Count"), "1225 pieces");
+    EXPECT_FALSE(slot(11)->activeSelf()) << "meadow offers eleven sizes";
+
+    slot(2)->GetComponent<Button>()->Press();  // 6 × 4
+    EXPECT_EQ(prefs.GetString(scenes::kSelectedSizeKey), "meadow:6x4");
+    w.hw.StepSeconds(2.5f);
+    w.hw.Step(5);
+    auto* game = world.FindObjectOfType<GameController>();
+    ASSERT_TRUE(game && game->puzzle);
+    EXPECT_EQ(game->puzzle->sceneObject().name(), "Puzzle_meadow_6x4");
+    EXPECT_EQ(game->puzzle->pieces.size(), 24u);
+    EXPECT_TRUE(w.Problems().empty()) << w.Problems()[0];
 }
 
 // The picture switch hides the faded picture on the table and is kept; the finished picture shows

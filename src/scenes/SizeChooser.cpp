@@ -1,0 +1,59 @@
+#include "scenes/SizeChooser.hpp"
+
+#include "platform/World.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/PlayComponents.hpp"
+
+namespace tessaro::scenes {
+
+void SizeChooser::Open(int level) {
+    GameAssets& assets = GameAssets::Of(world());
+    const CatalogueEntry* entry = assets.entry(level);
+    if (!entry) return;
+    level_ = level;
+    choices_ = SizeChoices(assets.PictureAspect(entry->picture), OwnSize(*entry));
+    if (choices_.size() > slots.size()) choices_.resize(slots.size());
+    if (Label* t = title.get()) t->text = entry->title;
+    const PrefStore& prefs = world().prefs();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Slot& slot = slots[i];
+        SceneObject* object = slot.object.get();
+        if (!object) continue;
+        object->SetActive(i < choices_.size());
+        if (i >= choices_.size()) continue;
+        const PuzzleSize size = choices_[i];
+        if (Label* l = slot.count.get()) l->text = std::to_string(size.pieces()) + " pieces";
+        if (Label* l = slot.grid.get())
+            l->text = std::to_string(size.cols) + " \xC3\x97 " + std::to_string(size.rows) +
+                      (i == 0 ? "  \xC2\xB7  original" : "");
+        std::string badge;
+        if (std::optional<ProgressFigures> saved = SavedProgress(prefs, *entry, size))
+            badge = "In progress \xC2\xB7 " + std::to_string(saved->percent) + " %";
+        const float best = prefs.GetFloat(PlayerRecords::BestTimeKey(SizeRecordName(*entry, size)), -1.f);
+        if (best >= 0.f) {
+            if (!badge.empty()) badge += "  ";
+            badge += "Best " + PlayerRecords::FormatDuration(best);
+        }
+        if (Label* l = slot.badge.get()) l->text = badge;
+    }
+    if (SceneObject* p = panel.get()) p->SetActive(true);
+}
+
+void SizeChooser::Choose(int index) {
+    GameAssets& assets = GameAssets::Of(world());
+    const CatalogueEntry* entry = assets.entry(level_);
+    if (!entry || index < 0 || static_cast<size_t>(index) >= choices_.size()) return;
+    StoreSelectedSize(world().prefs(), *entry, choices_[static_cast<size_t>(index)]);
+    if (SceneObject* p = panel.get()) p->SetActive(false);
+    if (PuzzleSelection* s = selection.get()) s->SelectPuzzle(level_);  // stores and flushes
+}
+
+std::optional<ProgressFigures> CardProgress(const PrefStore& prefs, const CatalogueEntry& entry,
+                                            const std::vector<PuzzleSize>& sizes) {
+    if (auto own = SavedProgress(prefs, entry, OwnSize(entry))) return own;
+    for (const PuzzleSize& s : sizes)
+        if (auto other = SavedProgress(prefs, entry, s)) return other;
+    return std::nullopt;
+}
+
+}  // namespace tessaro::scenes
