@@ -595,6 +595,20 @@ void CutJob::CutPieceAt(int index) {
         }
     }
 
+    // The main colour, from the picture's pixels the piece covers (about 4,096 of them at most).
+    {
+        const long long area = static_cast<long long>(b.width) * b.height;
+        int stride = 1;
+        while (area / (static_cast<long long>(stride) * stride) > 4096) ++stride;
+        ColourTally tally;
+        for (int y = 0; y < b.height; y += stride) {
+            const Color32* from = src.data() + At(0, std::clamp(b.y + y, 0, H - 1), W);
+            for (int x = 0; x < b.width; x += stride)
+                if (m[At(x, y, b.width)] >= 0.5f) tally.Add(from[std::clamp(b.x + x, 0, W - 1)]);
+        }
+        p.mainColour = tally.Main();
+    }
+
     // The shadow: the outline at a lower resolution, blurred twice.
     if (request_.shadows && p.shadowSheet >= 0) {
         const int spread = 2 * s.blur * 2;

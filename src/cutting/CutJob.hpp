@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ColourFamily.hpp"
 #include "platform/Math.hpp"
 #include "platform/Texture.hpp"
 
@@ -72,6 +73,8 @@ struct CutPiece {
     int shadowSheet = -1;
     SheetRect shadowRect;   // the shadow's image, at 1 / kShadowScale of the picture's resolution
     Vec2 shadowPivot{0.f};  // the cell's top-left corner, normalised within shadowRect
+    // The colour family most of the piece's own pixels have (a sample of them on a large piece).
+    ColourFamily mainColour = ColourFamily::Unknown;
 };
 
 struct CutResult {

@@ -20,6 +20,8 @@ void PuzzleController::Awake() {
 }
 
 void PuzzleController::LateUpdate() {
+    // Pieces join, go home and leave the tray during the frame: their dimming follows.
+    ApplyFilterLook();
     if (debugDraw) DrawDebug();
 }
 
@@ -44,6 +46,10 @@ void PuzzleController::Prepare() {
     }
 
     pieces.clear();
+    tray_ = PieceTray();
+    inTray_.clear();
+    dimmed_.clear();
+    filter_ = PieceFilter();
     movedPieces.clear();
     ungroupedPieces.clear();
     overlappedPieces.clear();
@@ -91,7 +97,7 @@ int PuzzleController::GetPointedPieceId(Vec3 _pointerPosition, bool _onlyMoved) 
     };
     if (_onlyMoved) {
         for (auto it = movedPieces.rbegin(); it != movedPieces.rend(); ++it)
-            if (under(*it)) return *it;
+            if (!InTray(*it) && under(*it)) return *it;
     } else {
         for (int id = static_cast<int>(pieces.size()) - 1; id >= 0; --id)
             if (under(id)) return id;
@@ -132,10 +138,15 @@ PuzzlePiece* PuzzleController::GetCurrentPiece() {
 
 void PuzzleController::SetPiecesActive(bool isActive) {
     if (pieces.empty()) return;
-    Transform* first = pieces[0].transform.get();
-    if (first && first->sceneObject().activeSelf() == isActive) return;
-    for (PuzzlePiece& p : pieces)
-        if (Transform* t = p.transform.get()) t->sceneObject().SetActive(isActive);
+    // Pieces in the tray stay hidden on the table.
+    const PuzzlePiece* first = nullptr;
+    for (size_t i = 0; i < pieces.size() && !first; ++i)
+        if (!InTray(static_cast<int>(i))) first = &pieces[i];
+    if (!first) return;
+    if (Transform* t = first->transform.get(); t && t->sceneObject().activeSelf() == isActive) return;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (Transform* t = pieces[i].transform.get(); t && !InTray(static_cast<int>(i)))
+            t->sceneObject().SetActive(isActive);
 }
 
 bool PuzzleController::IsMoved(int id) const {
@@ -167,6 +178,7 @@ void PuzzleController::MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSp
             t->SetPosition(_targetPosition);
     }
     if (Equal(_targetPosition, piece.startPosition)) {
+        LeaveTray(_id);
         piece.Assemble();
         RemoveId(movedPieces, _id);
         RemoveId(ungroupedPieces, _id);
@@ -187,6 +199,8 @@ int PuzzleController::ReturnPiece(int _id, float _movementTime) {
         _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
+    // A piece from the tray glides home from where it lay on the table.
+    LeaveTray(_id);
     // Home is local to the root: a piece that has just joined a group (a release that joins and
     // lands in place) leaves the group before it goes there.
     UngroupForReturn(piece);

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/PieceFilter.hpp"
+#include "engine/PieceTray.hpp"
 #include "engine/PuzzleEnums.hpp"
 #include "engine/PuzzlePiece.hpp"
 #include "engine/PuzzlePieceGroup.hpp"
@@ -197,6 +199,29 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // Adds this frame's debug boxes to the world's debug lines (LateUpdate does it with debugDraw).
     void DrawDebug();
 
+    // --- The tray and the filter (PuzzleTray.cpp) ---
+    // Loose pieces put aside in the tray are off the table: their objects are inactive, and they
+    // are not picked, joined, laid out or counted in the table's bounds. They are still loose. The
+    // tray is stored with the progress under the save key + "_Tray".
+    const PieceTray& tray() const { return tray_; }
+    // The tray's scroll and hidden flag, for its view.
+    PieceTray& trayView() { return tray_; }
+    bool InTray(int _id) const;
+    // Puts a loose piece that lies in no group and is not held into the tray at slot `_at` (a
+    // negative slot: at the end). False when it cannot go.
+    bool PutInTray(int _id, int _at = -1);
+    // Takes a piece out of the tray onto the table with its image centred at `_worldPosition`
+    // (x, y; its depth stays), listed last so that it is the one a press there picks.
+    bool TakeFromTray(int _id, Vec3 _worldPosition);
+    // Which loose pieces the player wants to see: the tray shows those that pass; on the table
+    // the loose pieces that lie in no group and do not pass are dimmed to `dimmedAlpha`.
+    const PieceFilter& filter() const { return filter_; }
+    void SetFilter(const PieceFilter& _filter);
+    bool PassesFilter(int _id) const;
+    float dimmedAlpha = 0.25f;
+    // The pieces of the tray that pass the filter, in tray order.
+    std::vector<int> TrayShown() const;
+
     // --- Read-only views for the game and tests ---
     const std::vector<int>& GetMovedPieces() const { return movedPieces; }
     const std::vector<int>& GetUngroupedPieces() const { return ungroupedPieces; }
@@ -227,6 +252,18 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void LoadHomeList(const std::string& key, std::vector<char>& seen);
     void LoadPositions(const std::string& key, std::vector<char>& seen);
 
+    // Takes `id` out of the tray onto the table where it lies (nothing when it is not there).
+    void LeaveTray(int id);
+    // Tray pieces that are no longer loose singles (sent home, grouped by an undo) leave it.
+    void SyncTray();
+    // Dims the loose singles the filter does not pass, undims the rest (only what changed).
+    void ApplyFilterLook();
+    void LoadTray(const std::string& key);
+
+    PieceTray tray_;
+    std::vector<char> inTray_;  // by piece id
+    PieceFilter filter_;
+    std::vector<char> dimmed_;                   // by piece id: drawn dimmed now
     std::vector<int> movedPieces;                // loose pieces, in listing order, each once
     std::vector<PuzzlePiece*> overlappedPieces;  // joining candidates; empty between calls
     std::vector<int> ungroupedPieces;            // loose pieces directly under the root

@@ -28,11 +28,11 @@ void PuzzleController::TryToClampAllGroups() {
     for (size_t i = 0; i < movedPieces.size(); ++i) {
         const int a = movedPieces[i];
         Transform* ta = transforms[static_cast<size_t>(a)];
-        if (!ta) continue;
+        if (!ta || InTray(a)) continue;
         Transform* parentA = ta->parent();
         const bool aUnderRoot = parentA == &root;
         for (int c : movedPieces) {
-            if (c == a) continue;
+            if (c == a || InTray(c)) continue;
             Transform* tc = transforms[static_cast<size_t>(c)];
             if (!tc) continue;
             if (!aUnderRoot && parentA == tc->parent()) continue;

@@ -141,7 +141,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
             memberBounds.reserve(group->puzzlePieces.size());
             for (const PuzzlePiece* m : group->puzzlePieces) memberBounds.push_back(m->Bounds());
             for (int h : movedPieces) {
-                if (h == currentPiece) continue;
+                if (h == currentPiece || InTray(h)) continue;
                 PuzzlePiece& other = pieces[static_cast<size_t>(h)];
                 Transform* otherTransform = other.transform.get();
                 if (!otherTransform || otherTransform->parent() == groupTransform) continue;
@@ -152,7 +152,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vec3 _pointerPosition, bool _dragInp
         } else {
             const Box3 mine = heldPiece.Bounds();
             for (int h : movedPieces) {
-                if (h == currentPiece) continue;
+                if (h == currentPiece || InTray(h)) continue;
                 PuzzlePiece& other = pieces[static_cast<size_t>(h)];
                 if (mine.Intersects(other.Bounds())) overlappedPieces.push_back(&other);
             }

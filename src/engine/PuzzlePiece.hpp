@@ -4,6 +4,7 @@
 // scene object carries only its drawable.
 #include <memory>
 
+#include "platform/ColourFamily.hpp"
 #include "platform/Drawable.hpp"
 #include "platform/FrameRoutine.hpp"
 #include "platform/Math.hpp"
@@ -29,6 +30,11 @@ class PuzzlePiece {
     // The centre of the drawn image in the piece's own space, taken when the record was made (a
     // piece's image does not change shape); groups find their members' centres with it.
     Vec3 imageCenterLocal{0.f};
+    // What a player sorts pieces by: a piece of the picture's border (a flat side), and the colour
+    // family most of its pixels have. Set by whoever cut the piece; a piece of unknown cut is
+    // neither.
+    bool edge = false;
+    ColourFamily mainColour = ColourFamily::Unknown;
 
     // Offset (x, y) from the piece's origin to the centre of its drawn image.
     Vec2 GetPieceCenterOffset() const;

@@ -23,6 +23,7 @@ namespace tessaro {
 
 namespace {
 constexpr std::string_view kPositionsSuffix = "_Positions";
+constexpr const char* kTraySuffix = "_Tray";
 // Farther from the world origin than any table reaches: the largest picture at the fewest pixels
 // per unit is under 2,000 units wide, with its heaps beside it.
 constexpr float kTableReach = 100'000.f;
@@ -64,6 +65,11 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
     }
     prefs.SetString(_saveKey, home);
     if (!enablePositionSaving) return;
+    // The tray beside the other entries (older games have none; an empty, shown tray writes none).
+    if (tray_.empty() && !tray_.hidden)
+        prefs.DeleteKey(_saveKey + kTraySuffix);
+    else
+        prefs.SetString(_saveKey + kTraySuffix, tray_.ToText());
 
     const numbertext::Separators separators = numbertext::Separators::Current();
     std::string positions;
@@ -102,6 +108,7 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
     for (size_t i = 0; i < seen.size(); ++i)
         if (!seen[i]) lost.push_back(static_cast<int>(i));
     if (!lost.empty()) DecomposePuzzle(true, &lost);
+    LoadTray(_saveKey + kTraySuffix);
     Invoke("TryToClampAllGroups", 0.01f, [this] { TryToClampAllGroups(); });
 }
 
@@ -174,6 +181,9 @@ void PuzzleController::ResetProgress(const std::string& _saveKey) {
     PrefStore& prefs = world().prefs();
     prefs.SetString(_saveKey, "");
     prefs.DeleteKey(_saveKey + std::string(kPositionsSuffix));
+    prefs.DeleteKey(_saveKey + kTraySuffix);
+    for (int id : std::vector<int>(tray_.ids())) LeaveTray(id);
+    tray_ = PieceTray();
     state = PuzzleState::None;
     currentPiece = -1;
     currentObject.reset();

@@ -192,7 +192,7 @@ void PuzzleController::TidyTable() {
     std::vector<PuzzlePieceGroup*> groups;
     for (int id : movedPieces) {
         Transform* t = pieces[static_cast<size_t>(id)].transform.get();
-        if (!t || t == held) continue;
+        if (!t || t == held || InTray(id)) continue;
         Transform* parent = t->parent();
         PuzzlePieceGroup* group = parent && parent != &transform()
                                       ? parent->sceneObject().GetComponent<PuzzlePieceGroup>()
@@ -212,12 +212,14 @@ Box3 PuzzleController::TableBounds() const {
     Box3 box = puzzleBounds;
     // Pieces that still glide to their layout places count where they go.
     if (hasLayout_) box.Encapsulate(layoutBounds_);
-    for (int id : movedPieces) box.Encapsulate(pieces[static_cast<size_t>(id)].Bounds());
+    for (int id : movedPieces)
+        if (!InTray(id)) box.Encapsulate(pieces[static_cast<size_t>(id)].Bounds());
     return box;
 }
 
 void PuzzleController::ShufflePuzzle() {
-    const std::vector<int> filter = GroupsOn() ? ungroupedPieces : movedPieces;
+    std::vector<int> filter = GroupsOn() ? ungroupedPieces : movedPieces;
+    std::erase_if(filter, [&](int id) { return InTray(id); });  // the tray keeps its pieces
     DecomposePuzzle(true, &filter);
 }
 

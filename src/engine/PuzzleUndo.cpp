@@ -107,6 +107,7 @@ bool PuzzleController::RestoreSnapshot(const TableSnapshot& _snapshot) {
         group.RecalculateCenterAndTransformGroup();
     }
     CreateUngroupedPiecesList();
+    SyncTray();
     currentPiece = -1;
     state = PuzzleState::None;
     return true;

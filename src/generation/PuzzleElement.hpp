@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ColourFamily.hpp"
 #include "platform/Math.hpp"
 #include "platform/Texture.hpp"
 
@@ -32,6 +33,8 @@ class PuzzleElement {
     // image (ExtractFromImage), one rectangle of a shared sheet when the generator cut it.
     RectF textureRect;
     Vec2 pivot{0.f};  // normalised sprite pivot within textureRect, origin bottom-left (set by the generator)
+    // The colour family most of the piece's pixels have (set by the generator from the cut).
+    ColourFamily mainColour = ColourFamily::Unknown;
     // The piece's soft shadow, a rectangle of a sheet (none when the cut made no shadows), drawn
     // at shadowPixelsPerPixel times the size of its pixels.
     std::shared_ptr<Texture> shadowTexture;

@@ -139,6 +139,12 @@ void PuzzleGenerator_Runtime::FinishGeneration() {
         controller.pieceMaterial_assembled = assembledMaterial;
         controller.anchoring = anchoring;
         controller.Prepare();
+        // The table's records follow the grid, row-major from the top-left, as the objects do.
+        for (size_t i = 0; i < controller.pieces.size() && i < puzzleGrid.size(); ++i) {
+            const PuzzleElement& e = puzzleGrid[i];
+            controller.pieces[i].edge = e.top == 0 || e.left == 0 || e.bottom == 0 || e.right == 0;
+            controller.pieces[i].mainColour = e.mainColour;
+        }
     }
     if (!failure_.empty()) w.log.Warning(std::string(kFailureWarning) + failure_, &sceneObject());
 
@@ -185,6 +191,7 @@ Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBa
         e.texture = result.sheets[static_cast<size_t>(p.sheet)];
         e.textureRect = p.rect.ToRectF();
         e.pivot = p.pivot;
+        e.mainColour = p.mainColour;
         if (p.shadowSheet >= 0) {
             e.shadowTexture = result.sheets[static_cast<size_t>(p.shadowSheet)];
             e.shadowRect = p.shadowRect.ToRectF();

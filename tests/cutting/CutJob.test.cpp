@@ -247,3 +247,33 @@ TEST(CutJob, RefusalsSayWhatIsWrong) {
 
 }  // namespace
 }  // namespace tessaro::cutting
+
+namespace tessaro::cutting {
+namespace {
+
+TEST(CutJob, EachPieceKnowsTheColourMostOfItsPixelsHave) {
+    // Four quarters of a 2 x 2 cut, each mostly one colour; the top-left one with a stripe of
+    // another colour that covers less than half of it.
+    const int side = 240;
+    auto picture = Texture::Create(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool right = x >= side / 2, top = y >= side / 2;
+            Color32 c = top ? (right ? Color32{30, 60, 220, 255} : Color32{210, 30, 30, 255})
+                            : (right ? Color32{250, 250, 245, 255} : Color32{40, 160, 50, 255});
+            if (top && !right && x < side / 8) c = {240, 220, 40, 255};  // a yellow stripe
+            picture->SetPixel32(x, y, c);
+        }
+    CutRequest r = Request(side, side, 2, 2);
+    r.picture = picture;
+    CutJob job(r);
+    ASSERT_TRUE(job.Run()) << job.failure();
+    const std::vector<CutPiece>& pieces = job.result().pieces;  // row 0 at the top
+    EXPECT_EQ(pieces[0].mainColour, ColourFamily::Red);
+    EXPECT_EQ(pieces[1].mainColour, ColourFamily::Blue);
+    EXPECT_EQ(pieces[2].mainColour, ColourFamily::Green);
+    EXPECT_EQ(pieces[3].mainColour, ColourFamily::White);
+}
+
+}  // namespace
+}  // namespace tessaro::cutting

@@ -157,6 +157,12 @@ TEST_F(GeneratorTest, ObjectsAreNamedAndPlacedRowByRow) {
               (std::vector<std::string>{"piece_0x0", "piece_1x0", "piece_2x0", "piece_3x0", "piece_0x1",
                                         "piece_1x1", "piece_2x1", "piece_3x1", "piece_0x2", "piece_1x2",
                                         "piece_2x2", "piece_3x2"}));
+    // The records know the border pieces (all but the two in the middle row's inside) and each
+    // piece's main colour from the cut.
+    for (size_t i = 0; i < p->pieces.size(); ++i) {
+        EXPECT_EQ(p->pieces[i].edge, i != 5 && i != 6) << i;
+        EXPECT_NE(p->pieces[i].mainColour, ColourFamily::Unknown) << i;
+    }
 
     // Cells of 2.5 x 2 world units from the top-left corner at the origin.
     for (int i = 0; i < 3; ++i)
