@@ -64,9 +64,9 @@ TEST_F(AssetGenCli, UsageErrorsNameTheProblemAndWriteNothing) {
 
 TEST_F(AssetGenCli, WritesOnlyTheItemsAsked) {
     ASSERT_EQ(Run({"--out", root_.string(), "logo", "sounds"}), 0) << err_.str();
-    const std::vector<std::string> expected = {"logo.png",        "sounds/click.wav", "sounds/drop.wav",
-                                               "sounds/grab.wav", "sounds/hint.wav",  "sounds/lose.wav",
-                                               "sounds/snap.wav", "sounds/win.wav"};
+    const std::vector<std::string> expected = {"logo.png",        "sounds/click.wav", "sounds/confetti.wav",
+                                               "sounds/drop.wav", "sounds/grab.wav",  "sounds/hint.wav",
+                                               "sounds/lose.wav", "sounds/snap.wav",  "sounds/win.wav"};
     EXPECT_EQ(Files(), expected);
 }
 

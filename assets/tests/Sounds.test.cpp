@@ -37,9 +37,10 @@ float Rms(const std::vector<float>& s, size_t from, size_t to) {
 // Recorded fingerprints of the WAV files, as for the pictures: same bytes on every build.
 std::uint64_t RecordedFingerprint(std::string_view name) {
     static const std::map<std::string_view, std::uint64_t> recorded = {
-        {"grab", 0x944f2e4bbe665bcdull}, {"drop", 0x18ef44c741935722ull},  {"snap", 0x870038591bf63d52ull},
-        {"hint", 0x0ca79f13cdee3ac8ull}, {"click", 0x9563018a96eff3b4ull}, {"win", 0xd708f587175a6e8bull},
-        {"lose", 0xa57af4c2a9c27a48ull}, {"menu", 0xc4f6716879eee956ull},  {"game", 0x4e5bd7831c04fb90ull},
+        {"grab", 0x944f2e4bbe665bcdull}, {"drop", 0x18ef44c741935722ull},     {"snap", 0x870038591bf63d52ull},
+        {"hint", 0x0ca79f13cdee3ac8ull}, {"click", 0x9563018a96eff3b4ull},    {"win", 0xd708f587175a6e8bull},
+        {"lose", 0xa57af4c2a9c27a48ull}, {"confetti", 0xb002215f5dc56432ull}, {"menu", 0xc4f6716879eee956ull},
+        {"game", 0x4e5bd7831c04fb90ull},
     };
     const auto it = recorded.find(name);
     return it == recorded.end() ? 0 : it->second;

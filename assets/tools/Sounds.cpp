@@ -73,6 +73,24 @@ Clip Win() {
     return t.Finish(0.8f, 0.3);
 }
 
+// A party popper: a soft pop, then a shower of paper crackling down with a few glints of bells.
+Clip Confetti() {
+    Track t(kSoundRate, 1.9, false);
+    t.Sweep(0.004, 0.05, 190.0f, 70.0f, 0.9f);
+    t.Noise(0.004, 0.03, 3200.0f, 0.7f, 61, 300.0f);
+    // The crackles fall at uneven times, thinning out.
+    for (std::uint32_t i = 0; i < 36; ++i) {
+        const double at = 0.08 + 1.3 * static_cast<double>((i * 37u) % 36u) / 36.0 + 0.004 * (i % 5);
+        const float gain = 0.22f * (1.0f - 0.5f * static_cast<float>(at / 1.4));
+        t.Noise(at, 0.004, 11000.0f, gain, 70u + i, 3500.0f);
+    }
+    constexpr std::array<float, 5> glints = {96.0f, 103.0f, 100.0f, 108.0f, 105.0f};
+    for (size_t i = 0; i < glints.size(); ++i)
+        t.Play(Voice::Bell, {0.12 + 0.21 * static_cast<double>(i), 0.35, glints[i], 0.28f});
+    t.Reverb(0.3f, 0.7f);
+    return t.Finish(0.7f, 0.2);
+}
+
 // A descending minor phrase on a soft reed, the last note held.
 Clip Lose() {
     Track t(kSoundRate, 2.4, false);
@@ -89,9 +107,9 @@ Clip Lose() {
 }
 
 constexpr std::array kSounds = {
-    SoundRecipe{"grab", Grab}, SoundRecipe{"drop", Drop},   SoundRecipe{"snap", Snap},
-    SoundRecipe{"hint", Hint}, SoundRecipe{"click", Click}, SoundRecipe{"win", Win},
-    SoundRecipe{"lose", Lose},
+    SoundRecipe{"grab", Grab}, SoundRecipe{"drop", Drop},         SoundRecipe{"snap", Snap},
+    SoundRecipe{"hint", Hint}, SoundRecipe{"click", Click},       SoundRecipe{"win", Win},
+    SoundRecipe{"lose", Lose}, SoundRecipe{"confetti", Confetti},
 };
 
 }  // namespace

@@ -268,6 +268,8 @@ void AutoPlayer::LateUpdate() {
     if (CloseAdvert() || !g || !p) return;
     if (g->gameFinished()) {
         if (in.GetMouseButton(0)) InputInjector::Button(world(), 0, false, in.mousePosition());
+        // The next puzzle comes a while after the win panel, as a player would take it.
+        if (const auto* party = world().FindObjectOfType<WinCelebration>(); party && party->running()) return;
         if (loopCatalogue && p->IsAssembled()) {
             if (wonAt_ < 0.f) wonAt_ = world().time.realtimeSinceStartup();
             if (world().time.realtimeSinceStartup() - wonAt_ > 2.5f) {

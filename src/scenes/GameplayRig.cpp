@@ -249,6 +249,15 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     tab.sceneObject().SetActive(false);
     winView.winTab = &tab.sceneObject();
     rig.winView = &winView;
+    // The celebration over the play screen, before the panel.
+    SceneObject& partyLayer = MakeFill(c, "Celebration");
+    auto& partyGraphic = partyLayer.AddComponent<CelebrationGraphic>();
+    partyLayer.SetActive(false);
+    WinCelebration& party = recordsObject.AddComponent<WinCelebration>();
+    party.game = &game;
+    party.graphic = &partyGraphic;
+    party.sound = assets.Sound("confetti");
+    winView.celebration = &party;
     fitter.winView = &winView;
     fitter.winBox = &wp.sceneObject();
 

@@ -113,7 +113,8 @@ void WinView::Update() {
     if (SceneObject* controls = playControls.get(); controls && controls->activeSelf() == isWon)
         controls->SetActive(!isWon);
     const SceneObject* panel = winPanel.get();
-    const bool tab = isWon && panel && !panel->activeSelf();
+    const WinCelebration* party = celebration.get();
+    const bool tab = isWon && panel && !panel->activeSelf() && !(party && party->running());
     if (SceneObject* t = winTab.get(); t && t->activeSelf() != tab) t->SetActive(tab);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "scenes/Catalogue.hpp"
+#include "scenes/WinCelebration.hpp"
 
 namespace tessaro::scenes {
 
@@ -59,14 +60,16 @@ class PieceTurner : public Component {
     int lastPiece_ = -1;
 };
 
-// The screen after a win: the play buttons (hint, rotate) go, and the win panel can be folded away
-// to see the finished picture and brought back with a tab. A new game brings the play buttons back.
+// The screen after a win: the play buttons (hint, rotate) go, and the win panel (after the
+// celebration, when there is one) can be folded away to see the finished picture and brought back
+// with a tab. A new game brings the play buttons back.
 class WinView : public Component {
   public:
     Ref<GameController> game;
-    Ref<SceneObject> playControls;  // the hint and rotate buttons
-    Ref<SceneObject> winPanel;      // the game controller's win panel
-    Ref<SceneObject> winTab;        // brings the folded panel back
+    Ref<SceneObject> playControls;    // the hint and rotate buttons
+    Ref<SceneObject> winPanel;        // the game controller's win panel
+    Ref<SceneObject> winTab;          // brings the folded panel back
+    Ref<WinCelebration> celebration;  // no tab while it runs: the panel is still to come
 
     // Whether the game is won (the pieces all home, the game over).
     bool won() const;

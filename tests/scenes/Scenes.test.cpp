@@ -301,6 +301,7 @@ TEST(Scenes, AfterAWinThePlayButtonsGoAndThePictureShowsLargeWithThePanelFoldedO
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         SceneWorld w;
         World& world = w.hw.world();
+        auto& audio = world.AddService(std::make_unique<RecordingAudioDevice>());
         world.screen.width = width;
         world.screen.height = height;
         world.scenes().LoadSceneNow(scenes::kGameplayScene);
@@ -317,8 +318,20 @@ TEST(Scenes, AfterAWinThePlayButtonsGoAndThePictureShowsLargeWithThePanelFoldedO
         ASSERT_TRUE(w.hw.StepUntil([&] { return game->gameFinished(); }, 60));
         w.hw.Step(2);
         EXPECT_FALSE(controls.activeSelf()) << "no hint or rotate button after the win";
+        // First the celebration, with its sound, and neither the panel nor its tab.
         SceneObject& panel = LiveRef(game->winUI);
-        ASSERT_TRUE(panel.activeSelf());
+        ASSERT_TRUE(view->celebration);
+        const scenes::WinCelebration& party = LiveRef(view->celebration);
+        EXPECT_TRUE(party.running());
+        EXPECT_TRUE(LiveRef(party.graphic).sceneObject().activeInHierarchy());
+        EXPECT_FALSE(LiveRef(party.graphic).flakes().empty());
+        EXPECT_FALSE(panel.activeSelf());
+        EXPECT_FALSE(LiveRef(view->winTab).activeSelf());
+        EXPECT_EQ(audio.PlayCount("confetti"), 1);
+        w.hw.StepSeconds(party.duration);
+        EXPECT_FALSE(party.running());
+        EXPECT_FALSE(LiveRef(party.graphic).sceneObject().activeInHierarchy());
+        ASSERT_TRUE(panel.activeSelf()) << "the panel after the celebration";
         const RectF withPanel = PictureOnScreen(*game);
         EXPECT_GT(withPanel.height, tableHeight * 1.1f) << "the finished picture is shown larger";
         const auto* canvas = world.FindObjectOfType<Canvas>();
