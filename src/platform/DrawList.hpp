@@ -2,10 +2,12 @@
 // DrawList: what a frame draws, in order, as textured triangles in screen pixels (bottom-left
 // origin). The world and the UI write into it; the backend only draws it.
 //
-// Draws arrive in drawing order. Consecutive draws from one texture under one clip share a batch,
-// which the backend sends as a single indexed geometry call: with sprites cut from shared sheets
-// a frame's calls stay a handful however many sprites it holds. A change of texture or of clip,
-// and the place of the debug lines, start a new batch.
+// Draws arrive in drawing order. Draws from one texture under one clip share a batch, which the
+// backend sends as a single indexed geometry call: with sprites cut from shared sheets a frame's
+// calls stay a handful however many sprites it holds. A draw joins the last batch of its texture
+// even when other batches came after it, as long as it covers none of their pixels (by bounding
+// boxes): drawn earlier it shows the same. Otherwise it starts a new batch, and so does the place
+// of the debug lines, which nothing moves across.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,6 +33,11 @@ struct DrawBatch {
 
     size_t triangleCount() const { return indices.size() / 3; }
     bool operator==(const DrawBatch& other) const;
+
+    // The screen boxes of the draws in the batch and their union: what a later draw that would
+    // move before this batch must not touch. (Derived from the vertices; not compared.)
+    std::vector<RectF> boxes;
+    RectF bounds;
 };
 
 struct DrawLine {
@@ -69,7 +76,10 @@ class DrawList {
     bool SameAs(const DrawList& other) const;
 
   private:
-    DrawBatch& BatchFor(const std::shared_ptr<const Texture>& texture);
+    // The batch a draw covering `box` joins: the last one of its texture and clip that no later
+    // batch's draws overlap, else a new one at the end.
+    DrawBatch& BatchFor(const std::shared_ptr<const Texture>& texture, const RectF& box);
+    DrawBatch& NewBatch(const std::shared_ptr<const Texture>& texture);
     std::vector<DrawBatch> batches_;
     std::vector<DrawBatch> spare_;  // cleared batches whose vectors keep their capacity
     std::vector<DrawLine> lines_;

@@ -188,3 +188,59 @@ TEST(DrawList, AFrameIsTheSameAsTheLastOnlyWhenNothingInItChanged) {
     next.AddLine({0.f, 0.f}, {5.f, 5.f}, ColorRGBA::Red());
     EXPECT_FALSE(next.SameAs(shown)) << "a debug line";
 }
+
+TEST(DrawList, ADrawJoinsAnEarlierBatchOfItsSheetOnlyOverPixelsNothingLaterCovers) {
+    auto a = Texture::Create(4, 4), b = Texture::Create(4, 4), c = Texture::Create(4, 4);
+    auto rect = [](float x) { return RectF{x, 0.f, 10.f, 10.f}; };
+    struct Draw {
+        std::shared_ptr<Texture> texture;
+        float x;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Draw> draws;
+        std::vector<std::vector<float>> batches;  // the x of each batch's draws, in order
+    };
+    const Case cases[] = {
+        {"two sheets interleaved, apart: one batch each",
+         {{a, 0.f}, {b, 20.f}, {a, 40.f}, {b, 60.f}, {a, 80.f}},
+         {{0.f, 40.f, 80.f}, {20.f, 60.f}}},
+        {"a draw over a later batch's draw keeps its place",
+         {{a, 0.f}, {b, 20.f}, {a, 25.f}},
+         {{0.f}, {20.f}, {25.f}}},
+        {"a draw may pass several batches it does not touch",
+         {{a, 0.f}, {b, 20.f}, {c, 40.f}, {a, 60.f}, {b, 80.f}},
+         {{0.f, 60.f}, {20.f, 80.f}, {40.f}}},
+        {"but not one it touches on the way",
+         {{a, 0.f}, {b, 20.f}, {c, 60.f}, {a, 65.f}},
+         {{0.f}, {20.f}, {60.f}, {65.f}}},
+        {"a draw less than a pixel from a later one stays after it",
+         {{a, 0.f}, {b, 10.5f}, {a, 21.f}},
+         {{0.f}, {10.5f}, {21.f}}},
+    };
+    for (const Case& k : cases) {
+        DrawList list;
+        for (const Draw& d : k.draws) list.AddRect(d.texture, rect(d.x), ColorRGBA::White());
+        ASSERT_EQ(list.batches().size(), k.batches.size()) << k.what;
+        for (size_t i = 0; i < k.batches.size(); ++i) {
+            const DrawBatch& batch = list.batches()[i];
+            ASSERT_EQ(batch.vertices.size(), k.batches[i].size() * 4) << k.what << ", batch " << i;
+            for (size_t q = 0; q < k.batches[i].size(); ++q)
+                EXPECT_EQ(batch.vertices[q * 4].position.x, k.batches[i][q]) << k.what << ", batch " << i;
+        }
+    }
+
+    // Nothing of the UI moves before the debug lines, which lie over the world.
+    DrawList list;
+    list.AddRect(a, rect(0.f), ColorRGBA::White());
+    list.AddRect(b, rect(20.f), ColorRGBA::White());
+    list.MarkLinesHere();
+    list.AddRect(a, rect(40.f), ColorRGBA::White());
+    EXPECT_EQ(list.batches().size(), 3u);
+    // Nor does a draw join a batch under another clip.
+    list.PushClip({0.f, 0.f, 200.f, 200.f});
+    list.AddRect(b, rect(80.f), ColorRGBA::White());
+    list.PopClip();
+    list.AddRect(b, rect(100.f), ColorRGBA::White());
+    EXPECT_EQ(list.batches().size(), 5u);
+}
