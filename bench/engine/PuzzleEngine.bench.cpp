@@ -1,6 +1,7 @@
 // The puzzle engine on a 35 x 35 puzzle of plain rectangles (1,225 pieces), every piece loose.
 // Scenarios: one drag frame, the release that joins a piece to a group of 600, rebuilding the
-// groups after a restore, saving and loading the progress.
+// groups after a restore, saving and loading the progress, tidying the table, opening a tray that
+// holds every piece, and switching the filter of the loose pieces.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,6 +46,12 @@ struct Bench {
             }
         puzzle = &root.AddComponent<PuzzleController>();
         puzzle->Prepare();
+        // Border pieces and a spread of main colours, as a cut gives them.
+        for (int id = 0; id < kPieces; ++id) {
+            const int r = id / kSide, c = id % kSide;
+            piece(id).edge = r == 0 || c == 0 || r == kSide - 1 || c == kSide - 1;
+            piece(id).mainColour = static_cast<ColourFamily>(id % kColourFamilyCount);
+        }
         hw.Step();
     }
 
@@ -176,6 +183,54 @@ void BM_LoadProgress(benchmark::State& state) {
         state.SkipWithError("not restored");
 }
 BENCHMARK(BM_LoadProgress)->Unit(benchmark::kMillisecond);
+
+void BM_TidyTable(benchmark::State& state) {
+    Bench b;
+    b.LoosenAllApart();
+    for (auto _ : state) {
+        b.puzzle->TidyTable();
+        state.PauseTiming();
+        b.puzzle->StopAllRoutines();  // the glides there are not the tidying's work
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TidyTable)->Unit(benchmark::kMillisecond);
+
+// Opening the tray with every piece in it under the border filter: what the tray shows, kept
+// within its scroll.
+void BM_OpenTrayOfEveryPiece(benchmark::State& state) {
+    Bench b;
+    b.LoosenAllApart();
+    for (int id = 0; id < kPieces; ++id) b.puzzle->PutInTray(id);
+    if (b.puzzle->tray().size() != static_cast<size_t>(kPieces)) {
+        state.SkipWithError("the tray did not take every piece");
+        return;
+    }
+    b.puzzle->SetFilter({.edgesOnly = true});
+    for (auto _ : state) {
+        PieceTray& tray = b.puzzle->trayView();
+        tray.hidden = false;
+        const std::vector<int> shown = b.puzzle->TrayShown();
+        tray.Clamp(shown.size(), 12.f);
+        benchmark::DoNotOptimize(shown.data());
+        tray.hidden = true;
+    }
+}
+BENCHMARK(BM_OpenTrayOfEveryPiece)->Unit(benchmark::kMicrosecond);
+
+// Switching between the border filter and a colour with every piece loose on the table: each
+// switch dims and undims pieces.
+void BM_SwitchFilter(benchmark::State& state) {
+    Bench b;
+    b.LoosenAllApart();
+    bool edges = false;
+    for (auto _ : state) {
+        edges = !edges;
+        b.puzzle->SetFilter(edges ? PieceFilter{.edgesOnly = true}
+                                  : PieceFilter{.colour = ColourFamily::Blue});
+    }
+}
+BENCHMARK(BM_SwitchFilter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

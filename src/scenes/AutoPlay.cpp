@@ -22,8 +22,16 @@ void TableFitter::LateUpdate() {
     if (!p || p->pieces.empty()) return;
     const Screen& s = world().screen;
     if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_ ||
-        WantedView() != fittedView_ || p->layoutVersion() != fittedLayout_)
+        WantedView() != fittedView_ || p->layoutVersion() != fittedLayout_ || Reserve() != fittedReserve_)
         Refit();
+}
+
+Vec2 TableFitter::Reserve() const {
+    const TrayView* t = tray.get();
+    if (!t) return Vec2(0.f);
+    // Whole pixels: the strip's size wobbles by rounding from frame to frame.
+    const Vec2 r = t->ReservedPixels();
+    return {std::round(r.x), std::round(r.y)};
 }
 
 TableFitter::View TableFitter::WantedView() const {
@@ -104,13 +112,20 @@ void TableFitter::Refit() {
         all.Encapsulate(Vec3(all.center.x, mx.y + shift + piece.y, mx.z));
         all.Encapsulate(Vec3(all.center.x, mn.y - shift - piece.y, mn.z));
     }
-    const float aspect = std::max(0.1f, cam->aspect());
     const Vec3 size = all.size();
-    // Room for the screen's widgets above and below.
-    const float halfHeight = std::max(size.y * 0.5f * 1.18f, size.x * 0.5f / aspect) * margin;
-    cam->orthographicSize = std::max(1.f, halfHeight);
+    // The screen less the tray's strip; room for the screen's widgets above and below.
+    fittedReserve_ = Reserve();
+    const Screen& screen = world().screen;
+    const float width = std::max(1.f, static_cast<float>(screen.width) - fittedReserve_.x);
+    const float height = std::max(1.f, static_cast<float>(screen.height) - fittedReserve_.y);
+    const float pixelsPerUnit = std::min(height / (size.y * 1.18f * margin), width / (size.x * margin));
+    cam->orthographicSize =
+        std::max(1.f, static_cast<float>(screen.height) * 0.5f / std::max(pixelsPerUnit, 1e-6f));
+    // The table's centre in the middle of the free part of the screen.
+    const float ppu = static_cast<float>(screen.height) * 0.5f / cam->orthographicSize;
+    const Vec2 shift = Vec2(-fittedReserve_.x, fittedReserve_.y) * 0.5f / ppu;
     Vec3 pos = cam->transform().position();
-    cam->transform().SetPosition({all.center.x, all.center.y, pos.z});
+    cam->transform().SetPosition({all.center.x - shift.x, all.center.y - shift.y, pos.z});
     if (CameraController* cc = g->cameraScript()) {
         cc->ReInit();
         cc->panLimits = {std::max(4.f, size.x * 0.6f), std::max(4.f, size.y * 0.6f)};

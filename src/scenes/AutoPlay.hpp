@@ -19,6 +19,7 @@
 
 #include "control/GameController.hpp"
 #include "platform/Component.hpp"
+#include "scenes/TrayView.hpp"
 
 namespace tessaro::scenes {
 
@@ -34,6 +35,8 @@ class TableFitter : public Component {
     Ref<WinView> winView;
     Ref<SceneObject> winBox;
     float topBarShare = 0.12f;
+    // The tray, whose strip the table's view keeps clear of.
+    Ref<TrayView> tray;
     void Refit();
     // True once the current puzzle's table is on screen.
     bool fitted() const;
@@ -44,12 +47,14 @@ class TableFitter : public Component {
   private:
     enum class View { Table, WonWithPanel, WonFolded };
     View WantedView() const;
+    Vec2 Reserve() const;
     void FitPicture(Camera& cam, const PuzzleController& p, bool panelShown);
 
     Ref<PuzzleController> fitted_;
     int fittedWidth_ = 0, fittedHeight_ = 0;
     View fittedView_ = View::Table;
     int fittedLayout_ = 0;
+    Vec2 fittedReserve_{0.f};
 };
 
 class AutoPlayer : public Component {

@@ -10,6 +10,7 @@
 #include "scenes/GameAssets.hpp"
 #include "scenes/PlayComponents.hpp"
 #include "scenes/Templates.hpp"
+#include "scenes/TrayView.hpp"
 #include "scenes/UiKit.hpp"
 
 namespace tessaro::scenes {
@@ -85,6 +86,24 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     SceneObject& playControls = MakeFill(c, "PlayControls");
     Transform& play = playControls.transform();
 
+    // The tray, under the other play buttons (they draw over it), which it moves out of its way.
+    SceneObject& trayObject =
+        MakeElement(play, "Tray", {{0.5f, 0.f}, {0.f, 0.f}, {100.f, 100.f}, {0.5f, 0.f}});
+    TrayView& tray = trayObject.AddComponent<TrayView>();
+    tray.game = &game;
+    rig.tray = &tray;
+    Label& trayEmpty = MakeLabel(trayObject.transform(), "Empty", "Drop pieces here to keep them aside",
+                                 {{0.5f, 0.f}, {0.f, 50.f}, {600.f, 90.f}}, 20, TextAnchor::MiddleCenter,
+                                 palette::kMuted, true);
+    trayEmpty.raycastTarget = false;
+    tray.emptyText = &trayEmpty;
+    auto alongTray = [&](SceneObject& o, bool up, bool left) {
+        if (auto* r = o.GetComponent<RectTransform>()) {
+            if (up) tray.shiftUp.emplace_back(r);
+            if (left) tray.shiftLeft.emplace_back(r);
+        }
+    };
+
     // The pieces home of all, under the time.
     Label& progressLabel = MakeLabel(play, "Progress", "", {{0.5f, 1.f}, {0.f, -112.f}, {360.f, 40.f}}, 26,
                                      TextAnchor::MiddleCenter, palette::kMuted, true);
@@ -94,8 +113,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     progress.elapsedText = &elapsedLabel;
 
     if (!options.puzzleTitle.empty())
-        MakeLabel(play, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
-                  TextAnchor::MiddleCenter, palette::kMuted);
+        alongTray(
+            MakeLabel(play, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
+                      TextAnchor::MiddleCenter, palette::kMuted)
+                .sceneObject(),
+            true, false);
 
     if (options.hints && options.hintLimit != 0) {
         // The count sits directly on the hint button: the game controller hides the button with it
@@ -104,6 +126,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
                                       palette::kAccent);
         hint.onClick.AddListener(game, &GameController::CheckHint);
         hint.sceneObject().AddComponent<ButtonSound>().sound = assets.Sound("hint");
+        alongTray(hint.sceneObject(), false, true);
         const bool counted = options.hintLimit > 0;
         Image& badge = MakePanel(hint.sceneObject().transform(), "Badge",
                                  {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}}, palette::kDanger, 20);
@@ -125,6 +148,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         MakeIconToggle(play, "PictureToggle", Icon::Picture, {{1.f, 1.f}, {-64.f, -170.f}, {88.f, 88.f}});
     pictureToggle.onValueChanged.AddListener(pictureView, &PictureView::SetShown);
     pictureView.toggle = &pictureToggle;
+    alongTray(pictureToggle.sceneObject(), false, true);
     if (options.picture) {
         const Vec2 full{options.picture->rect.width, options.picture->rect.height};
         const float fit = std::min(170.f / std::max(full.x, 1.f), 120.f / std::max(full.y, 1.f));
@@ -138,6 +162,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         thumb.preserveAspect = true;
         thumb.raycastTarget = false;
         preview.onClick.AddListener(pictureView, &PictureView::ToggleLarge);
+        alongTray(preview.sceneObject(), true, false);
         pictureView.smallView = &preview.sceneObject();
 
         // Large: the whole picture over a shade; a tap anywhere closes it.
@@ -180,11 +205,13 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
                                    {{1.f, 0.5f}, {-50.f, 0.f}, {88.f, 88.f}});
     right.onClick.AddListener(turner, &PieceTurner::TurnRight);
     rotate.SetActive(options.rotation);
+    alongTray(rotate, true, true);
     rig.rotateButtons = &rotate;
 
     SceneObject& tableObject = world.CreateObject("Table");
     TableFitter& fitter = tableObject.AddComponent<TableFitter>();
     fitter.game = &game;
+    fitter.tray = &tray;
     if (assets.autoplay) {
         auto& player = tableObject.AddComponent<AutoPlayer>();
         player.game = &game;

@@ -10,6 +10,7 @@ namespace tessaro::scenes {
 class PictureView;
 class PieceTurner;
 class PlayerRecords;
+class TrayView;
 class WinView;
 
 struct GameplayRig {
@@ -21,6 +22,7 @@ struct GameplayRig {
     SceneObject* rotateButtons = nullptr;  // shown for puzzles that turn
     WinView* winView = nullptr;
     PictureView* pictureView = nullptr;
+    TrayView* tray = nullptr;
 };
 
 struct RigOptions {
