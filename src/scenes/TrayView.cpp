@@ -30,9 +30,9 @@ float Scale(const RectTransform* rt) {
 void Disc(DrawList& out, Vec2 centre, float diameter, ColorRGBA colour) {
     const std::shared_ptr<Sprite> disc = DiscSprite(64);
     const Texture& t = *disc->texture;
-    const RectF uv{disc->rect.x / static_cast<float>(t.width()), disc->rect.y / static_cast<float>(t.height()),
-                   disc->rect.width / static_cast<float>(t.width()),
-                   disc->rect.height / static_cast<float>(t.height())};
+    const RectF uv{
+        disc->rect.x / static_cast<float>(t.width()), disc->rect.y / static_cast<float>(t.height()),
+        disc->rect.width / static_cast<float>(t.width()), disc->rect.height / static_cast<float>(t.height())};
     out.AddRect(disc->texture, {centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter},
                 colour, uv);
 }
@@ -172,8 +172,9 @@ void TrayView::FindChips() {
     std::vector<int> families;
     for (int f = 0; f < kColourFamilyCount; ++f)
         if (counts[static_cast<size_t>(f)] > 0) families.push_back(f);
-    std::stable_sort(families.begin(), families.end(),
-                     [&](int a, int b) { return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)]; });
+    std::stable_sort(families.begin(), families.end(), [&](int a, int b) {
+        return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)];
+    });
     for (int f : families) chips_.push_back({Chip::Kind::Colour, static_cast<ColourFamily>(f)});
 }
 
@@ -183,9 +184,15 @@ void TrayView::TapChip(size_t index) {
     PieceFilter f = p->filter();
     const Chip& chip = chips_[index];
     switch (chip.kind) {
-        case Chip::Kind::All: f = {}; break;
-        case Chip::Kind::Edges: f.edgesOnly = !f.edgesOnly; break;
-        case Chip::Kind::Colour: f.colour = f.colour == chip.colour ? ColourFamily::Unknown : chip.colour; break;
+        case Chip::Kind::All:
+            f = {};
+            break;
+        case Chip::Kind::Edges:
+            f.edgesOnly = !f.edgesOnly;
+            break;
+        case Chip::Kind::Colour:
+            f.colour = f.colour == chip.colour ? ColourFamily::Unknown : chip.colour;
+            break;
     }
     p->SetFilter(f);
 }
@@ -303,7 +310,8 @@ void TrayView::Update() {
     const float along = landscape_ ? -moved.y : moved.x;
     const float across = landscape_ ? -moved.x : moved.y;
     if (mode_ == Mode::Pending && gestures.held()) {
-        const float slop = std::max(GestureArbiter::kTapSlopPixels, GestureArbiter::kTapSlopInches * world().screen.dpi);
+        const float slop =
+            std::max(GestureArbiter::kTapSlopPixels, GestureArbiter::kTapSlopInches * world().screen.dpi);
         if (std::abs(along) > slop || std::abs(across) > slop) {
             // Towards the table within about 60 degrees of straight out lifts the piece; along the
             // strip scrolls it, unless there is nothing to scroll.
@@ -360,7 +368,8 @@ void TrayView::TakeBackDroppedPiece() {
         stripRect().Contains(gestures.pointerPosition())) {
         const std::vector<int> shown = p->TrayShown();
         const int slot = SlotIndexAt(gestures.pointerPosition(), shown.size());
-        const int at = slot < static_cast<int>(shown.size()) ? p->tray().IndexOf(shown[static_cast<size_t>(slot)]) : -1;
+        const int at =
+            slot < static_cast<int>(shown.size()) ? p->tray().IndexOf(shown[static_cast<size_t>(slot)]) : -1;
         if (p->PutInTray(heldSingle_, at))
             if (GameController* g = game.get()) g->MarkChanged();
     }
@@ -420,7 +429,8 @@ void TrayView::DrawGraphic(DrawList& out, const UiDrawContext& context) {
         if (!strip.Contains(r.center())) break;
         const Vec2 c = r.center();
         const Chip& ch = chips_[i];
-        const bool on = (ch.kind == Chip::Kind::All && !f.active()) || (ch.kind == Chip::Kind::Edges && f.edgesOnly) ||
+        const bool on = (ch.kind == Chip::Kind::All && !f.active()) ||
+                        (ch.kind == Chip::Kind::Edges && f.edgesOnly) ||
                         (ch.kind == Chip::Kind::Colour && f.colour == ch.colour);
         if (on) Disc(out, c, chip + 6.f * scale, kMark);
         switch (ch.kind) {
@@ -428,7 +438,8 @@ void TrayView::DrawGraphic(DrawList& out, const UiDrawContext& context) {
                 Disc(out, c, chip, kPaper);
                 const float q = chip * 0.16f, g = chip * 0.1f;
                 for (float dx : {-1.f, 1.f})
-                    for (float dy : {-1.f, 1.f}) Box(out, c + Vec2(dx, dy) * (q * 0.5f + g * 0.5f), q, q, kInk);
+                    for (float dy : {-1.f, 1.f})
+                        Box(out, c + Vec2(dx, dy) * (q * 0.5f + g * 0.5f), q, q, kInk);
                 break;
             }
             case Chip::Kind::Edges: {
@@ -457,7 +468,8 @@ void TrayView::DrawGraphic(DrawList& out, const UiDrawContext& context) {
         if (lifting && id == pressedPiece_) continue;
         const RectF r = SlotRectOf(id);
         if (r.width <= 0.f) continue;
-        if ((landscape_ ? r.yMax() < band.y || r.y > band.yMax() : r.xMax() < band.x || r.x > band.xMax())) continue;
+        if ((landscape_ ? r.yMax() < band.y || r.y > band.yMax() : r.xMax() < band.x || r.x > band.xMax()))
+            continue;
         DrawPiece(out, id, r.center(), box, 1.f);
     }
     out.PopClip();

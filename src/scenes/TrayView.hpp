@@ -30,10 +30,10 @@ class TrayView : public Graphic, public GestureClaimant {
     // Between the game (200) and the UI's widgets: a button over the strip still clicks.
     static constexpr int kGestureOrder = 900;
     // Sizes in the canvas's reference units.
-    static constexpr float kSlot = 100.f;       // a piece's place along the strip
-    static constexpr float kPieceBox = 86.f;    // the largest piece is drawn this big
-    static constexpr float kLane = 58.f;        // the handle's and the chips' lane
-    static constexpr float kChip = 44.f;        // a filter chip's diameter
+    static constexpr float kSlot = 100.f;           // a piece's place along the strip
+    static constexpr float kPieceBox = 86.f;        // the largest piece is drawn this big
+    static constexpr float kLane = 58.f;            // the handle's and the chips' lane
+    static constexpr float kChip = 44.f;            // a filter chip's diameter
     static constexpr float kMinPiecePoints = 44.f;  // never smaller than this, in points
 
     Ref<GameController> game;
@@ -83,8 +83,8 @@ class TrayView : public Graphic, public GestureClaimant {
     enum class Mode { None, Pending, Scroll, Lift };
     PuzzleController* Puzzle() const;
     bool Playing() const;
-    void Layout();                 // anchors for the orientation and the hidden flag
-    void FindChips();              // the colours the puzzle has, once a puzzle
+    void Layout();     // anchors for the orientation and the hidden flag
+    void FindChips();  // the colours the puzzle has, once a puzzle
     float VisibleSlots() const;
     // Slot index (in what is shown) under a point along the strip, clamped to 0..shown.
     int SlotIndexAt(Vec2 screen, size_t shown) const;

@@ -38,7 +38,9 @@ const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92);
 const At kFirstCard = Units(kSurfaceWidth / 2 - 632 + 120, kSurfaceHeight - 170 - 105);
 // The first size of the size panel that a card opens: the catalogue's own cut.
 const At kOwnSize = Units(kSurfaceWidth / 2 - 228, kSurfaceHeight / 2 + 325 - 150 - 50);
-const At kHint = Units(kSurfaceWidth - 64, kSurfaceHeight - 64);
+// The buttons of the right side stand left of the tray's strip (158 units wide on a wide screen).
+constexpr float kTrayStrip = 158.f;
+const At kHint = Units(kSurfaceWidth - kTrayStrip - 64, kSurfaceHeight - 64);
 const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92 - 3 * 84);
 
 std::string Click(int frame, At p) {
@@ -256,7 +258,7 @@ TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTab
     // Two pieces home by the autoplayer's real pointer drags: the counter under the clock reads
     // otherwise than at the start, and the saved game holds the two. Then the picture switch
     // under the hint button takes the faded picture off the table.
-    const At toggle = Units(kSurfaceWidth - 64, kSurfaceHeight - 170);
+    const At toggle = Units(kSurfaceWidth - kTrayStrip - 64, kSurfaceHeight - 170);
     const At counter = Units(kSurfaceWidth / 2, kSurfaceHeight - 112);
     std::string script = "60 screenshot " + Path("start.png") + "\n" + "380 screenshot " + Path("two.png") +
                          "\n" + Click(390, toggle) + "420 screenshot " + Path("hidden.png") + "\n";
@@ -281,9 +283,10 @@ TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTab
     // The sky of the picture, where no piece is home yet: the faint picture before, the bare table
     // after the switch.
     constexpr Color32 kTable{41, 51, 61, 255};
-    const int cx = kW / 2, top = kH / 2 - 130;
-    EXPECT_LT(Share(two, cx - 170, top, cx + 170, top + 60, kTable, 6), 0.5f) << "no faded picture";
-    EXPECT_GT(Share(hidden, cx - 170, top, cx + 170, top + 60, kTable, 6), 0.95f) << "the picture stayed";
+    // The table's view is centred on the screen left of the tray's strip.
+    const int cx = static_cast<int>((kW - kTrayStrip * kScale) / 2), top = kH / 2 - 105;
+    EXPECT_LT(Share(two, cx - 130, top, cx + 130, top + 60, kTable, 6), 0.5f) << "no faded picture";
+    EXPECT_GT(Share(hidden, cx - 130, top, cx + 130, top + 60, kTable, 6), 0.95f) << "the picture stayed";
     EXPECT_EQ(ReadStore(Path("data"), "Table_PictureShown").number, 0.0);
 }
 

@@ -33,7 +33,8 @@ At Units(float ux, float uy) {
 const At kFirstSlot = Units(kSurfaceWidth - kSlot / 2, kSurfaceHeight - kSlot / 2);
 const At kTrayMiddle = Units(kSurfaceWidth - kSlot / 2, kSurfaceHeight / 2);
 At Chip(int index) {  // 0 all, 1 border pieces, then the colours
-    return Units(kSurfaceWidth - kSlot - kLane / 2, kSurfaceHeight - kLane * (static_cast<float>(index) + 1.5f));
+    return Units(kSurfaceWidth - kSlot - kLane / 2,
+                 kSurfaceHeight - kLane * (static_cast<float>(index) + 1.5f));
 }
 
 std::string Click(int frame, At p) {
@@ -42,8 +43,8 @@ std::string Click(int frame, At p) {
            std::to_string(frame + 3) + " mouseup left " + xy;
 }
 std::string Drag(int frame, At from, At to, int frames = 30) {
-    return std::to_string(frame) + " drag left " + std::to_string(from.x) + " " + std::to_string(from.y) + " " +
-           std::to_string(to.x) + " " + std::to_string(to.y) + " " + std::to_string(frames) + "\n";
+    return std::to_string(frame) + " drag left " + std::to_string(from.x) + " " + std::to_string(from.y) +
+           " " + std::to_string(to.x) + " " + std::to_string(to.y) + " " + std::to_string(frames) + "\n";
 }
 
 bool Near(Color32 a, Color32 b, int tolerance) {
@@ -64,7 +65,8 @@ std::string ReadStoredText(const std::string& dataDir, const std::string& key, b
     std::string text;
     bool found = false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -90,9 +92,10 @@ class TrayTest : public ::testing::Test {
     e2e::RunResult Run(int frames, std::vector<std::string> extra, const std::string& script) {
         const std::string scriptPath = Path("script" + std::to_string(runs_++));
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> args{"--windowed", "1280x720", "--fixed-step", "0.016", "--data-dir", Path("data"),
-                                      "--frames",   std::to_string(frames), "--seed", "1", "--no-ads",
-                                      "--script",   scriptPath};
+        std::vector<std::string> args{"--windowed", "1280x720",   "--fixed-step", "0.016",
+                                      "--data-dir", Path("data"), "--frames",     std::to_string(frames),
+                                      "--seed",     "1",          "--no-ads",     "--script",
+                                      scriptPath};
         args.insert(args.end(), extra.begin(), extra.end());
         return e2e::RunProgram(TESSARO_PROGRAM, args, dir_.path(), std::chrono::seconds(240));
     }
@@ -126,8 +129,8 @@ TEST_F(TrayTest, APieceGoesIntoTheTrayIsKeptThereAndIsDraggedOutOntoTheTable) {
 
     // Taken up again: the piece is in the tray; dragged out, it lands on the table under the
     // pointer, the same drag.
-    script = "60 screenshot " + Path("back.png") + "\n" + Drag(70, kFirstSlot, onTable, 40) + "140 screenshot " +
-             Path("out.png") + "\n";
+    script = "60 screenshot " + Path("back.png") + "\n" + Drag(70, kFirstSlot, onTable, 40) +
+             "140 screenshot " + Path("out.png") + "\n";
     r = Run(150, {"--scene", "2"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     e2e::Picture back = Shot("back.png"), out = Shot("out.png");
@@ -142,8 +145,8 @@ TEST_F(TrayTest, APieceGoesIntoTheTrayIsKeptThereAndIsDraggedOutOntoTheTable) {
 TEST_F(TrayTest, TheBorderFilterDimsTheOnePieceOfAThreeByThreePuzzleThatIsNoBorderPiece) {
     const std::string picture = std::string(TESSARO_ASSETS_DIR) + "/pictures/harbour.jpg";
     std::string script = "60 screenshot " + Path("all.png") + "\n" + Click(70, Chip(1)) + "90 screenshot " +
-                         Path("edges.png") + "\n" + Click(100, Chip(0)) + "120 screenshot " + Path("again.png") +
-                         "\n";
+                         Path("edges.png") + "\n" + Click(100, Chip(0)) + "120 screenshot " +
+                         Path("again.png") + "\n";
     e2e::RunResult r = Run(130, {"--image", picture, "--cols", "3", "--rows", "3"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     e2e::Picture all = Shot("all.png"), edges = Shot("edges.png"), again = Shot("again.png");
