@@ -123,6 +123,7 @@ void CameraController::Pan(Camera& camera) {
 
 void CameraController::PanWithKeys(Camera& camera) {
     const Input& in = world().input;
+    if (!HasMods(in.modifiers(), KeyMods::Ctrl)) return;
     Vec2 direction{0.f};
     if (in.GetKey(Key::Left)) direction.x -= 1.f;
     if (in.GetKey(Key::Right)) direction.x += 1.f;
@@ -238,6 +239,40 @@ void CameraController::StepGlide(Camera& camera) {
     camera.orthographicSize = done ? glide_.size : size;
     t.SetPosition(done ? glide_.position : position);
     if (done) glide_.active = false;
+}
+
+void CameraController::KeepInView(const Box3& box, float marginPixels) {
+    Camera* camera = controlledCamera_.get();
+    if (!camera || disablePanning || camera->pixelHeight() <= 0) return;
+    Transform& t = camera->transform();
+    if (!isActiveAndEnabled()) glide_.active = false;  // switched off, it would not go on
+    // Where the view is going, when a zoom glides.
+    const float size = glide_.active ? glide_.size : camera->orthographicSize;
+    const Vec3 from = glide_.active ? glide_.position : t.position();
+    const float halfHeight = size, halfWidth = size * camera->aspect();
+    const float margin = marginPixels * 2.f * size / static_cast<float>(camera->pixelHeight());
+    const auto axis = [](float centre, float half, float spare, float lo, float hi) {
+        const float room = half - spare;
+        if (room <= 0.f || hi - lo > 2.f * room) return (lo + hi) * 0.5f;
+        if (lo < centre - room) return lo + room;
+        if (hi > centre + room) return hi - room;
+        return centre;
+    };
+    const Vec3 lo = box.min(), hi = box.max();
+    const Vec2 to = ClampToPanArea(
+        {axis(from.x, halfWidth, margin, lo.x, hi.x), axis(from.y, halfHeight, margin, lo.y, hi.y)});
+    if (glide_.active) {
+        glide_.position = {to.x, to.y, glide_.position.z};
+    } else {
+        t.SetPosition({to.x, to.y, from.z});
+    }
+}
+
+void CameraController::ZoomNow(float factor) {
+    Camera* camera = controlledCamera_.get();
+    if (!camera || disableZooming || factor <= 0.f) return;
+    glide_.active = false;
+    camera->orthographicSize = ClampSize(camera->orthographicSize * factor);
 }
 
 }  // namespace tessaro

@@ -8,7 +8,8 @@
 //   - Two fingers pinch: the spot between them stays between them while the view zooms
 //     (fingers moving apart zoom in).
 //   - The wheel and a trackpad pinch zoom about the pointer; `+` and `-` zoom about the centre of
-//     the view; the arrow keys pan. These zooms glide for a moment instead of jumping.
+//     the view; the arrow keys with Ctrl pan (the arrows alone belong to the keyboard cursor).
+//     These zooms glide for a moment instead of jumping.
 //   - A double click (or double tap) on the table zooms in furthest on the spot; when zoomed in, it
 //     goes back to the initial view, centred as it was fitted.
 // It runs after every per-frame update (LateUpdate). The game controller switches it off while a
@@ -61,6 +62,13 @@ class CameraController : public Component, public GestureClaimant {
     bool IsCameraMoved() const { return inMovement_; }
     // Back to the initial position (and the initial size when resetZoom).
     void ReturnCamera(bool resetZoom = false);
+    // Moves the camera the least that brings `box` (x and y) into the view with `marginPixels` to
+    // spare on every side (its centre, when it is larger than that), within the pan limits. It
+    // works while the controller is switched off too (a piece moved by keys is in hand).
+    void KeepInView(const Box3& box, float marginPixels);
+    // Zooms by `factor` (below 1 zooms in) about the view's centre at once, within the zoom
+    // limits; for zooming while the controller is switched off.
+    void ZoomNow(float factor);
     void SetInitialZoom(float _initialZoom) { initialZoom_ = _initialZoom; }
     void SetInitialPosition(Vec3 _initialPosition) { initialPosition_ = _initialPosition; }
 

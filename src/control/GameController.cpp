@@ -42,7 +42,8 @@ void GameController::Awake() {
 
 bool GameController::ClaimPress(const GesturePress& press) {
     PuzzleController* p = puzzle.get();
-    if (!p || !isActiveAndEnabled() || gameFinished_ || world().time.timeScale() <= 0.f) return false;
+    if (!p || !isActiveAndEnabled() || gameFinished_ || world().time.timeScale() <= 0.f || keyPointer_)
+        return false;
     const Vec3 screen{press.screenPosition, 0.f};
     const Camera* cam = gameCamera.get();
     return p->GetPointedPieceId(cam ? cam->ScreenToWorldPoint(screen) : screen, true) != -1;
@@ -168,13 +169,19 @@ void GameController::Update() {
 
     PuzzleController* p = puzzle.get();
     if (p && !covered && w.time.timeScale() > 0.f && !gameFinished_) {
-        const Vec3 pointer = GetPointerPosition(gameCamera.get());
+        Vec3 pointer = GetPointerPosition(gameCamera.get());
 
         // Only a press this controller claimed drags: one that began on a loose piece. A press on
         // a widget or on the empty table never picks, even when it slides over a piece, and a held
         // piece keeps being dragged over widgets.
         const GestureArbiter& gestures = w.gestures;
-        const bool dragInput = gestures.OwnedBy(this) && gestures.held();
+        bool dragInput = gestures.OwnedBy(this) && gestures.held();
+        // Keyboard play: the keys' pointer stands in for the mouse and the fingers.
+        if (keyPointer_) {
+            pointer = keyPointer_->position;
+            dragInput = keyPointer_->pressed;
+            if (!dragInput) keyPointer_.reset();  // the release happens now
+        }
 
         const float rotation = GetRotationDirection();
         switch (p->ProcessPuzzle(pointer, dragInput, rotation)) {
@@ -274,6 +281,7 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
             _puzzle->DecomposePuzzle(false, nullptr);
     }
     _puzzle->invertedRules = invertRules;
+    keyPointer_.reset();
     gameFinished_ = false;
     won_ = false;
     return true;

@@ -26,6 +26,7 @@
 // GameBackground.cpp (the background picture and the camera fitted to it),
 // GameSettings.cpp (music and sound switches, ways out of the scene).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/PuzzleController.hpp"
@@ -116,6 +117,17 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     void PlaySound(const std::shared_ptr<const AudioClip>& _sound);
     void PlayMusic(const std::shared_ptr<const AudioClip>& _music, bool _loop);
     void PlayMusic(const std::shared_ptr<const AudioClip>& _music);
+
+    // A pointer driven by keys (keyboard play) in place of the mouse and the fingers: while one is
+    // set, the play step hands the puzzle its world position and whether it is pressed, and presses
+    // of the mouse or a finger pick nothing. Set unpressed, it lets go of what it held in the next
+    // play step and is then forgotten.
+    struct KeyPointer {
+        Vec3 position{0.f};  // world units
+        bool pressed = false;
+    };
+    void SetKeyPointer(const KeyPointer& pointer) { keyPointer_ = pointer; }
+    const std::optional<KeyPointer>& keyPointer() const { return keyPointer_; }
 
     // ---- countdown, hints and the saved game ----------------------------------------------------
     void ProcessTimer();
@@ -232,6 +244,7 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     bool won_ = false;            // the puzzle was assembled: nothing of it is stored any more
     bool paused_ = false;         // the player paused the game
     bool heldForAdvert_ = false;  // a full-screen advert holds the clock
+    std::optional<KeyPointer> keyPointer_;
 };
 
 }  // namespace tessaro

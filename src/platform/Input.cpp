@@ -16,6 +16,11 @@ bool Input::GetKeyUp(Key key) const {
 bool Input::GetKeyDown(Key key) const {
     return Has(keysDown_, key);
 }
+bool Input::GetKeyDown(Key key, KeyMods mods) const {
+    for (size_t i = 0; i < keysDown_.size(); ++i)
+        if (keysDown_[i] == key && keysDownMods_[i] == mods) return true;
+    return false;
+}
 bool Input::GetKey(Key key) const {
     return Has(keysHeld_, key);
 }
@@ -26,6 +31,7 @@ void Input::ClearEdges() {
     scroll_ = Vec2(0.f);
     pinch_ = 0.f;
     keysDown_.clear();
+    keysDownMods_.clear();
     keysUp_.clear();
     text_.clear();
     dropped_.clear();
@@ -104,15 +110,18 @@ void Input::FingerUp(long long fingerId, Vec2 position) {
     }
 }
 
-void Input::KeyPressed(Key key) {
+void Input::KeyPressed(Key key, KeyMods mods) {
+    mods_ = mods;
     if (Has(keysWithheld_, key)) return;  // still the press the covering layer took
     if (!Has(keysHeld_, key)) {
         keysHeld_.push_back(key);
         keysDown_.push_back(key);
+        keysDownMods_.push_back(mods);
     }
 }
 
-void Input::KeyReleased(Key key) {
+void Input::KeyReleased(Key key, KeyMods mods) {
+    mods_ = mods;
     std::erase(keysHeld_, key);
     if (std::erase(keysWithheld_, key) > 0) return;
     keysUp_.push_back(key);
@@ -131,6 +140,7 @@ void Input::ReleaseAll() {
     primaryFinger_ = -1;
     keysHeld_.clear();
     keysWithheld_.clear();
+    mods_ = KeyMods::None;
 }
 
 }  // namespace tessaro

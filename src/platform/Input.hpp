@@ -53,6 +53,20 @@ enum class Key : int {
     AppBack,  // the phone's back button
 };
 
+// Modifier keys held with a key, as a set: KeyMods::Ctrl | KeyMods::Shift. Lock keys (Caps Lock,
+// Num Lock) are no modifiers here; left and right count alike. Gui is the Windows / Command key.
+enum class KeyMods : unsigned { None = 0, Shift = 1, Ctrl = 2, Alt = 4, Gui = 8 };
+constexpr KeyMods operator|(KeyMods a, KeyMods b) {
+    return static_cast<KeyMods>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr KeyMods operator&(KeyMods a, KeyMods b) {
+    return static_cast<KeyMods>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+// Whether `mods` holds every modifier of `of`.
+constexpr bool HasMods(KeyMods mods, KeyMods of) {
+    return (mods & of) == of;
+}
+
 class Input {
   public:
     static constexpr int kMouseButtons = 3;
@@ -72,8 +86,14 @@ class Input {
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
     bool GetKeyUp(Key key) const;
+    // Whether `key` went down this frame (with any modifiers held).
     bool GetKeyDown(Key key) const;
+    // Whether `key` went down this frame with exactly the modifiers `mods` held: Ctrl+Z is
+    // GetKeyDown(Key('z'), KeyMods::Ctrl), and a plain Z is GetKeyDown(Key('z'), KeyMods::None).
+    bool GetKeyDown(Key key, KeyMods mods) const;
     bool GetKey(Key key) const;
+    // The modifiers held now, as the latest key event told them.
+    KeyMods modifiers() const { return mods_; }
     // Whether the pointer lies over a UI widget this frame (set by the UI layer).
     bool IsPointerOverUI() const { return pointerOverUI_; }
     void SetPointerOverUI(bool over) { pointerOverUI_ = over; }
@@ -94,8 +114,11 @@ class Input {
     void FingerUp(long long fingerId, Vec2 position);
     void TextTyped(std::string_view utf8) { text_ += utf8; }
     void FileDropped(std::string path) { dropped_.push_back(std::move(path)); }
-    void KeyPressed(Key key);
-    void KeyReleased(Key key);
+    // A key went down or up with the modifiers held at that moment (which also become the ones
+    // held now). Pressing or letting go of a modifier alone only sets the modifiers.
+    void KeyPressed(Key key, KeyMods mods = KeyMods::None);
+    void KeyReleased(Key key, KeyMods mods = KeyMods::None);
+    void SetModifiers(KeyMods mods) { mods_ = mods; }
     // Drops every held button, touch and key (focus lost).
     void ReleaseAll();
     // The rest of this frame reports no presses, releases, wheel, pinch, text, dropped files or keys, and
@@ -120,6 +143,8 @@ class Input {
     std::vector<Touch> touches_;
     long long primaryFinger_ = -1;
     std::vector<Key> keysHeld_, keysDown_, keysUp_;
+    std::vector<KeyMods> keysDownMods_;  // the modifiers held with each of keysDown_
+    KeyMods mods_ = KeyMods::None;
     std::vector<Key> keysWithheld_;  // held while input was withheld: their release is not reported
     std::string text_;
     std::vector<std::string> dropped_;

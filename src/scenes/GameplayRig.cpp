@@ -8,6 +8,7 @@
 #include "scenes/BuildList.hpp"
 #include "scenes/ButtonSounds.hpp"
 #include "scenes/GameAssets.hpp"
+#include "scenes/KeyboardPlay.hpp"
 #include "scenes/PlayComponents.hpp"
 #include "scenes/Templates.hpp"
 #include "scenes/TrayView.hpp"
@@ -181,11 +182,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
 
     // Tidy, under the pause button: the loose pieces and groups laid out again around the picture,
     // none covering another.
-    Button& tidy = MakeIconButton(play, "Tidy", Icon::Tidy, {{0.f, 1.f}, {64.f, -170.f}, {88.f, 88.f}});
-    tidy.onClick.AddListener(game, &GameController::TidyTable);
-    // Undo, beside the pause button; shown while there is a move to take back.
+    // Undo, beside the pause button; shown while there is a move to take back. A tidying is one.
     UndoControl& undo = world.CreateObject("UndoControl").AddComponent<UndoControl>();
     undo.game = &game;
+    Button& tidy = MakeIconButton(play, "Tidy", Icon::Tidy, {{0.f, 1.f}, {64.f, -170.f}, {88.f, 88.f}});
+    tidy.onClick.AddListener(undo, &UndoControl::Tidy);
     Button& undoButton = MakeIconButton(play, "Undo", Icon::Undo, {{0.f, 1.f}, {170.f, -64.f}, {88.f, 88.f}});
     undoButton.onClick.AddListener(undo, &UndoControl::Undo);
     undoButton.sceneObject().SetActive(false);
@@ -207,6 +208,12 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     rotate.SetActive(options.rotation);
     alongTray(rotate, true, true);
     rig.rotateButtons = &rotate;
+
+    // Play by keys alone: a cursor between the loose pieces, picked up, moved and dropped by keys.
+    KeyboardPlay& keys = world.CreateObject("KeyboardPlay").AddComponent<KeyboardPlay>();
+    keys.game = &game;
+    keys.turner = &turner;
+    rig.keyboard = &keys;
 
     SceneObject& tableObject = world.CreateObject("Table");
     TableFitter& fitter = tableObject.AddComponent<TableFitter>();

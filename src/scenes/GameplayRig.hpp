@@ -7,6 +7,7 @@
 
 namespace tessaro::scenes {
 
+class KeyboardPlay;
 class PictureView;
 class PieceTurner;
 class PlayerRecords;
@@ -23,6 +24,7 @@ struct GameplayRig {
     WinView* winView = nullptr;
     PictureView* pictureView = nullptr;
     TrayView* tray = nullptr;
+    KeyboardPlay* keyboard = nullptr;
 };
 
 struct RigOptions {

@@ -16,9 +16,22 @@ namespace tessaro::scenes {
 void UndoControl::RecordMove() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
-    if (!p) return;
+    // A turn of the piece in hand is part of that move: the table before it was kept at the pick-up.
+    if (!p || p->GetCurrentPiece()) return;
     history_.Push(p->TakeSnapshot());
     lastLoose_ = -1;  // the move's own change of the count is seen next frame
+}
+
+void UndoControl::Tidy() {
+    GameController* g = game.get();
+    PuzzleController* p = g ? g->puzzle.get() : nullptr;
+    if (!p) return;
+    TableSnapshot before = p->TakeSnapshot();
+    const int version = p->layoutVersion();
+    g->TidyTable();
+    if (p->layoutVersion() == version) return;  // refused (paused, over, a piece in hand)
+    history_.Push(std::move(before));
+    lastLayout_ = p->layoutVersion();
 }
 
 void UndoControl::Undo() {
@@ -29,10 +42,21 @@ void UndoControl::Undo() {
     if (!before || !p->RestoreSnapshot(*before)) return;
     lastLoose_ = static_cast<int>(p->GetMovedPieces().size());
     g->MarkChanged();
-    Update();
+    Track();
 }
 
 void UndoControl::Update() {
+    Track();
+    // Ctrl+Z (Command+Z on a Mac keyboard), and Z alone; not with Shift, which is redo elsewhere.
+    const Input& in = world().input;
+    const Key z = Key('z');
+    if (holding_ || !(in.GetKeyDown(z, KeyMods::None) || in.GetKeyDown(z, KeyMods::Ctrl) ||
+                      in.GetKeyDown(z, KeyMods::Gui)))
+        return;
+    Undo();
+}
+
+void UndoControl::Track() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     if (!p) return;
@@ -49,11 +73,14 @@ void UndoControl::Update() {
     } else if (!holding && lastLoose_ >= 0 && loose != lastLoose_) {
         history_.Clear();  // a hint or a new scatter
     }
+    // A layout that is not a tidying of ours is a new scatter (even one that leaves as many
+    // pieces loose as before).
+    if (lastLayout_ >= 0 && p->layoutVersion() != lastLayout_) history_.Clear();
+    lastLayout_ = p->layoutVersion();
     const Input& in = world().input;
     if (!holding && !in.GetMouseButton(0) && in.touchCount() == 0) still_ = p->TakeSnapshot();
     holding_ = holding;
     lastLoose_ = loose;
-    if (world().input.GetKeyDown(Key('z')) && !holding) Undo();
     const bool shown = !history_.empty() && !g->gameFinished();
     if (SceneObject* b = button.get(); b && b->activeSelf() != shown) b->SetActive(shown);
 }
@@ -86,7 +113,10 @@ void PieceTurner::Turn(float degrees) {
     if (UndoControl* u = undo.get()) u->RecordMove();
     Box3 bounds = piece.renderer ? piece.renderer->bounds() : Box3();
     turned->RotateAround(bounds.center, {0.f, 0.f, 1.f}, degrees);
-    if (!grouped && p->IsPieceInPlace(lastPiece_, p->allowedDistance, p->allowedRotation))
+    // A piece in hand is tested when it is dropped: sent home now, it would count as home while
+    // it still follows the pointer, and stay counted wherever it is dropped.
+    if (!grouped && p->GetCurrentPiece() != &piece &&
+        p->IsPieceInPlace(lastPiece_, p->allowedDistance, p->allowedRotation))
         p->ReturnPiece(lastPiece_, p->movementTime);
 }
 

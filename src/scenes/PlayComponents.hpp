@@ -18,14 +18,17 @@ namespace tessaro::scenes {
 // A move is a drop (with the join or the way home it made) or a turn; the table before it is
 // kept from the moment the piece is picked up (or turned). A change of the table that is no move
 // of the player's (a hint, a new scatter) starts the history afresh: an undo never takes a hint
-// back nor puts back pieces a reset moved.
+// back nor puts back pieces a reset moved. Tidying the table is a move of its own.
 class UndoControl : public Component {
   public:
     Ref<GameController> game;
     Ref<SceneObject> button;  // shown while there is something to take back
 
-    // Called before a move that is not a drag (a turn by button or key).
+    // Called before a move that is not a drag (a turn by button or key); a turn of the piece in
+    // hand belongs to the move that picked it up.
     void RecordMove();
+    // The tidy button: the table laid out again as one move, which an undo takes back whole.
+    void Tidy();
     void Undo();
     size_t movesKept() const { return history_.size(); }
 
@@ -33,11 +36,14 @@ class UndoControl : public Component {
     void Update() override;
 
   private:
+    // Follows the table: a pick-up, a drop, a hint or a new scatter; shows the button.
+    void Track();
     MoveHistory history_;
     std::optional<TableSnapshot> pickedUp_;  // the table when the held piece was picked up
     std::optional<TableSnapshot> still_;     // the table in the latest frame without a press
     bool holding_ = false;
-    int lastLoose_ = -1;  // loose pieces after the latest move seen
+    int lastLoose_ = -1;   // loose pieces after the latest move seen
+    int lastLayout_ = -1;  // the puzzle's layout version last seen
 };
 
 // Turns the piece (or group) the player held last by a step, for players without a two-finger
@@ -51,6 +57,9 @@ class PieceTurner : public Component {
     void TurnLeft() { Turn(stepDegrees); }
     void TurnRight() { Turn(-stepDegrees); }
     int lastPiece() const { return lastPiece_; }
+    // The piece (and its group) the next turn turns, until another is picked up: the keyboard
+    // cursor's.
+    void Select(int piece) { lastPiece_ = piece; }
     void Turn(float degrees);
 
   protected:

@@ -106,7 +106,7 @@ TEST_F(CameraTest, TheWheelZoomsSmoothlyAboutThePointerWithinTheLimits) {
     EXPECT_NEAR(size(), 8.f * std::exp(-0.1f * cc.trackpadPinchSpeed), 1e-3f);
 }
 
-TEST_F(CameraTest, PlusAndMinusZoomAboutTheCentreAndTheArrowKeysPanWithinTheLimits) {
+TEST_F(CameraTest, PlusAndMinusZoomAboutTheCentreAndCtrlArrowsPanWithinTheLimits) {
     hw.KeyTap(Key::Plus);
     hw.Step();
     Arrive();
@@ -123,15 +123,22 @@ TEST_F(CameraTest, PlusAndMinusZoomAboutTheCentreAndTheArrowKeysPanWithinTheLimi
     Arrive();
     EXPECT_NEAR(size(), 5.f, 1e-4f);
 
+    // The arrows alone move the keyboard cursor, not the view.
     hw.input().KeyPressed(Key::Right);
     hw.StepSeconds(0.5f);
     hw.input().KeyReleased(Key::Right);
     hw.Step();
+    EXPECT_FLOAT_EQ(position().x, 0.f);
+
+    hw.input().KeyPressed(Key::Right, KeyMods::Ctrl);
+    hw.StepSeconds(0.5f);
+    hw.input().KeyReleased(Key::Right, KeyMods::Ctrl);
+    hw.Step();
     // 0.75 view heights (7.5 units) a second for half a second.
     EXPECT_NEAR(position().x, 3.75f, 0.2f);
-    hw.input().KeyPressed(Key::Down);
+    hw.input().KeyPressed(Key::Down, KeyMods::Ctrl);
     hw.StepSeconds(3.f);
-    hw.input().KeyReleased(Key::Down);
+    hw.input().KeyReleased(Key::Down, KeyMods::Ctrl);
     hw.Step();
     EXPECT_FLOAT_EQ(position().y, -8.f);
 }

@@ -28,6 +28,8 @@ TEST(SdlEventScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"0 swipe one 0 0 1 1 2", "line 1: swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)"},
         {"0 swipe", "line 1: swipe ID U0 V0 U1 V1 FRAMES (FRAMES at least 1)"},
         {"0 keydown NoSuchKey", "line 1: unknown key 'NoSuchKey'"},
+        {"0 keydown Ctrl+NoSuchKey", "line 1: unknown key 'Ctrl+NoSuchKey'"},
+        {"0 key", "line 1: key NAME"},
         {"0 resize 0 100", "line 1: resize W H (1 to 16384 pixels)"},
         {"# only a comment\n\n0 quit now", "line 3: quit takes no arguments"},
     };
@@ -147,6 +149,44 @@ TEST(SdlEventScript, PushedEventsComeBackThroughSdlInOrderOnce) {
     EXPECT_EQ(joined, typed);
     EXPECT_GT(pieces, 1);
     EXPECT_EQ(dropped, std::vector<std::string>{"/tmp/a b.png"});
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(SdlEventScript, KeysCarryTheirModifiersAsSdlWouldAndATapIsUpOnTheNextFrame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::string error;
+    auto script = SdlEventScript::Parse(
+        "0 keydown ctrl+Z\n"
+        "1 keydown Shift\n"
+        "1 key Tab\n"
+        "3 keyup Shift\n"
+        "3 keydown Ctrl++\n"
+        "3 keydown Right\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    script->PushDue(3, nullptr);
+    std::vector<SDL_KeyboardEvent> got;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) got.push_back(e.key);
+    const struct {
+        Uint32 type;
+        SDL_Keycode key;
+        Uint16 mod;
+    } want[] = {
+        {SDL_KEYDOWN, SDLK_z, KMOD_LCTRL},    {SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT},
+        {SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT}, {SDL_KEYUP, SDLK_TAB, KMOD_LSHIFT},
+        {SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE},  {SDL_KEYDOWN, SDLK_PLUS, KMOD_LCTRL},
+        {SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE},
+    };
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, want[i].type) << i;
+        EXPECT_EQ(got[i].keysym.sym, want[i].key) << i;
+        EXPECT_EQ(got[i].keysym.mod, want[i].mod) << i;
+    }
+    EXPECT_EQ(script->steps()[3].frame, 2) << "the tap's release";
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

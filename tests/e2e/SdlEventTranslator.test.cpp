@@ -209,6 +209,28 @@ TEST_F(TranslatorTest, KeysReachTheInputAndRepeatsAreNotNewPresses) {
     EXPECT_FALSE(input().GetKey(Key::Escape));
 }
 
+TEST_F(TranslatorTest, KeysBringTheModifiersHeldWithThem) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LCTRL;  // a modifier alone is no key of the game's
+    e.key.keysym.mod = KMOD_LCTRL | KMOD_NUM;
+    tr_.Handle(e);
+    EXPECT_EQ(input().modifiers(), KeyMods::Ctrl) << "lock keys are no modifiers";
+    e.key.keysym.sym = SDLK_z;
+    e.key.keysym.mod = KMOD_RCTRL | KMOD_LSHIFT;
+    tr_.Handle(e);
+    EXPECT_TRUE(input().GetKeyDown(Key('z'), KeyMods::Ctrl | KeyMods::Shift));
+    EXPECT_FALSE(input().GetKeyDown(Key('z'), KeyMods::Ctrl));
+    EXPECT_TRUE(input().GetKeyDown(Key('z')));
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    e.key.keysym.mod = KMOD_LGUI | KMOD_LALT;
+    tr_.Handle(e);
+    EXPECT_EQ(input().modifiers(), KeyMods::Gui | KeyMods::Alt);
+    tr_.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(input().modifiers(), KeyMods::None) << "nothing is held once the window is away";
+}
+
 TEST_F(TranslatorTest, TypedTextAndDroppedFilesReachTheInput) {
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;

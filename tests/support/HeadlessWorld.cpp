@@ -97,9 +97,9 @@ void HeadlessWorld::TouchUp(long long f, Vec2 p) {
     world_.input.FingerUp(f, p);
 }
 
-void HeadlessWorld::KeyTap(Key key) {
-    world_.input.KeyPressed(key);
-    world_.input.KeyReleased(key);
+void HeadlessWorld::KeyTap(Key key, KeyMods mods) {
+    world_.input.KeyPressed(key, mods);
+    world_.input.KeyReleased(key, mods);
 }
 
 void HeadlessWorld::MouseDrag(Vec2 from, Vec2 to, int frames) {

@@ -59,7 +59,8 @@ class HeadlessWorld {
     void TouchDown(long long finger, Vec2 screen);
     void TouchMove(long long finger, Vec2 screen);
     void TouchUp(long long finger, Vec2 screen);
-    void KeyTap(Key key);  // pressed and released within one frame
+    // Pressed and released within one frame, with the modifiers `mods` held.
+    void KeyTap(Key key, KeyMods mods = KeyMods::None);
     // Press at `from`, move to `to` over `frames` frames, release there (one frame each step).
     void MouseDrag(Vec2 from, Vec2 to, int frames = 10);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -53,6 +54,56 @@ bool ToButton(std::string_view s, std::uint8_t& out) {
     else
         return false;
     return true;
+}
+
+// The modifier keys a script names: alone ("keydown Shift") or before a key ("keydown Ctrl+Z").
+struct ModifierName {
+    const char* name;
+    SDL_Keycode key;  // the left one
+    Uint16 mod;
+};
+constexpr ModifierName kModifiers[] = {
+    {"shift", SDLK_LSHIFT, KMOD_LSHIFT},
+    {"ctrl", SDLK_LCTRL, KMOD_LCTRL},
+    {"alt", SDLK_LALT, KMOD_LALT},
+    {"gui", SDLK_LGUI, KMOD_LGUI},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+}
+
+const ModifierName* FindModifier(std::string_view name) {
+    for (const ModifierName& m : kModifiers)
+        if (SameLetters(name, m.name)) return &m;
+    return nullptr;
+}
+
+// "Z", "Ctrl+Z", "Ctrl+Shift+Tab", "Shift" (the modifier key itself), "Ctrl++" (the plus key).
+bool ParseKeyName(std::string_view name, std::int32_t& key, std::uint16_t& mods) {
+    mods = 0;
+    for (size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size();
+         plus = name.find('+')) {
+        const ModifierName* m = FindModifier(name.substr(0, plus));
+        if (!m) break;
+        mods = static_cast<std::uint16_t>(mods | m->mod);
+        name.remove_prefix(plus + 1);
+    }
+    if (const ModifierName* m = FindModifier(name)) {
+        key = m->key;
+        return true;
+    }
+    key = SDL_GetKeyFromName(std::string(name).c_str());
+    return key != SDLK_UNKNOWN;
+}
+
+Uint16 ModifierOf(SDL_Keycode key) {
+    for (const ModifierName& m : kModifiers)
+        if (m.key == key) return m.mod;
+    return 0;
 }
 
 Sint32 Round(float v) {
@@ -151,12 +202,17 @@ std::optional<SdlEventScript> SdlEventScript::Parse(std::string_view text, std::
                                            : Kind::FingerUp;
             s.x = f[1], s.y = f[2];
             add(s);
-        } else if (cmd == "keydown" || cmd == "keyup") {
+        } else if (cmd == "keydown" || cmd == "keyup" || cmd == "key") {
             if (!expect(1)) return fail(std::string(cmd) + " NAME");
-            s.key = SDL_GetKeyFromName(std::string(w[2]).c_str());
-            if (s.key == SDLK_UNKNOWN) return fail("unknown key '" + std::string(w[2]) + "'");
-            s.kind = cmd == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+            if (!ParseKeyName(w[2], s.key, s.mods)) return fail("unknown key '" + std::string(w[2]) + "'");
+            s.kind = cmd == "keyup" ? Kind::KeyUp : Kind::KeyDown;
             add(s);
+            if (cmd == "key") {  // a tap: up again on the next frame
+                Step up = s;
+                up.frame = s.frame + 1;
+                up.kind = Kind::KeyUp;
+                add(up);
+            }
         } else if (cmd == "text" || cmd == "drop") {
             if (argc == 0) return fail(std::string(cmd) + (cmd == "text" ? " WORDS" : " PATH"));
             std::string_view rest = line.substr(static_cast<size_t>(w[2].data() - line.data()));
@@ -284,13 +340,19 @@ void SdlEventScript::Push(const Step& s, SDL_Window* window) {
             e.tfinger.windowID = windowId;
             break;
         case Kind::KeyDown:
-        case Kind::KeyUp:
-            e.type = s.kind == Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        case Kind::KeyUp: {
+            // As SDL tells it: a modifier key's own press already carries it, its release no more.
+            const bool down = s.kind == Kind::KeyDown;
+            if (const Uint16 own = ModifierOf(s.key))
+                heldMods_ = static_cast<std::uint16_t>(down ? (heldMods_ | own) : (heldMods_ & ~own));
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
             e.key.windowID = windowId;
-            e.key.state = s.kind == Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.sym = s.key;
             e.key.keysym.scancode = SDL_GetScancodeFromKey(s.key);
+            e.key.keysym.mod = static_cast<Uint16>(heldMods_ | s.mods);
             break;
+        }
         case Kind::Text: {
             // An event holds a few bytes of text: longer text goes in pieces, whole characters each.
             const size_t room = sizeof(e.text.text) - 1;

@@ -12,7 +12,9 @@
 //   pinch DDIST                   (a trackpad pinch at the mouse: the spread's change, > 0 apart)
 //   fingerdown|fingermove|fingerup ID U V
 //   swipe ID U0 V0 U1 V1 FRAMES   (down at the frame, moves on each of FRAMES frames, then up)
-//   keydown|keyup NAME            (an SDL key name: Escape, Space, A, F1 ...)
+//   keydown|keyup NAME            (an SDL key name: Escape, Space, A, F1 ...; modifiers go before
+//                                  it, "Ctrl+Z", "Shift+Tab", or alone, "Shift", held until its keyup)
+//   key NAME                      (a tap: down at the frame, up at the next)
 //   text WORDS...                 (typed text, the rest of the line)
 //   drop PATH                     (a file dropped onto the window, the rest of the line)
 //   resize W H    focus on|off    minimize    restore    quit
@@ -56,8 +58,9 @@ class SdlEventScript {
         std::uint8_t button = 1;  // SDL_BUTTON_LEFT
         long long finger = 0;
         float x = 0.f, y = 0.f;
-        std::int32_t key = 0;  // SDL_Keycode
-        std::string text;      // screenshot path, typed text or dropped path
+        std::int32_t key = 0;    // SDL_Keycode
+        std::uint16_t mods = 0;  // SDL_Keymod named with the key ("Ctrl+Z")
+        std::string text;        // screenshot path, typed text or dropped path
     };
 
     // Parses a script. On a malformed line returns nothing and sets `error` to "line N: why".
@@ -80,6 +83,7 @@ class SdlEventScript {
     size_t next_ = 0;
     std::uint32_t mouseButtons_ = 0;  // the state mask scripted motion reports
     int mouseX_ = 0, mouseY_ = 0;
+    std::uint16_t heldMods_ = 0;  // modifier keys the script holds down ("keydown Shift")
 };
 
 }  // namespace tessaro::sdl

@@ -93,6 +93,15 @@ Key SdlEventTranslator::TranslateKey(SDL_Keycode code) {
     return Key::Unknown;
 }
 
+KeyMods SdlEventTranslator::TranslateMods(Uint16 mod) {
+    KeyMods m = KeyMods::None;
+    if (mod & KMOD_SHIFT) m = m | KeyMods::Shift;
+    if (mod & KMOD_CTRL) m = m | KeyMods::Ctrl;
+    if (mod & KMOD_ALT) m = m | KeyMods::Alt;
+    if (mod & KMOD_GUI) m = m | KeyMods::Gui;
+    return m;
+}
+
 void SdlEventTranslator::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
@@ -207,13 +216,19 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
             break;
 
         case SDL_KEYDOWN: {
+            // Every key event carries the modifiers held, the modifier keys' own events too.
+            const KeyMods mods = TranslateMods(event.key.keysym.mod);
+            input.SetModifiers(mods);
             Key k = TranslateKey(event.key.keysym.sym);
-            if (event.key.repeat == 0 && k != Key::Unknown) input.KeyPressed(k);
+            if (event.key.repeat == 0 && k != Key::Unknown) input.KeyPressed(k, mods);
             break;
         }
-        case SDL_KEYUP:
-            if (Key k = TranslateKey(event.key.keysym.sym); k != Key::Unknown) input.KeyReleased(k);
+        case SDL_KEYUP: {
+            const KeyMods mods = TranslateMods(event.key.keysym.mod);
+            input.SetModifiers(mods);
+            if (Key k = TranslateKey(event.key.keysym.sym); k != Key::Unknown) input.KeyReleased(k, mods);
             break;
+        }
 
         case SDL_TEXTINPUT:
             input.TextTyped(event.text.text);

@@ -32,6 +32,8 @@ class SdlEventTranslator {
 
     // SDL's key code as the engine's key (Key::Unknown for keys the game does not know).
     static Key TranslateKey(SDL_Keycode code);
+    // SDL's modifier state (KMOD_...) as the engine's modifiers; lock keys are left out.
+    static KeyMods TranslateMods(Uint16 mod);
     // SDL's mouse button (SDL_BUTTON_LEFT...) as the engine's (0 left, 1 right, 2 middle; -1 other).
     static int TranslateButton(Uint8 button);
 
