@@ -40,6 +40,12 @@ add_library(PkgConfig::TURBOJPEG STATIC IMPORTED)
 set_target_properties(PkgConfig::TURBOJPEG PROPERTIES
   IMPORTED_LOCATION "${web_prefix}/lib/libturbojpeg.a"
   INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include")
+# The static TurboJPEG library holds the whole libjpeg API as well; linking libjpeg.a beside it
+# would bring every function twice.
+add_library(PkgConfig::LIBJPEG INTERFACE IMPORTED)
+set_target_properties(PkgConfig::LIBJPEG PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include"
+  INTERFACE_LINK_LIBRARIES PkgConfig::TURBOJPEG)
 
 # glm, nlohmann and stb (found through glm's folder) come from the machine's Debian packages; /usr/include itself must stay off
 # emcc's path, or glibc's headers would come in.

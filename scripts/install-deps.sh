@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libstb-dev libsqlite3-dev libcurl4-openssl-dev
   libglm-dev nlohmann-json3-dev
-  libturbojpeg0-dev libpng-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev
   fonts-dejavu-core xvfb xauth
 )
 case "$purpose" in

@@ -1,10 +1,12 @@
 #include "platform/PictureDecoder.hpp"
 
+#include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -91,6 +93,86 @@ struct PictureDecoder::Png {
     static void Warning(png_structp, png_const_charp) {}
 };
 
+// libjpeg's state, driven through its scanline interface so that a large picture is decoded over
+// several steps. The bytes are all in memory, but libjpeg is shown them a piece at a time: when it
+// has used what it was shown it suspends (backing up to a point it can resume from), and the step
+// either shows it the next piece or, once its time is spent, returns. A progressive picture, whose
+// scans are all read before the first row comes out, is spread over steps the same way. Errors come
+// back through longjmp, as with libpng.
+struct PictureDecoder::Jpeg {
+    static constexpr std::size_t kPiece = 64u << 10;  // bytes shown at a time
+
+    jpeg_decompress_struct cinfo = {};
+    jpeg_error_mgr errors = {};
+    jpeg_source_mgr source = {};
+    std::jmp_buf jump = {};
+    char message[JMSG_LENGTH_MAX] = {};
+    bool created = false;
+    bool started = false;  // jpeg_start_decompress has returned
+
+    std::span<const std::uint8_t> bytes;
+    std::size_t shown = 0;   // the end of what libjpeg has been shown
+    std::size_t toSkip = 0;  // bytes libjpeg asked to skip beyond what it had been shown
+
+    ~Jpeg() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+
+    static Jpeg& Of(j_common_ptr c) { return *static_cast<Jpeg*>(c->client_data); }
+
+    static void ErrorExit(j_common_ptr c) {
+        Jpeg& self = Of(c);
+        (*c->err->format_message)(c, self.message);
+        std::longjmp(self.jump, 1);
+    }
+    static void OutputMessage(j_common_ptr) {}  // warnings are not printed; a damaged tail still decodes
+
+    static void InitSource(j_decompress_ptr) {}
+    // Called when libjpeg has used all it was shown: suspend, unless the file is at its end.
+    static boolean FillInput(j_decompress_ptr c) {
+        Jpeg& self = Of(reinterpret_cast<j_common_ptr>(c));
+        if (self.shown < self.bytes.size()) return FALSE;
+        // The file ends early: an end marker of our own, as libjpeg's memory source does.
+        static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+        WARNMS(c, JWRN_JPEG_EOF);
+        c->src->next_input_byte = kEnd;
+        c->src->bytes_in_buffer = 2;
+        return TRUE;
+    }
+    static void SkipInput(j_decompress_ptr c, long count) {
+        if (count <= 0) return;
+        auto n = static_cast<std::size_t>(count);
+        jpeg_source_mgr& src = *c->src;
+        if (n <= src.bytes_in_buffer) {
+            src.next_input_byte += n;
+            src.bytes_in_buffer -= n;
+            return;
+        }
+        // Past what it was shown: the rest of the skip is made when the next piece is shown.
+        Of(reinterpret_cast<j_common_ptr>(c)).toSkip += n - src.bytes_in_buffer;
+        src.next_input_byte += src.bytes_in_buffer;
+        src.bytes_in_buffer = 0;
+    }
+    static void TermSource(j_decompress_ptr) {}
+
+    // Shows libjpeg the next piece after what it holds (from where it will resume). False when
+    // there is nothing more to show.
+    bool ShowMore() {
+        if (toSkip > 0) {
+            const std::size_t skip = std::min(toSkip, bytes.size() - shown);
+            shown += skip;
+            toSkip -= skip;
+            source.next_input_byte = bytes.data() + shown;
+            source.bytes_in_buffer = 0;
+        }
+        if (shown >= bytes.size()) return false;
+        const std::size_t n = std::min(kPiece, bytes.size() - shown);
+        source.bytes_in_buffer += n;
+        shown += n;
+        return true;
+    }
+};
+
 PictureDecoder::PictureDecoder(std::span<const std::uint8_t> bytes, DecodeLimits limits) : bytes_(bytes) {
     if (bytes.empty()) {
         Fail(PictureErrorKind::NotAPicture, "The file is empty");
@@ -121,6 +203,7 @@ void PictureDecoder::Fail(PictureErrorKind kind, std::string text) {
     done_ = true;
     texture_.reset();
     png_.reset();
+    jpeg_.reset();
 }
 
 bool PictureDecoder::Allocate() {
@@ -136,7 +219,16 @@ bool PictureDecoder::Allocate() {
 
 float PictureDecoder::progress() const {
     if (done_) return 1.f;
-    if (!png_ || height_ <= 0 || sourceHeight_ <= 0) return 0.f;
+    if (height_ <= 0 || sourceHeight_ <= 0) return 0.f;
+    if (jpeg_) {
+        // The bytes shown and the rows out: together for a plain JPEG, one after the other for a
+        // progressive one.
+        const float read =
+            static_cast<float>(jpeg_->shown) / static_cast<float>(std::max<std::size_t>(bytes_.size(), 1));
+        const float rows = static_cast<float>(jpeg_->cinfo.output_scanline) / static_cast<float>(height_);
+        return 0.5f * (std::min(read, 1.f) + std::min(rows, 1.f));
+    }
+    if (!png_) return 0.f;
     const float perPass = 1.f / static_cast<float>(png_->passes);
     return perPass * (static_cast<float>(png_->pass) +
                       static_cast<float>(png_->row) / static_cast<float>(sourceHeight_));
@@ -144,8 +236,8 @@ float PictureDecoder::progress() const {
 
 bool PictureDecoder::Step(Clock::duration budget) {
     if (done_) return true;
-    if (format_ == PictureFormat::Jpeg)
-        StepJpeg();
+    if (format_ == PictureFormat::Jpeg && jpeg_)
+        StepJpeg(Clock::now() + budget);
     else if (png_)
         StepPng(Clock::now() + budget);
     return done_;
@@ -157,27 +249,40 @@ std::shared_ptr<Texture> PictureDecoder::TakeTexture() {
 
 // --- JPEG ------------------------------------------------------------------------------------------
 
-namespace {
-struct TjHandle {
-    tjhandle h = tjInitDecompress();
-    ~TjHandle() {
-        if (h) tjDestroy(h);
-    }
-};
-}  // namespace
-
 void PictureDecoder::StartJpeg(const DecodeLimits& limits) {
-    TjHandle tj;
-    if (!tj.h) return Fail(PictureErrorKind::OutOfMemory, "The JPEG decoder could not start");
-    int w = 0, h = 0, subsampling = 0, colours = 0;
-    if (tjDecompressHeader3(tj.h, bytes_.data(), static_cast<unsigned long>(bytes_.size()), &w, &h,
-                            &subsampling, &colours) != 0)
-        return Fail(PictureErrorKind::Damaged,
-                    std::string("The JPEG picture is damaged: ") + tjGetErrorStr2(tj.h));
+    try {
+        jpeg_ = std::make_unique<Jpeg>();
+    } catch (const std::bad_alloc&) {
+        return Fail(PictureErrorKind::OutOfMemory, "The JPEG decoder could not start");
+    }
+    Jpeg& j = *jpeg_;
+    j.bytes = bytes_;
+    j.cinfo.client_data = &j;
+    j.cinfo.err = jpeg_std_error(&j.errors);
+    j.errors.error_exit = &Jpeg::ErrorExit;
+    j.errors.output_message = &Jpeg::OutputMessage;
+    if (setjmp(j.jump)) {
+        const std::string why = j.message;
+        return Fail(PictureErrorKind::Damaged, "The JPEG picture is damaged: " + why);
+    }
+    jpeg_create_decompress(&j.cinfo);
+    j.created = true;
+    j.source.init_source = &Jpeg::InitSource;
+    j.source.fill_input_buffer = &Jpeg::FillInput;
+    j.source.skip_input_data = &Jpeg::SkipInput;
+    j.source.resync_to_restart = &jpeg_resync_to_restart;
+    j.source.term_source = &Jpeg::TermSource;
+    j.source.next_input_byte = bytes_.data();
+    j.cinfo.src = &j.source;
+    // The header in one go: a refusal shows at once.
+    while (jpeg_read_header(&j.cinfo, TRUE) == JPEG_SUSPENDED) j.ShowMore();
+
+    const int w = static_cast<int>(std::min<JDIMENSION>(j.cinfo.image_width, 0x7fffffff));
+    const int h = static_cast<int>(std::min<JDIMENSION>(j.cinfo.image_height, 0x7fffffff));
     sourceWidth_ = w;
     sourceHeight_ = h;
     if (w < 1 || h < 1) return Fail(PictureErrorKind::Damaged, "The JPEG picture has no pixels");
-    if (colours == TJCS_CMYK || colours == TJCS_YCCK)
+    if (j.cinfo.jpeg_color_space == JCS_CMYK || j.cinfo.jpeg_color_space == JCS_YCCK)
         return Fail(PictureErrorKind::NotAPicture,
                     "The JPEG picture is in CMYK colours (made for print), which this game does not open");
     const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
@@ -185,54 +290,68 @@ void PictureDecoder::StartJpeg(const DecodeLimits& limits) {
         return Fail(PictureErrorKind::TooManyPixels, "The picture is " + SizeText(w, h) + "; pictures over " +
                                                          Megapixels(limits.maxPixels) +
                                                          " megapixels are refused");
-    // The largest of the decoder's factors (at most 1) that fits the target.
-    int count = 0;
-    tjscalingfactor* factors = tjGetScalingFactors(&count);
-    std::int64_t best = -1;
-    for (int i = 0; factors && i < count; ++i) {
-        const tjscalingfactor f = factors[i];
-        if (f.num > f.denom) continue;
-        const std::int64_t sw = TJSCALED(w, f), sh = TJSCALED(h, f);
-        if (sw * sh > limits.targetPixels || sw > limits.maxSide || sh > limits.maxSide) continue;
-        if (sw * sh > best) {
-            best = sw * sh;
-            jpegScaleNum_ = f.num;
-            jpegScaleDenom_ = f.denom;
-            width_ = static_cast<int>(sw);
-            height_ = static_cast<int>(sh);
-        }
-    }
-    if (best < 1 && !limits.targetIsHard && factors && count > 0) {
-        for (int i = 0; i < count; ++i) {
-            const tjscalingfactor f = factors[i];
-            const std::int64_t sw = TJSCALED(w, f), sh = TJSCALED(h, f);
-            if (f.num > f.denom || sw > limits.maxSide || sh > limits.maxSide) continue;
-            if (best < 1 || sw * sh < best) {
-                best = sw * sh;
-                jpegScaleNum_ = f.num;
-                jpegScaleDenom_ = f.denom;
-                width_ = static_cast<int>(sw);
-                height_ = static_cast<int>(sh);
-            }
-        }
-    }
-    if (best < 1)
+    // The decoder scales by n/8 while decoding; the largest n (at most 8) that fits the target, or,
+    // when the target is only a wish, the smallest that fits the side limit.
+    auto scaled = [](std::int64_t side, int n) { return CeilDiv(side * n, 8); };
+    auto fits = [&](int n, bool target) {
+        const std::int64_t sw = scaled(w, n), sh = scaled(h, n);
+        return sw <= limits.maxSide && sh <= limits.maxSide && (!target || sw * sh <= limits.targetPixels);
+    };
+    int eighths = 0;
+    for (int n = 8; n >= 1 && eighths == 0; --n)
+        if (fits(n, true)) eighths = n;
+    if (eighths == 0 && !limits.targetIsHard && fits(1, false)) eighths = 1;
+    if (eighths == 0)
         return Fail(PictureErrorKind::TooManyPixels, "The picture is " + SizeText(w, h) +
                                                          "; even an eighth of it is more than " +
                                                          Megapixels(limits.targetPixels) + " megapixels");
+    width_ = static_cast<int>(scaled(w, eighths));
+    height_ = static_cast<int>(scaled(h, eighths));
+    j.cinfo.scale_num = static_cast<unsigned>(eighths);
+    j.cinfo.scale_denom = 8;
+    j.cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_calc_output_dimensions(&j.cinfo);
+    if (j.cinfo.output_width != static_cast<JDIMENSION>(width_) ||
+        j.cinfo.output_height != static_cast<JDIMENSION>(height_) || j.cinfo.output_components != 4)
+        return Fail(PictureErrorKind::Damaged, "The JPEG picture has a layout this game cannot decode");
 }
 
-void PictureDecoder::StepJpeg() {
-    if (!texture_ && !Allocate()) return;
-    TjHandle tj;
-    if (!tj.h) return Fail(PictureErrorKind::OutOfMemory, "The JPEG decoder could not start");
+void PictureDecoder::StepJpeg(Clock::time_point until) {
+    // The pixels first, in a step of their own: taking the memory alone may take a while.
+    if (!texture_) {
+        Allocate();
+        return;
+    }
     static_assert(sizeof(Color32) == 4, "textures hold RGBA bytes");
-    auto* out = reinterpret_cast<unsigned char*>(texture_->mutableData().data());
-    if (tjDecompress2(tj.h, bytes_.data(), static_cast<unsigned long>(bytes_.size()), out, width_, width_ * 4,
-                      height_, TJPF_RGBA, TJFLAG_BOTTOMUP) != 0 &&
-        tjGetErrorCode(tj.h) != TJERR_WARNING)  // a warning (a damaged tail) still gives a picture
-        return Fail(PictureErrorKind::Damaged,
-                    std::string("The JPEG picture is damaged: ") + tjGetErrorStr2(tj.h));
+    Jpeg& j = *jpeg_;
+    if (setjmp(j.jump)) {
+        const std::string why = j.message;
+        return Fail(PictureErrorKind::Damaged, "The JPEG picture is damaged: " + why);
+    }
+    auto* pixels = reinterpret_cast<JSAMPLE*>(texture_->mutableData().data());
+    const std::size_t outRow = static_cast<std::size_t>(width_) * 4;
+    // Each pass of the loop goes as far as what libjpeg has been shown allows, then shows it more.
+    for (;;) {
+        bool suspended = false;
+        if (!j.started) {
+            j.started = jpeg_start_decompress(&j.cinfo) != 0;  // a progressive picture's scans
+            suspended = !j.started;
+        }
+        // Rows straight into the texture, bottom row first.
+        while (!suspended && j.cinfo.output_scanline < j.cinfo.output_height) {
+            JSAMPROW rows[16];
+            const JDIMENSION at = j.cinfo.output_scanline;
+            const JDIMENSION count = std::min<JDIMENSION>(16, j.cinfo.output_height - at);
+            for (JDIMENSION r = 0; r < count; ++r)
+                rows[r] = pixels + static_cast<std::size_t>(height_ - 1 - static_cast<int>(at + r)) * outRow;
+            suspended = jpeg_read_scanlines(&j.cinfo, rows, count) < count;
+            if (Clock::now() >= until) return;
+        }
+        if (!suspended && jpeg_finish_decompress(&j.cinfo)) break;
+        if (Clock::now() >= until) return;
+        j.ShowMore();
+    }
+    jpeg_.reset();
     texture_->Apply();
     done_ = true;
 }

@@ -10,8 +10,8 @@
 // - pixels are decoded straight into the texture's storage (bottom row first), never copied;
 // - a texture that cannot be allocated is a failure with a message, not the end of the program.
 //
-// PictureDecoder works in steps, so that a large PNG does not hold up a frame: each Step decodes
-// rows until its time budget is spent (a JPEG is decoded in one step; its decoder has no steps).
+// PictureDecoder works in steps, so that a large picture does not hold up a frame: each Step
+// decodes until its time budget is spent (the pixels' memory is taken in a step of its own).
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -94,11 +94,12 @@ class PictureDecoder {
 
   private:
     struct Png;
+    struct Jpeg;
     void Fail(PictureErrorKind kind, std::string text);
     bool Allocate();
     void StartJpeg(const DecodeLimits& limits);
     void StartPng(const DecodeLimits& limits);
-    void StepJpeg();
+    void StepJpeg(std::chrono::steady_clock::time_point until);
     void StepPng(std::chrono::steady_clock::time_point until);
 
     std::span<const std::uint8_t> bytes_;
@@ -109,7 +110,7 @@ class PictureDecoder {
     PictureError error_;
     std::shared_ptr<Texture> texture_;
     std::unique_ptr<Png> png_;
-    int jpegScaleNum_ = 1, jpegScaleDenom_ = 1;
+    std::unique_ptr<Jpeg> jpeg_;
 };
 
 struct DecodedPicture {

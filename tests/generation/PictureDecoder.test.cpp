@@ -2,12 +2,17 @@
 #include "platform/PictureDecoder.hpp"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <turbojpeg.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "TestImages.hpp"
 
@@ -89,6 +94,67 @@ std::vector<std::uint8_t> HugeDeclaredPng(std::uint32_t w, std::uint32_t h) {
 
 Color32 At(const Texture& t, int x, int yFromTop) {
     return t.GetPixel32(x, t.height() - 1 - yFromTop);
+}
+
+// A photograph-like picture: smooth colour fields with sensor noise, so that its JPEG is long.
+std::shared_ptr<Texture> NoisyPicture(int w, int h) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    auto t = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double fx = static_cast<double>(x) / w, fy = static_cast<double>(y) / h;
+            auto level = [](double v) {
+                return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+            };
+            t->SetPixel32(x, y,
+                          {level(128 + 100 * std::sin(6 * fx + 9 * fy) + noise(random)),
+                           level(128 + 90 * std::cos(11 * fy - 3 * fx) + noise(random)),
+                           level(120 + 80 * std::sin(5 * (fx - fy)) + noise(random)), 255});
+        }
+    t->Apply();
+    return t;
+}
+
+// A JPEG written with libjpeg, baseline or progressive (all scans must be read before the first row).
+std::vector<std::uint8_t> WriteJpeg(const Texture& t, bool progressive) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(t.width());
+    c.image_height = static_cast<JDIMENSION>(t.height());
+    c.input_components = 4;
+    c.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        // Top row first in the file; textures hold the bottom row first.
+        const int y = t.height() - 1 - static_cast<int>(c.next_scanline);
+        auto* row = const_cast<JSAMPLE*>(reinterpret_cast<const JSAMPLE*>(
+            t.data().data() + static_cast<size_t>(y) * static_cast<size_t>(t.width())));
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
+}
+
+// The library's own decode in one call (TurboJPEG), bottom row first as textures hold it.
+std::vector<Color32> TurboJpegDecode(const std::vector<std::uint8_t>& bytes, int w, int h) {
+    std::vector<Color32> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    tjhandle tj = tjInitDecompress();
+    tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                  reinterpret_cast<unsigned char*>(out.data()), w, 0, h, TJPF_RGBA, TJFLAG_BOTTOMUP);
+    tjDestroy(tj);
+    return out;
 }
 
 TEST(PictureDecoder, EveryKindOfPngBecomesRgbaWithTheTopRowLast) {
@@ -204,6 +270,57 @@ TEST(PictureDecoder, APngIsDecodedInStepsOfTheGivenTime) {
     auto stepped = decoder.TakeTexture();
     ASSERT_TRUE(stepped);
     EXPECT_EQ(stepped->data(), DecodePicture(png).texture->data());
+}
+
+// A JPEG goes in steps too: the decoder is shown the file a piece at a time and stops when the
+// step's time is spent, wherever it is (a progressive picture's scans, its rows, a long marker).
+// Whatever the steps, the pixels are the library's own.
+TEST(PictureDecoder, AJpegIsDecodedInStepsOfTheGivenTime) {
+    const auto picture = NoisyPicture(800, 1000);
+    const auto baseline = WriteJpeg(*picture, false);
+    ASSERT_GT(baseline.size(), 256u << 10) << "long enough to be shown in several pieces";
+    // Markers the decoder skips, longer than a piece it is shown at a time, so that a skip runs
+    // past what it holds. Their contents look like end markers: a skip that falls short ends the
+    // picture there.
+    std::vector<std::uint8_t> markers(baseline.begin(), baseline.begin() + 2);
+    for (int n = 0; n < 3; ++n) {
+        markers.insert(markers.end(), {0xFF, 0xEF, 0xFF, 0xFF});
+        for (int i = 0; i < (0xFFFF - 2) / 2; ++i) markers.insert(markers.end(), {0xFF, 0xD9});
+        markers.push_back(0xD9);
+    }
+    markers.insert(markers.end(), baseline.begin() + 2, baseline.end());
+    // Cut off: what the file holds decodes (the rest is grey), as with any damaged tail.
+    const std::vector<std::uint8_t> cut(baseline.begin(),
+                                        baseline.begin() + static_cast<long>(baseline.size() / 2));
+    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        {"baseline", baseline},
+        {"progressive", WriteJpeg(*picture, true)},
+        {"long markers", markers},
+        {"cut off", cut},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        PictureDecoder decoder(bytes);
+        ASSERT_FALSE(decoder.error()) << decoder.error().text;
+        int steps = 0;
+        float progress = 0.f;
+        while (!decoder.Step(std::chrono::microseconds(1))) {
+            ++steps;
+            EXPECT_GE(decoder.progress(), progress);
+            progress = decoder.progress();
+        }
+        EXPECT_GT(steps, 20) << "a step of 1 microsecond decodes one piece or one batch of rows";
+        ASSERT_FALSE(decoder.error()) << decoder.error().text;
+        auto stepped = decoder.TakeTexture();
+        ASSERT_TRUE(stepped);
+        ASSERT_EQ(stepped->width(), 800);
+        ASSERT_EQ(stepped->height(), 1000);
+        const std::vector<Color32> library = TurboJpegDecode(bytes, 800, 1000);
+        EXPECT_TRUE(stepped->data() == library) << "the pixels differ from the library's own decode";
+        DecodedPicture whole = DecodePicture(bytes);
+        ASSERT_TRUE(whole.texture) << whole.error.text;
+        EXPECT_TRUE(whole.texture->data() == library) << "decoded in one call, the pixels differ";
+    }
 }
 
 TEST(PictureDecoder, RefusalsSayWhatIsWrong) {
