@@ -206,7 +206,12 @@ bool CutJob::Step() {
     if (done()) return false;
     const int end =
         std::min(static_cast<int>(result_.pieces.size()), next_ + std::max(1, request_.piecesPerStep));
-    for (; next_ < end; ++next_) CutPieceAt(next_);
+    const bool timed = request_.stepTime > std::chrono::steady_clock::duration::zero();
+    const auto until = std::chrono::steady_clock::now() + request_.stepTime;
+    while (next_ < end) {
+        CutPieceAt(next_++);
+        if (timed && std::chrono::steady_clock::now() >= until) break;
+    }
     if (done()) {
         for (size_t n = 0; n < result_.sheets.size(); ++n) Sheet(static_cast<int>(n))->Apply();
         state_.reset();  // the scratch, the patches and the template's tables

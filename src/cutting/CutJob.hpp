@@ -25,6 +25,7 @@
 // Looks. A light from the top left gives every piece a faint bevel along its outline (lighter
 // towards the light, darker away from it). The shadow is the piece's outline blurred, stored at
 // half resolution as white with that alpha; a drawable tints it and lays it under the piece.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,10 @@ struct CutRequest {
     bool bevel = true;
     int maxSheetSide = 4096;
     int piecesPerStep = 16;
+    // When above zero, a step also ends once it has taken this long (after its first piece): a
+    // piece that starts a sheet, whose memory alone can take a good part of a second on a busy
+    // machine, then does not share its step with more.
+    std::chrono::steady_clock::duration stepTime{};
     // When given, the edge draws themselves (in the order above, each 1 or -1) in place of the
     // seed's: a caller that shares its random generator with the rest of a program draws them.
     std::vector<int> draws;

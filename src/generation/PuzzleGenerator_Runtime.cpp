@@ -1,6 +1,7 @@
 #include "generation/PuzzleGenerator_Runtime.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "imaging/TextureUtility.hpp"
@@ -167,6 +168,8 @@ cutting::CutRequest PuzzleGenerator_Runtime::MakeCutRequest(int _cols, int _rows
     request.rows = _rows;
     request.cellUnits = _elementBaseSize;
     request.shadows = useShadows;
+    // A stepped cut's step is a few pieces and a part of one frame.
+    request.stepTime = std::chrono::milliseconds(20);
     // The edges come from the world's shared generator, which the rest of the game draws from
     // afterwards (only when the cut can go ahead, as before).
     if (_image && _subElement && _cols >= 1 && _rows >= 1 && _image->width() >= _cols &&

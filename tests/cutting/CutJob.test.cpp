@@ -140,12 +140,23 @@ TEST(CutJob, StepsCutAFewPiecesAtATimeToTheSameResult) {
     EXPECT_EQ(stepped.progress(), 1.f);
     EXPECT_FALSE(stepped.Step());
 
+    // A step also ends when its time is spent, after one piece at least.
+    request.stepTime = std::chrono::nanoseconds(1);
+    CutJob timed(request);
+    int timedSteps = 0;
+    while (timed.Step()) ++timedSteps;
+    EXPECT_EQ(timedSteps, 62);
+
+    request.stepTime = {};
     request.piecesPerStep = 1000;
     CutJob once(request);
     ASSERT_TRUE(once.Run());
     ASSERT_EQ(stepped.result().sheets.size(), once.result().sheets.size());
-    for (size_t i = 0; i < once.result().sheets.size(); ++i)
+    ASSERT_EQ(timed.result().sheets.size(), once.result().sheets.size());
+    for (size_t i = 0; i < once.result().sheets.size(); ++i) {
         EXPECT_EQ(stepped.result().sheets[i]->data(), once.result().sheets[i]->data());
+        EXPECT_EQ(timed.result().sheets[i]->data(), once.result().sheets[i]->data());
+    }
 }
 
 TEST(CutJob, ALargePuzzleSpreadsOverSheetsWithinTheSideLimit) {
