@@ -12,6 +12,11 @@
 
 #include "HeadlessWorld.hpp"
 #include "ProgramRunner.hpp"
+#include "control/GameController.hpp"
+#include "engine/PuzzleController.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/KeyboardPlay.hpp"
 
 using namespace tessaro;
 
@@ -343,4 +348,185 @@ TEST_F(GameTest, AChosenSizeIsCutAndKeepsItsOwnSaveBesideTheCataloguesCut) {
         Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_LT(Difference(Shot("left.png"), Shot("back.png")), 2.f) << "the 4 x 3 game came back otherwise";
+}
+
+// ---- the table of the real program, read back ---------------------------------------------------
+
+namespace {
+
+// The catalogue's puzzle as the program cuts and scatters it with --seed 1 at kW × kH, made on the
+// headless world from the same code and assets: what a test needs to know of its pieces.
+struct HeadlessTable {
+    test::HeadlessWorld hw{test::HeadlessOptions{kW, kH}};
+    GameController* game = nullptr;
+    PuzzleController* puzzle = nullptr;
+    scenes::KeyboardPlay* keys = nullptr;
+
+    explicit HeadlessTable(const std::string& catalogue) {
+        World& w = hw.world();
+        w.app.SetAssetsFolder(TESSARO_ASSETS_DIR);
+        scenes::GameAssets::Of(w).SetCatalogueFile(catalogue);
+        scenes::RegisterScenes(w);
+        w.scenes().LoadSceneNow(scenes::kGameplayScene);
+        hw.Step(60);
+        game = w.FindObjectOfType<GameController>();
+        keys = w.FindObjectOfType<scenes::KeyboardPlay>();
+        puzzle = game ? game->puzzle.get() : nullptr;
+    }
+    Vec3 At(int id) const { return puzzle->pieces[static_cast<size_t>(id)].transform->position(); }
+    Vec3 Home(int id) const {
+        return puzzle->RootTransform().TransformPoint(puzzle->pieces[static_cast<size_t>(id)].startPosition);
+    }
+};
+
+// Loose pieces of a stored "_Positions" record: id to world x, y.
+std::vector<std::pair<int, Vec2>> StoredPlaces(const std::string& record) {
+    std::vector<std::pair<int, Vec2>> out;
+    size_t start = 0;
+    for (size_t bar = record.find('|'); bar != std::string::npos; bar = record.find('|', start)) {
+        std::vector<std::string> f;
+        std::string part = record.substr(start, bar - start);
+        for (size_t a = 0, b; a <= part.size(); a = b + 1) {
+            b = part.find('/', a);
+            if (b == std::string::npos) b = part.size();
+            f.push_back(part.substr(a, b - a));
+        }
+        if (f.size() >= 3) out.push_back({std::stoi(f[0]), {std::stof(f[1]), std::stof(f[2])}});
+        start = bar + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> SortedRecords(const std::string& record) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t bar = record.find('|'); bar != std::string::npos; bar = record.find('|', start)) {
+        out.push_back(record.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GameTest, ScatteredPiecesCoverNoOtherWhileTheTableHasRoom) {
+    // 48 pieces on a wide and on a tall screen: every loose piece's drawn box, placed where the
+    // program stored it, touches no other. (Each piece's box about its origin comes from the
+    // same cut on the headless world.)
+    const std::string catalogue = WriteFile("many.json", R"({"puzzles": [{"name": "many", "title": "Many",
+        "picture": "pictures/meadow.jpg", "cols": 8, "rows": 6, "seed": 3}]})");
+    HeadlessTable table(catalogue);
+    ASSERT_TRUE(table.puzzle);
+    const auto& pieces = table.puzzle->pieces;
+    for (const char* size : {"1280x720", "720x1280"}) {
+        const std::string data = Path(std::string("data") + size);
+        e2e::RunResult r = Run(data, 90,
+                               {"--scene", "2", "--no-ads", "--catalogue", catalogue, "--windowed", size,
+                                "--screenshot", Path(std::string("scatter") + size + ".png")});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto places = StoredPlaces(ReadStore(data, "Puzzle_many_8x6_Positions").text);
+        ASSERT_EQ(places.size(), pieces.size()) << size;
+        std::vector<Box3> boxes;
+        for (const auto& [id, at] : places) {
+            const PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+            const Box3 b = piece.Bounds();
+            const Vec3 offset = b.center - piece.transform->position();
+            boxes.emplace_back(Vec3(at.x + offset.x, at.y + offset.y, 0.f), b.size());
+        }
+        int overlaps = 0;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Vec3 d = glm::abs(boxes[i].center - boxes[j].center);
+                const Vec3 reach = boxes[i].extents + boxes[j].extents - Vec3(1e-3f);
+                if (d.x < reach.x && d.y < reach.y) ++overlaps;
+            }
+        EXPECT_EQ(overlaps, 0) << "pieces cover each other at " << size;
+    }
+}
+
+TEST_F(GameTest, CtrlZPutsTheTableBackAsItWasBeforeTheLastDrop) {
+    // The autoplayer drags one piece home, or two; after the two, Ctrl+Z. The table saved then is
+    // the table after the one: the first piece home, the second loose where it lay.
+    e2e::RunResult one = Run(Path("one"), 440, {"--scene", "2", "--no-ads", "--autoplay-pieces", "1"});
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    e2e::RunResult two =
+        Run(Path("two"), 440, {"--scene", "2", "--no-ads", "--autoplay-pieces", "2"},
+            "400 keydown Ctrl+Z\n401 keyup Ctrl+Z\n430 screenshot " + Path("undone.png") + "\n");
+    ASSERT_EQ(two.exitCode, 0) << two.output;
+    const std::string homeOne = ReadStore(Path("one"), "Puzzle_meadow_2x2").text;
+    EXPECT_EQ(std::count(homeOne.begin(), homeOne.end(), '|'), 1) << homeOne;
+    EXPECT_EQ(ReadStore(Path("two"), "Puzzle_meadow_2x2").text, homeOne);
+    EXPECT_EQ(SortedRecords(ReadStore(Path("two"), "Puzzle_meadow_2x2_Positions").text),
+              SortedRecords(ReadStore(Path("one"), "Puzzle_meadow_2x2_Positions").text))
+        << "the second piece is not back where it lay";
+}
+
+TEST_F(GameTest, AThreeByThreePuzzleIsSolvedWithTheKeyboardAlone) {
+    // The keys are planned on the headless world, which lays the puzzle out as the program does:
+    // Tab shows the cursor; then piece after piece Space picks it up, the arrows (with Shift a
+    // whole piece) carry it to its place and Enter drops it there, where it glides home. The
+    // program, sent those keys and nothing else, ends solved.
+    const std::string catalogue = WriteFile("keys.json", R"({"puzzles": [{"name": "keys", "title": "Keys",
+        "picture": "pictures/reef.jpg", "cols": 3, "rows": 3, "seed": 6}]})");
+    HeadlessTable table(catalogue);
+    ASSERT_TRUE(table.puzzle && table.keys);
+    PuzzleController& p = *table.puzzle;
+    std::string script;
+    constexpr int kFirst = 150;
+    int frame = kFirst, shotAt = -1;
+    auto tap = [&](Key k, KeyMods mods, const std::string& name) {
+        table.hw.KeyTap(k, mods);
+        table.hw.Step(2);
+        script += std::to_string(frame) + " key " + name + "\n";
+        frame += 2;
+    };
+    auto wait = [&](int frames) {
+        table.hw.Step(frames);
+        frame += frames;
+    };
+    tap(Key::Tab, KeyMods::None, "Tab");
+    for (int moves = 0; !p.GetMovedPieces().empty() && moves < 20; ++moves) {
+        const int id = table.keys->cursorPiece();
+        ASSERT_GE(id, 0);
+        tap(Key::Space, KeyMods::None, "Space");
+        ASSERT_TRUE(table.keys->holding());
+        const Vec3 by = table.Home(id) - table.At(id);
+        for (int axis = 0; axis < 2; ++axis) {
+            const float d = by[axis];
+            const Key k = axis == 0 ? (d > 0.f ? Key::Right : Key::Left) : (d > 0.f ? Key::Up : Key::Down);
+            const std::string name = axis == 0 ? (d > 0.f ? "Right" : "Left") : (d > 0.f ? "Up" : "Down");
+            const float fast = table.keys->StepLength(p, true), slow = table.keys->StepLength(p, false);
+            const int whole = static_cast<int>(std::abs(d) / fast);
+            const int rest =
+                static_cast<int>(std::lround((std::abs(d) - static_cast<float>(whole) * fast) / slow));
+            for (int i = 0; i < whole; ++i) tap(k, KeyMods::Shift, "Shift+" + name);
+            for (int i = 0; i < rest; ++i) tap(k, KeyMods::None, name);
+        }
+        if (moves == 2) {
+            script += std::to_string(frame) + " screenshot " + Path("carrying.png") + "\n";
+            shotAt = frame;
+        }
+        tap(Key::Return, KeyMods::None, "Return");
+        wait(30);
+    }
+    ASSERT_TRUE(p.GetMovedPieces().empty()) << "the plan did not solve the puzzle";
+    ASSERT_GT(shotAt, 0);
+    script += std::to_string(frame + 200) + " screenshot " + Path("solved.png") + "\n";
+
+    e2e::RunResult r =
+        Run(Path("data"), frame + 210, {"--scene", "2", "--no-ads", "--catalogue", catalogue}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0) << "the keys did not solve the puzzle";
+
+    // The cursor's ring (white around the piece in hand, gold around the others) is drawn.
+    e2e::Picture carrying = Shot("carrying.png");
+    ASSERT_EQ(carrying.width, kW);
+    EXPECT_GT(Share(carrying, 0, 0, kW, kH, {255, 255, 255, 255}, 8), 0.0005f)
+        << "no ring around the piece in hand";
+    e2e::Picture solved = Shot("solved.png");
+    const At title = Units(kSurfaceWidth / 2, 135 + 115 - 56);
+    EXPECT_GT(Share(solved, title.x - 150, title.y - 20, title.x + 150, title.y + 20, kAccent), 0.08f)
+        << "no win panel in the last screenshot";
 }
