@@ -7,6 +7,7 @@
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
 #include "scenes/GameplayRig.hpp"
+#include "scenes/KeyboardPlay.hpp"
 #include "scenes/PlayComponents.hpp"
 #include "scenes/TextField.hpp"
 #include "scenes/UiKit.hpp"
@@ -154,6 +155,8 @@ SceneBuildRoutine BuildCreate(World& world) {
 
     Label& status = MakeLabel(p, "Status", "", {{0.5f, 0.f}, {0.f, 150.f}, {660.f, 60.f}}, 22,
                               TextAnchor::MiddleCenter, palette::kAccent);
+    // While the panel shows, typing a path is no play by keys.
+    if (rig.keyboard) rig.keyboard->coveredBy = &panelRoot;
     auto& controller = panelRoot.AddComponent<CreatePanel>();
     controller.generation = &generation;
     controller.generator = &generator;

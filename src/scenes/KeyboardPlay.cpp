@@ -112,7 +112,9 @@ void KeyboardPlay::Update() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     World& w = world();
-    const bool playing = p && g->isActiveAndEnabled() && !g->gameFinished() && w.time.timeScale() > 0.f;
+    const SceneObject* cover = coveredBy.get();
+    const bool playing = p && g->isActiveAndEnabled() && !g->gameFinished() && w.time.timeScale() > 0.f &&
+                         !(cover && cover->activeInHierarchy());
     if (!playing) {
         if (!p || g->gameFinished()) shown_ = holding_ = picking_ = false;
         ShowRing(nullptr);

@@ -31,6 +31,8 @@ class KeyboardPlay : public Component {
   public:
     Ref<GameController> game;
     Ref<PieceTurner> turner;  // turns what the cursor is on (Q and E)
+    // A panel over the table that takes the keys while it shows (the creation panel's text field).
+    Ref<SceneObject> coveredBy;
     // A step of the piece in hand, as a share of a piece's size; with Shift.
     float stepShare = 0.25f;
     float fastStepShare = 1.f;

@@ -193,6 +193,15 @@ TEST_F(KeysTest, TabGoesRoundInReadingOrderArrowsGoThatWayAndAPointerHidesTheCur
     hw.Step();
     EXPECT_FALSE(keys->cursorShown()) << "a pointer on the table hides the cursor";
     EXPECT_FALSE(RingShown());
+
+    // A panel over the table that takes the keys (a text field's): Tab is not the cursor's.
+    SceneObject& cover = hw.world().CreateObject("Cover");
+    keys->coveredBy = &cover;
+    Tap(Key::Tab);
+    EXPECT_FALSE(keys->cursorShown());
+    cover.SetActive(false);
+    Tap(Key::Tab);
+    EXPECT_TRUE(keys->cursorShown());
 }
 
 TEST_F(KeysTest, APieceDroppedAgainstItsNeighbourJoinsAndTheGroupIsCarriedWhole) {
