@@ -15,6 +15,7 @@
 #include "scenes/PlayComponents.hpp"
 #include "scenes/SizeChooser.hpp"
 #include "scenes/Templates.hpp"
+#include "scenes/TutorialAnimation.hpp"
 #include "scenes/UiKit.hpp"
 
 namespace tessaro::scenes {
@@ -69,39 +70,79 @@ std::string MissionLine(const char* what, int have, int need) {
     return buf;
 }
 
-SceneObject& BuildTutorial(World& world, Transform& canvas) {
+// Lights the dot of the tutorial's page.
+class TutorialDots : public Component {
+  public:
+    Ref<SimpleDialog> dialog;
+    std::vector<Ref<Image>> dots;
+
+  protected:
+    void Update() override {
+        const SimpleDialog* d = dialog.get();
+        if (!d) return;
+        for (size_t i = 0; i < dots.size(); ++i)
+            if (Image* dot = dots[i].get())
+                dot->color = static_cast<int>(i) == d->currentMessage ? palette::kAccent
+                                                                      : ColorRGBA{0.75f, 0.82f, 0.88f, 0.35f};
+    }
+};
+
+// The tutorial: one gesture a page, played out in a loop on a small table above a line of text,
+// on an opaque panel low on the screen.
+SceneObject& BuildTutorial(Transform& canvas, std::shared_ptr<Texture> picture) {
     SceneObject& root = MakeFill(canvas, "Tutorial");
     auto& dialog = root.AddComponent<SimpleDialog>();
     Image& shade = MakeShade(root.transform(), "Background", {0.f, 0.f, 0.f, 0.45f});
-    Image& window = MakePanel(root.transform(), "Window", {{0.5f, 0.f}, {0.f, 180.f}, {720.f, 260.f}},
-                              palette::kPanel, 28);
-    Label& text = MakeLabel(window.sceneObject().transform(), "Text", "",
-                            {{0.5f, 0.5f}, {0.f, 16.f}, {660.f, 200.f}}, 28, TextAnchor::MiddleCenter);
-    Button& next = MakeButton(window.sceneObject().transform(), "Next", "Next",
-                              {{1.f, 0.f}, {-110.f, 46.f}, {180.f, 64.f}}, palette::kGood, 26);
-    Button& skip = MakeButton(window.sceneObject().transform(), "Skip", "Skip",
-                              {{0.f, 0.f}, {110.f, 46.f}, {180.f, 64.f}}, palette::kPanelLight, 26);
+    Image& window =
+        MakePanel(root.transform(), "Window", {{0.5f, 0.f}, {0.f, 50.f}, {720.f, 400.f}, {0.5f, 0.f}},
+                  {0.07f, 0.13f, 0.19f, 1.f}, 28);
+    Transform& w = window.sceneObject().transform();
+    SceneObject& stage =
+        MakeElement(w, "Animation", {{0.5f, 1.f}, {0.f, -16.f}, {688.f, 236.f}, {0.5f, 1.f}});
+    auto& anim = stage.AddComponent<TutorialAnimation>();
+    anim.picture = std::move(picture);
+    anim.fingertip = DiscSprite(96);
+    anim.hintIcon = IconSprite(Icon::Hint);
+    Label& text =
+        MakeLabel(w, "Text", "", {{0.5f, 0.f}, {0.f, 116.f}, {680.f, 56.f}}, 24, TextAnchor::MiddleCenter);
+    Button& next =
+        MakeButton(w, "Next", "Next", {{1.f, 0.f}, {-110.f, 46.f}, {180.f, 64.f}}, palette::kGood, 26);
+    Button& skip =
+        MakeButton(w, "Skip", "Skip", {{0.f, 0.f}, {110.f, 46.f}, {180.f, 64.f}}, palette::kPanelLight, 26);
     next.onClick.AddListener(dialog, &SimpleDialog::NextMessage);
     skip.onClick.AddListener(dialog, &SimpleDialog::SkipDialog);
     dialog.messageWindow = &window.sceneObject();
     dialog.messageText = &text;
     dialog.backgroundPanel = &shade.sceneObject();
     dialog.nextButton = &next;
-    const char* lines[] = {
-        "Welcome to Tessaro!<br>Pick a puzzle and put the picture back together.",
-        "Drag a piece from the heap beside the frame.<br>Drop it near its place and it glides home.",
-        "Pieces that fit each other join into groups<br>and move as one.",
-        ("In puzzles that turn, twist a piece with two fingers,<br>or use the rotate buttons and the Q and E "
-         "keys."),
-        "Drag the empty table to look around.<br>Pinch, use the wheel or double-click to zoom.",
-        "Stuck? A hint sends one piece home.<br>Have fun!",
+    const std::pair<TutorialGesture, const char*> pages[] = {
+        {TutorialGesture::Assemble, "Put the picture back together, piece by piece."},
+        {TutorialGesture::Drag, "Drag a piece near its place and let go: it glides home."},
+        {TutorialGesture::Join, "Pieces that fit join, and move as one."},
+        {TutorialGesture::Turn, "Turned pieces: twist with two fingers, or press Q and E."},
+        {TutorialGesture::Look, "Drag the table to look around; pinch or scroll to zoom."},
+        {TutorialGesture::Hint, "Stuck? The hint button sends a piece home."},
     };
-    for (const char* line : lines) {
+    // Page dots between the buttons.
+    const float dotStep = 22.f;
+    std::vector<Image*> dots;
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(std::size(pages) - 1) * 0.5f) * dotStep;
+        Image& dot =
+            MakeIcon(w, "Dot" + std::to_string(i), Icon::Check, {{0.5f, 0.f}, {x, 46.f}, {12.f, 12.f}});
+        dot.sprite = DiscSprite(24);
+        dot.raycastTarget = false;
+        dots.push_back(&dot);
+    }
+    auto& pager = root.AddComponent<TutorialDots>();
+    pager.dialog = &dialog;
+    for (Image* d : dots) pager.dots.push_back(d);
+    for (const auto& [gesture, line] : pages) {
         SimpleDialog::DialogMessage m;
         m.text = line;
+        m.startAction.AddListener(anim, &TutorialAnimation::Show, static_cast<int>(gesture));
         dialog.messages.push_back(std::move(m));
     }
-    (void)world;
     return root;
 }
 
@@ -114,6 +155,7 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     SceneObject& canvas = MakeCanvas(world, "MenuCanvas");
     Transform& c = canvas.transform();
 
+    std::shared_ptr<Texture> tutorialPicture;  // the tutorial's pieces are cut from it
     // The first catalogue picture behind the menu, darkened: the full picture, read over the
     // loading frames and cut to the screen's proportions (the card preview when it cannot be read).
     if (const CatalogueEntry* first = assets.entry(0)) {
@@ -121,6 +163,7 @@ SceneBuildRoutine BuildMainMenu(World& world) {
         while (!load->Step(std::chrono::milliseconds(8))) co_yield 0.3f * load->progress();
         std::shared_ptr<Sprite> backdrop;
         if (std::shared_ptr<Texture> picture = assets.Picture(first->picture)) {
+            tutorialPicture = picture;
             backdrop = Sprite::Create(
                 picture,
                 {0.f, 0.f, static_cast<float>(picture->width()), static_cast<float>(picture->height())},
@@ -128,6 +171,7 @@ SceneBuildRoutine BuildMainMenu(World& world) {
         } else {
             backdrop = assets.Preview(0);
         }
+        if (!tutorialPicture && backdrop) tutorialPicture = backdrop->texture;
         if (backdrop) {
             SceneObject& bg = MakeFill(c, "Backdrop");
             auto& img = bg.AddComponent<Image>();
@@ -189,7 +233,7 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     co_yield 0.6f;
 
     // Tutorial: shown on the first run, replayed from the settings.
-    SceneObject& tutorial = BuildTutorial(world, c);
+    SceneObject& tutorial = BuildTutorial(c, tutorialPicture);
     tutorial.SetActive(!world.prefs().HasKey(kTutorialSeenKey));
     auto& tutorialControl = canvas.AddComponent<TutorialControl>();
     tutorialControl.dialog = tutorial.GetComponent<SimpleDialog>();

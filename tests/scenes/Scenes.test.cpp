@@ -9,8 +9,10 @@
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "frontend/MainMenu.hpp"
+#include "frontend/SimpleDialog.hpp"
 #include "imaging/TextureUtility.hpp"
 #include "platform/Camera.hpp"
+#include "platform/DrawList.hpp"
 #include "platform/audio/RecordingAudioDevice.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -23,6 +25,7 @@
 #include "scenes/PlayComponents.hpp"
 #include "scenes/PuzzleSizes.hpp"
 #include "scenes/SizeChooser.hpp"
+#include "scenes/TutorialAnimation.hpp"
 
 using namespace tessaro;
 
@@ -584,4 +587,62 @@ TEST(Scenes, TheMenuBackdropIsTheFullPictureCoveringTheScreen) {
         EXPECT_NEAR(r.height, float(height), 1.f);
         EXPECT_TRUE(w.Problems().empty());
     }
+}
+
+// The first run's tutorial: an opaque panel that shows each gesture as a moving picture, a page at
+// a time; Skip closes it for good (the stored "seen" mark), and the settings bring it back.
+TEST(Scenes, TheTutorialPlaysEachGestureOnAnOpaquePanelAndIsSkippedForGood) {
+    SceneWorld w;
+    World& world = w.hw.world();
+    world.scenes().LoadSceneNow(scenes::kMainMenuScene);
+    w.hw.Step(3);
+    auto* anim = world.FindObjectOfType<scenes::TutorialAnimation>();
+    auto* dialog = world.FindObjectOfType<SimpleDialog>();
+    ASSERT_TRUE(anim && dialog);
+    EXPECT_TRUE(anim->sceneObject().activeInHierarchy()) << "shown on the first run";
+    EXPECT_EQ(world.prefs().GetInt("TutorialSeen"), 1);
+    EXPECT_FLOAT_EQ(LiveRef(dialog->messageWindow).GetComponent<Image>()->color.a, 1.f) << "an opaque panel";
+    ASSERT_EQ(dialog->messages.size(), static_cast<size_t>(scenes::kTutorialGestureCount));
+
+    // What a gesture's loop draws at a moment of it.
+    auto frame = [&](float seconds) {
+        anim->Show(static_cast<int>(anim->gesture()));
+        w.hw.StepSeconds(seconds);
+        DrawList out;
+        anim->DrawGraphic(out, UiDrawContext{{0.f, 0.f, 688.f, 236.f}, 1.f});
+        return out;
+    };
+    std::vector<DrawList> pages;
+    for (int page = 0; page < scenes::kTutorialGestureCount; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(dialog->currentMessage, page);
+        EXPECT_EQ(static_cast<int>(anim->gesture()), page) << "each page its own gesture";
+        const DrawList early = frame(0.6f), late = frame(1.8f);
+        EXPECT_FALSE(early.SameAs(late)) << "the picture moves";
+        for (const DrawList& other : pages) EXPECT_FALSE(late.SameAs(other)) << "like another page";
+        pages.push_back(late);
+        if (page + 1 < scenes::kTutorialGestureCount) LiveRef(dialog->nextButton).Press();
+    }
+    dialog->SkipDialog();
+    w.hw.Step(2);
+    EXPECT_FALSE(LiveRef(dialog->messageWindow).activeInHierarchy());
+
+    // Started again, the menu shows no tutorial; Show the tutorial opens it at its first gesture.
+    world.scenes().LoadSceneNow(scenes::kMainMenuScene);
+    w.hw.Step(3);
+    anim = world.FindObjectOfType<scenes::TutorialAnimation>(true);
+    dialog = world.FindObjectOfType<SimpleDialog>(true);
+    ASSERT_TRUE(anim && dialog);
+    EXPECT_FALSE(dialog->sceneObject().activeInHierarchy());
+    SceneObject* canvas = world.Find("MenuCanvas");
+    ASSERT_NE(canvas, nullptr);
+    Transform* replay = canvas->transform().Find("SettingPanel");
+    replay = replay ? replay->Find("Panel") : nullptr;
+    replay = replay ? replay->Find("Tutorial") : nullptr;
+    ASSERT_NE(replay, nullptr);
+    replay->sceneObject().GetComponent<Button>()->onClick.Invoke();
+    w.hw.Step(2);
+    EXPECT_TRUE(anim->sceneObject().activeInHierarchy());
+    EXPECT_EQ(dialog->currentMessage, 0);
+    EXPECT_EQ(anim->gesture(), scenes::TutorialGesture::Assemble);
 }
