@@ -22,8 +22,21 @@ void TableFitter::LateUpdate() {
     if (!p || p->pieces.empty()) return;
     const Screen& s = world().screen;
     if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_ ||
-        WantedView() != fittedView_ || p->layoutVersion() != fittedLayout_ || Reserve() != fittedReserve_)
+        WantedView() != fittedView_ || p->layoutVersion() != fittedLayout_ ||
+        (Reserve() != fittedReserve_ && AtFittedView()))
         Refit();
+}
+
+bool TableFitter::AtFittedView() const {
+    // The tray shown or hidden refits the view only while the player has not moved it: a view
+    // zoomed in on some pieces stays.
+    GameController* g = game.get();
+    const Camera* cam = g ? g->gameCamera.get() : nullptr;
+    const CameraController* cc = g ? g->cameraScript() : nullptr;
+    if (!cam || !cc) return true;
+    const Vec3 at = cam->transform().position(), fitted = cc->initialPosition();
+    return std::fabs(at.x - fitted.x) < 1e-3f && std::fabs(at.y - fitted.y) < 1e-3f &&
+           std::fabs(cam->orthographicSize - cc->initialZoom()) < 1e-3f;
 }
 
 Vec2 TableFitter::Reserve() const {

@@ -48,6 +48,7 @@ class TableFitter : public Component {
     enum class View { Table, WonWithPanel, WonFolded };
     View WantedView() const;
     Vec2 Reserve() const;
+    bool AtFittedView() const;
     void FitPicture(Camera& cam, const PuzzleController& p, bool panelShown);
 
     Ref<PuzzleController> fitted_;

@@ -1,0 +1,245 @@
+// The tray on the play screen, headless in the real gameplay scene: where it lies on wide and tall
+// screens, the size of its pieces, scrolling, lifting a piece out with the same drag, dropping one
+// in, and its handle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "HeadlessWorld.hpp"
+#include "control/GameController.hpp"
+#include "engine/PuzzleController.hpp"
+#include "engine/PuzzlePieceGroup.hpp"
+#include "platform/Camera.hpp"
+#include "platform/SceneObject.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/TrayView.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+struct TrayWorld {
+    test::HeadlessWorld hw;
+    World& world = hw.world();
+    GameController* game = nullptr;
+    PuzzleController* puzzle = nullptr;
+    scenes::TrayView* tray = nullptr;
+
+    explicit TrayWorld(int width = 1280, int height = 720, float dpi = 96.f)
+        : hw(test::HeadlessOptions{width, height}) {
+        world.screen.dpi = dpi;
+        world.app.SetAssetsFolder(TESSARO_BUILD_ASSETS_DIR);
+        scenes::GameAssets::Of(world).SetCatalogueFile(TESSARO_SOURCE_CATALOGUE);
+        scenes::RegisterScenes(world);
+        world.prefs().SetInt("SelectedLevel", 1);  // harbour, 4 x 3
+        world.scenes().LoadSceneNow(scenes::kGameplayScene);
+        hw.Step(40);  // the scatter's glides end
+        game = world.FindObjectOfType<GameController>();
+        puzzle = game ? game->puzzle.get() : nullptr;
+        tray = world.FindObjectOfType<scenes::TrayView>();
+    }
+    bool Ready() const { return game && puzzle && tray && puzzle->pieces.size() == 12; }
+    Vec2 Screen(int id) { return hw.ToScreen(puzzle->pieces[static_cast<size_t>(id)].Bounds().center); }
+    // Every loose single into the tray, in id order.
+    void FillTray() {
+        for (int id : std::vector<int>(puzzle->GetMovedPieces())) puzzle->PutInTray(id);
+        hw.Step();
+    }
+    template <class X>
+    static X& Must(X* x) {
+        if (!x) throw std::logic_error("missing");
+        return *x;
+    }
+    bool Shown(int id) { return puzzle->pieces[static_cast<size_t>(id)].transform->sceneObject().activeSelf(); }
+};
+
+}  // namespace
+
+TEST(TrayView, LiesAlongTheRightOfAWideScreenAndTheBottomOfATallOneWithPiecesAFingerWide) {
+    struct Case {
+        int width, height;
+        float dpi;
+    };
+    for (const Case c : {Case{1280, 720, 96.f}, Case{720, 1280, 96.f}, Case{1080, 2340, 480.f}, Case{800, 600, 96.f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.dpi));
+        TrayWorld w(c.width, c.height, c.dpi);
+        ASSERT_TRUE(w.Ready());
+        const RectF strip = w.tray->stripRect(), slots = w.tray->slotsRect();
+        const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
+        if (c.width > c.height) {
+            EXPECT_NEAR(strip.xMax(), W, 1.f);
+            EXPECT_NEAR(strip.height, H, 1.f);
+            EXPECT_LT(strip.width, W * 0.2f);
+        } else {
+            EXPECT_NEAR(strip.y, 0.f, 1.f);
+            EXPECT_NEAR(strip.width, W, 1.f);
+            EXPECT_LT(strip.height, H * 0.2f);
+        }
+        // A slot holds a piece of at least 44 points (a point being a 160th of an inch).
+        const float points = w.tray->slotPixels() * scenes::TrayView::kPieceBox / scenes::TrayView::kSlot;
+        EXPECT_GE(points, 44.f * std::max(1.f, c.dpi / 160.f) - 0.5f);
+        EXPECT_GE(c.width > c.height ? slots.width : slots.height, w.tray->slotPixels() - 1.f);
+        // The table's view keeps clear of it: every loose piece lies off the strip.
+        for (int id : w.puzzle->GetMovedPieces()) EXPECT_FALSE(strip.Contains(w.Screen(id))) << id;
+    }
+}
+
+TEST(TrayView, ASwipeAlongItOrTheWheelScrollsIt) {
+    TrayWorld w(720, 1280);
+    ASSERT_TRUE(w.Ready());
+    w.FillTray();
+    ASSERT_EQ(w.puzzle->tray().size(), 12u);
+    const RectF slots = w.tray->slotsRect();
+    const float y = slots.center().y;
+    // Leftwards along a bottom strip: later slots come into view.
+    w.hw.MouseDrag({slots.xMax() - 60.f, y}, {slots.xMax() - 60.f - 2.f * w.tray->slotPixels(), y}, 12);
+    w.hw.Step();
+    EXPECT_NEAR(w.puzzle->tray().scroll, 2.f, 0.25f);
+    EXPECT_EQ(w.puzzle->tray().size(), 12u);  // nothing lifted out
+    EXPECT_EQ(w.puzzle->GetCurrentPiece(), nullptr);
+    // The wheel, a slot a notch, and never past the ends.
+    w.hw.input().MouseWheel({0.f, -1.f});
+    w.hw.MouseMove(slots.center());
+    w.hw.Step();
+    EXPECT_NEAR(w.puzzle->tray().scroll, 3.f, 0.25f);
+    for (int i = 0; i < 30; ++i) {
+        w.hw.input().MouseWheel({0.f, -1.f});
+        w.hw.Step();
+    }
+    const float last = 12.f - slots.width / w.tray->slotPixels();
+    EXPECT_NEAR(w.puzzle->tray().scroll, last, 0.01f);
+}
+
+TEST(TrayView, APieceDraggedOutGoesOnTheTableAndTheSameDragCarriesIt) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    w.FillTray();
+    const int first = w.puzzle->tray().ids().front();
+    const RectF slot = w.tray->SlotRectOf(first);
+    ASSERT_GT(slot.width, 0.f);
+    // Out of the right-hand strip towards the table, and on across it without letting go.
+    const Vec2 from = slot.center();
+    w.hw.MouseDown(from);
+    w.hw.Step();
+    for (int i = 1; i <= 20; ++i) {
+        w.hw.MouseMove(from + Vec2(-15.f * static_cast<float>(i), -4.f * static_cast<float>(i)));
+        w.hw.Step();
+    }
+    EXPECT_FALSE(w.puzzle->InTray(first));
+    EXPECT_TRUE(w.Shown(first));
+    ASSERT_NE(w.puzzle->GetCurrentPiece(), nullptr) << "the game does not hold the piece";
+    EXPECT_EQ(w.puzzle->GetPieceId(w.puzzle->GetCurrentPiece()), first);
+    const Vec2 end = from + Vec2(-300.f, -80.f);
+    w.hw.MouseUp(end);
+    w.hw.Step(2);
+    EXPECT_EQ(w.puzzle->GetCurrentPiece(), nullptr);
+    EXPECT_LT(glm::length(w.Screen(first) - end), 40.f) << "the piece is not where the drag ended";
+}
+
+TEST(TrayView, ALoosePieceDroppedOnItGoesInWhereItIsDroppedAndAGroupDoesNot) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    const std::vector<int> loose = w.puzzle->GetMovedPieces();
+    ASSERT_GE(loose.size(), 4u);
+    w.puzzle->PutInTray(loose[0]);
+    w.puzzle->PutInTray(loose[1]);
+    w.hw.Step();
+    // Dropped on the first slot: it goes in before the piece there.
+    const Vec2 onFirst = w.tray->SlotRectOf(loose[0]).center() + Vec2(0.f, 20.f);
+    w.hw.MouseDrag(w.Screen(loose[2]), onFirst, 15);
+    w.hw.Step();
+    EXPECT_EQ(w.puzzle->tray().ids(), (std::vector<int>{loose[2], loose[0], loose[1]}));
+    EXPECT_FALSE(w.Shown(loose[2]));
+
+    // Two neighbours joined into a group, dragged onto the strip: the group stays on the table.
+    PuzzleController& p = *w.puzzle;
+    const int a = 0, b = 1;  // the top row's first two pieces
+    const Vec3 spot = TrayWorld::Must(Camera::Main()).ScreenToWorldPoint({300.f, 360.f, 0.f});
+    for (int id : {a, b}) p.TakeFromTray(id, spot);
+    p.MovePiece(a, {spot.x, spot.y, 0.f}, false, 0.f);
+    p.MovePiece(b, Vec3(spot.x, spot.y, 0.f) + (p.pieces[b].startPosition - p.pieces[a].startPosition), false, 0.f);
+    p.TryToClampAllGroups();
+    ASSERT_NE(p.pieces[a].transform->parent()->sceneObject().GetComponent<PuzzlePieceGroup>(), nullptr);
+    w.hw.Step();
+    w.hw.MouseDrag(w.Screen(a), w.tray->slotsRect().center(), 15);
+    w.hw.Step();
+    EXPECT_FALSE(p.InTray(a));
+    EXPECT_FALSE(p.InTray(b));
+    EXPECT_TRUE(w.Shown(a));
+}
+
+TEST(TrayView, TheHandleHidesAndShowsItAndAHiddenTrayLeavesTheTableFree) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    w.FillTray();
+    // The table's view follows the strip while the player has not moved it (centred on the screen
+    // beside it), and stays where the player zoomed it.
+    Camera& cam = TrayWorld::Must(Camera::Main());
+    const float fittedX = cam.transform().position().x, fitted = cam.orthographicSize;
+    w.tray->ToggleHidden();
+    w.hw.Step(2);
+    EXPECT_LT(cam.transform().position().x, fittedX - 0.01f) << "the view did not take the strip's room";
+    w.tray->ToggleHidden();
+    w.hw.Step(2);
+    EXPECT_NEAR(cam.transform().position().x, fittedX, 1e-3f);
+    cam.orthographicSize = fitted * 0.6f;  // zoomed in
+    w.tray->ToggleHidden();
+    w.hw.Step(2);
+    EXPECT_NEAR(cam.orthographicSize, fitted * 0.6f, 1e-3f);
+    w.tray->ToggleHidden();
+    cam.orthographicSize = fitted;
+    w.hw.Step(2);
+
+    const RectF before = w.tray->stripRect();
+    const Vec2 handle = w.tray->handleRect().center();
+    w.hw.MouseDown(handle);
+    w.hw.Step();
+    w.hw.MouseUp(handle);
+    w.hw.Step(2);
+    EXPECT_TRUE(w.puzzle->tray().hidden);
+    EXPECT_LT(w.tray->stripRect().width, before.width * 0.5f);
+    // A press where the strip was is no longer the tray's: the pieces stay in it.
+    const Vec2 where{before.xMax() - 20.f, before.center().y};
+    w.hw.MouseDrag(where, where + Vec2(-200.f, 0.f), 10);
+    w.hw.Step();
+    EXPECT_EQ(w.puzzle->tray().size(), 12u);
+    // Shown again by the handle where it is now.
+    const Vec2 again = w.tray->handleRect().center();
+    w.hw.MouseDown(again);
+    w.hw.Step();
+    w.hw.MouseUp(again);
+    w.hw.Step(2);
+    EXPECT_FALSE(w.puzzle->tray().hidden);
+    EXPECT_NEAR(w.tray->stripRect().width, before.width, 1.f);
+    // Paused, the strip takes no press.
+    w.game->Pause();
+    w.hw.Step();
+    EXPECT_FALSE(w.tray->ClaimPress({w.tray->slotsRect().center(), false}));
+}
+
+TEST(TrayView, TheChipsFilterTheTrayByBorderAndByColour) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    w.FillTray();
+    const auto& chips = w.tray->chips();
+    ASSERT_GE(chips.size(), 3u);
+    EXPECT_EQ(chips[0].kind, scenes::TrayView::Chip::Kind::All);
+    EXPECT_EQ(chips[1].kind, scenes::TrayView::Chip::Kind::Edges);
+    w.tray->TapChip(1);
+    w.hw.Step();
+    // A 4 x 3 puzzle has two pieces off its border: pieces 5 and 6.
+    const std::vector<int> shown = w.puzzle->TrayShown();
+    EXPECT_EQ(shown.size(), 10u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 5) + std::count(shown.begin(), shown.end(), 6), 0);
+    EXPECT_EQ(w.tray->SlotRectOf(5).width, 0.f);
+    // A colour: only its pieces.
+    w.tray->TapChip(2);
+    for (int id : w.puzzle->TrayShown()) {
+        EXPECT_EQ(w.puzzle->pieces[static_cast<size_t>(id)].mainColour, chips[2].colour);
+        EXPECT_TRUE(w.puzzle->pieces[static_cast<size_t>(id)].edge);
+    }
+    w.tray->TapChip(0);
+    EXPECT_EQ(w.puzzle->TrayShown().size(), 12u);
+}
