@@ -1,6 +1,8 @@
 // The tray on the play screen, headless in the real gameplay scene: where it lies on wide and tall
 // screens, the size of its pieces, scrolling, lifting a piece out with the same drag, dropping one
 // in, and its handle.
+#include "scenes/TrayView.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "platform/SceneObject.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
-#include "scenes/TrayView.hpp"
 
 using namespace tessaro;
 
@@ -52,7 +53,9 @@ struct TrayWorld {
         if (!x) throw std::logic_error("missing");
         return *x;
     }
-    bool Shown(int id) { return puzzle->pieces[static_cast<size_t>(id)].transform->sceneObject().activeSelf(); }
+    bool Shown(int id) {
+        return puzzle->pieces[static_cast<size_t>(id)].transform->sceneObject().activeSelf();
+    }
 };
 
 }  // namespace
@@ -62,8 +65,10 @@ TEST(TrayView, LiesAlongTheRightOfAWideScreenAndTheBottomOfATallOneWithPiecesAFi
         int width, height;
         float dpi;
     };
-    for (const Case c : {Case{1280, 720, 96.f}, Case{720, 1280, 96.f}, Case{1080, 2340, 480.f}, Case{800, 600, 96.f}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.dpi));
+    for (const Case c :
+         {Case{1280, 720, 96.f}, Case{720, 1280, 96.f}, Case{1080, 2340, 480.f}, Case{800, 600, 96.f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.dpi));
         TrayWorld w(c.width, c.height, c.dpi);
         ASSERT_TRUE(w.Ready());
         const RectF strip = w.tray->stripRect(), slots = w.tray->slotsRect();
@@ -159,7 +164,8 @@ TEST(TrayView, ALoosePieceDroppedOnItGoesInWhereItIsDroppedAndAGroupDoesNot) {
     const Vec3 spot = TrayWorld::Must(Camera::Main()).ScreenToWorldPoint({300.f, 360.f, 0.f});
     for (int id : {a, b}) p.TakeFromTray(id, spot);
     p.MovePiece(a, {spot.x, spot.y, 0.f}, false, 0.f);
-    p.MovePiece(b, Vec3(spot.x, spot.y, 0.f) + (p.pieces[b].startPosition - p.pieces[a].startPosition), false, 0.f);
+    p.MovePiece(b, Vec3(spot.x, spot.y, 0.f) + (p.pieces[b].startPosition - p.pieces[a].startPosition), false,
+                0.f);
     p.TryToClampAllGroups();
     ASSERT_NE(p.pieces[a].transform->parent()->sceneObject().GetComponent<PuzzlePieceGroup>(), nullptr);
     w.hw.Step();
