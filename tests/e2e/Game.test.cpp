@@ -408,6 +408,45 @@ std::vector<std::string> SortedRecords(const std::string& record) {
     return out;
 }
 
+constexpr const char* kKeysCatalogue = R"({"puzzles": [{"name": "keys", "title": "Keys",
+    "picture": "pictures/reef.jpg", "cols": 3, "rows": 3, "seed": 6}]})";
+
+// Keys planned on the headless table, and the same keys as a script for the program, from frame
+// 150 on (the game is in play by then): each a tap, down at its frame and up at the next.
+struct KeyPlan {
+    explicit KeyPlan(HeadlessTable& t) : table(t) {}
+    HeadlessTable& table;
+    int frame = 150;
+    std::string script;
+
+    void Note(const std::string& command) { script += std::to_string(frame) + " " + command + "\n"; }
+    void Tap(Key k, KeyMods mods, const std::string& name) {
+        table.hw.KeyTap(k, mods);
+        Note("key " + name);
+        Wait(2);
+    }
+    void Wait(int frames) {
+        table.hw.Step(frames);
+        frame += frames;
+    }
+    // Carries the piece in hand by `by` (world units) as near as the steps go: Shift+arrows for
+    // whole steps, the arrows alone for the rest.
+    void MoveBy(Vec2 by) {
+        const PuzzleController& p = *table.puzzle;
+        const float fast = table.keys->StepLength(p, true), slow = table.keys->StepLength(p, false);
+        for (int axis = 0; axis < 2; ++axis) {
+            const float d = by[axis];
+            const Key k = axis == 0 ? (d > 0.f ? Key::Right : Key::Left) : (d > 0.f ? Key::Up : Key::Down);
+            const std::string name = axis == 0 ? (d > 0.f ? "Right" : "Left") : (d > 0.f ? "Up" : "Down");
+            const int whole = static_cast<int>(std::abs(d) / fast);
+            const int rest =
+                static_cast<int>(std::lround((std::abs(d) - static_cast<float>(whole) * fast) / slow));
+            for (int i = 0; i < whole; ++i) Tap(k, KeyMods::Shift, "Shift+" + name);
+            for (int i = 0; i < rest; ++i) Tap(k, KeyMods::None, name);
+        }
+    }
+};
+
 }  // namespace
 
 TEST_F(GameTest, ScatteredPiecesCoverNoOtherWhileTheTableHasRoom) {
@@ -467,55 +506,28 @@ TEST_F(GameTest, AThreeByThreePuzzleIsSolvedWithTheKeyboardAlone) {
     // Tab shows the cursor; then piece after piece Space picks it up, the arrows (with Shift a
     // whole piece) carry it to its place and Enter drops it there, where it glides home. The
     // program, sent those keys and nothing else, ends solved.
-    const std::string catalogue = WriteFile("keys.json", R"({"puzzles": [{"name": "keys", "title": "Keys",
-        "picture": "pictures/reef.jpg", "cols": 3, "rows": 3, "seed": 6}]})");
+    const std::string catalogue = WriteFile("keys.json", kKeysCatalogue);
     HeadlessTable table(catalogue);
     ASSERT_TRUE(table.puzzle && table.keys);
     PuzzleController& p = *table.puzzle;
-    std::string script;
-    constexpr int kFirst = 150;
-    int frame = kFirst, shotAt = -1;
-    auto tap = [&](Key k, KeyMods mods, const std::string& name) {
-        table.hw.KeyTap(k, mods);
-        table.hw.Step(2);
-        script += std::to_string(frame) + " key " + name + "\n";
-        frame += 2;
-    };
-    auto wait = [&](int frames) {
-        table.hw.Step(frames);
-        frame += frames;
-    };
-    tap(Key::Tab, KeyMods::None, "Tab");
+    KeyPlan plan(table);
+    plan.Tap(Key::Tab, KeyMods::None, "Tab");
     for (int moves = 0; !p.GetMovedPieces().empty() && moves < 20; ++moves) {
         const int id = table.keys->cursorPiece();
         ASSERT_GE(id, 0);
-        tap(Key::Space, KeyMods::None, "Space");
+        plan.Tap(Key::Space, KeyMods::None, "Space");
         ASSERT_TRUE(table.keys->holding());
-        const Vec3 by = table.Home(id) - table.At(id);
-        for (int axis = 0; axis < 2; ++axis) {
-            const float d = by[axis];
-            const Key k = axis == 0 ? (d > 0.f ? Key::Right : Key::Left) : (d > 0.f ? Key::Up : Key::Down);
-            const std::string name = axis == 0 ? (d > 0.f ? "Right" : "Left") : (d > 0.f ? "Up" : "Down");
-            const float fast = table.keys->StepLength(p, true), slow = table.keys->StepLength(p, false);
-            const int whole = static_cast<int>(std::abs(d) / fast);
-            const int rest =
-                static_cast<int>(std::lround((std::abs(d) - static_cast<float>(whole) * fast) / slow));
-            for (int i = 0; i < whole; ++i) tap(k, KeyMods::Shift, "Shift+" + name);
-            for (int i = 0; i < rest; ++i) tap(k, KeyMods::None, name);
-        }
-        if (moves == 2) {
-            script += std::to_string(frame) + " screenshot " + Path("carrying.png") + "\n";
-            shotAt = frame;
-        }
-        tap(Key::Return, KeyMods::None, "Return");
-        wait(30);
+        plan.MoveBy(Vec2(table.Home(id) - table.At(id)));
+        if (moves == 2) plan.Note("screenshot " + Path("carrying.png"));
+        plan.Tap(Key::Return, KeyMods::None, "Return");
+        plan.Wait(30);
     }
     ASSERT_TRUE(p.GetMovedPieces().empty()) << "the plan did not solve the puzzle";
-    ASSERT_GT(shotAt, 0);
-    script += std::to_string(frame + 200) + " screenshot " + Path("solved.png") + "\n";
+    plan.Wait(200);
+    plan.Note("screenshot " + Path("solved.png"));
 
-    e2e::RunResult r =
-        Run(Path("data"), frame + 210, {"--scene", "2", "--no-ads", "--catalogue", catalogue}, script);
+    e2e::RunResult r = Run(Path("data"), plan.frame + 10,
+                           {"--scene", "2", "--no-ads", "--catalogue", catalogue}, plan.script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
     EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0) << "the keys did not solve the puzzle";
@@ -529,4 +541,65 @@ TEST_F(GameTest, AThreeByThreePuzzleIsSolvedWithTheKeyboardAlone) {
     const At title = Units(kSurfaceWidth / 2, 135 + 115 - 56);
     EXPECT_GT(Share(solved, title.x - 150, title.y - 20, title.x + 150, title.y + 20, kAccent), 0.08f)
         << "no win panel in the last screenshot";
+}
+
+TEST_F(GameTest, AJoinLeavesTheCounterAsItWasAndTheJoinedPairGoingHomeMovesIt) {
+    // By keys: a piece laid against its neighbour away from home joins it; the pieces-home counter
+    // under the clock reads as at the start. The pair carried home together moves it, and the
+    // game saved on quit holds the two at home.
+    const std::string catalogue = WriteFile("keys.json", kKeysCatalogue);
+    HeadlessTable table(catalogue);
+    ASSERT_TRUE(table.puzzle && table.keys);
+    PuzzleController& p = *table.puzzle;
+    KeyPlan plan(table);
+    plan.Note("screenshot " + Path("start.png"));
+    plan.Tap(Key::Tab, KeyMods::None, "Tab");
+    const int anchor = table.keys->cursorPiece();
+    ASSERT_GE(anchor, 0);
+    // Its neighbour in the picture: the piece whose place is nearest to its own.
+    int neighbour = -1;
+    for (int id = 0; id < static_cast<int>(p.pieces.size()); ++id)
+        if (id != anchor && (neighbour < 0 || glm::length(table.Home(id) - table.Home(anchor)) <
+                                                  glm::length(table.Home(neighbour) - table.Home(anchor))))
+            neighbour = id;
+    for (int i = 0; i < 9 && table.keys->cursorPiece() != neighbour; ++i)
+        plan.Tap(Key::Tab, KeyMods::None, "Tab");
+    ASSERT_EQ(table.keys->cursorPiece(), neighbour);
+    plan.Tap(Key::Space, KeyMods::None, "Space");
+    ASSERT_TRUE(table.keys->holding());
+    // Laid where the puzzle joins them: the image centres apart as the places are.
+    const auto centre = [&](int id) { return p.pieces[static_cast<size_t>(id)].Bounds().center; };
+    plan.MoveBy(Vec2(centre(anchor) + table.Home(neighbour) - table.Home(anchor) - centre(neighbour)));
+    plan.Tap(Key::Return, KeyMods::None, "Return");
+    plan.Wait(30);
+    const Transform* parent = p.pieces[static_cast<size_t>(anchor)].transform->parent();
+    ASSERT_TRUE(parent && parent == p.pieces[static_cast<size_t>(neighbour)].transform->parent() &&
+                parent != &p.RootTransform())
+        << "the plan made no join";
+    plan.Note("screenshot " + Path("joined.png"));
+    plan.Tap(Key::Space, KeyMods::None, "Space");
+    ASSERT_TRUE(table.keys->holding());
+    plan.MoveBy(Vec2(table.Home(anchor) - table.At(anchor)));
+    plan.Tap(Key::Return, KeyMods::None, "Return");
+    plan.Wait(30);
+    ASSERT_EQ(p.GetMovedPieces().size(), p.pieces.size() - 2) << "the plan took the pair home";
+    plan.Note("screenshot " + Path("home.png"));
+
+    e2e::RunResult r = Run(Path("data"), plan.frame + 5,
+                           {"--scene", "2", "--no-ads", "--catalogue", catalogue}, plan.script);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const e2e::Picture start = Shot("start.png"), joined = Shot("joined.png"), home = Shot("home.png");
+    ASSERT_EQ(start.width, kW);
+    const At counter = Units(kSurfaceWidth / 2, kSurfaceHeight - 112);
+    const auto changed = [&](const e2e::Picture& a, const e2e::Picture& b) {
+        int n = 0;
+        for (int y = counter.y - 16; y < counter.y + 16; ++y)
+            for (int x = counter.x - 160; x < counter.x + 160; ++x)
+                if (!Near(a.At(x, y), b.At(x, y), 60)) ++n;
+        return n;
+    };
+    EXPECT_LT(changed(start, joined), 20) << "a join moved the counter";
+    EXPECT_GT(changed(joined, home), 150) << "the pair going home did not move the counter";
+    const std::string homeIds = ReadStore(Path("data"), "Puzzle_keys_3x3").text;
+    EXPECT_EQ(std::count(homeIds.begin(), homeIds.end(), '|'), 2) << homeIds;
 }
