@@ -233,7 +233,16 @@ bool AutoPlayer::MayLetGo() const {
 
 bool AutoPlayer::Choose(GameController& g, PuzzleController& p) {
     (void)g;
-    const auto& loose = p.GetMovedPieces();
+    // The pieces on the table; those in the tray come out onto it (where they lay) once no other
+    // is left, a player's drag out of the tray being more than the demo needs.
+    std::vector<int> loose;
+    for (int id : p.GetMovedPieces())
+        if (!p.InTray(id)) loose.push_back(id);
+    if (loose.empty() && !p.tray().empty()) {
+        const int id = p.tray().ids().front();
+        p.TakeFromTray(id, p.pieces[static_cast<size_t>(id)].Bounds().center);
+        loose.push_back(id);
+    }
     if (loose.empty()) return false;
     const int n = static_cast<int>(loose.size());
     const bool tappedLoose = tapped_ >= 0 && std::find(loose.begin(), loose.end(), tapped_) != loose.end();

@@ -115,6 +115,13 @@ RectF TrayView::ChipRect(size_t index) const {
     return {h.x + step * k, h.y, step, step};
 }
 
+bool TrayView::ChipShown(size_t index) const {
+    // Whole within the strip: the lane holds as many as the screen's side has room for.
+    const RectF r = ChipRect(index), s = stripRect();
+    return index < chips_.size() && r.x >= s.x - 0.5f && r.y >= s.y - 0.5f && r.xMax() <= s.xMax() + 0.5f &&
+           r.yMax() <= s.yMax() + 0.5f;
+}
+
 float TrayView::VisibleSlots() const {
     const RectF r = slotsRect();
     return (landscape_ ? r.height : r.width) / std::max(slotPixels(), 1.f);
@@ -168,10 +175,12 @@ void TrayView::FindChips() {
                 std::max({largestSpritePixels_, s->sprite->rect.width, s->sprite->rect.height});
     }
     if (anyEdge) chips_.push_back({Chip::Kind::Edges});
-    // The puzzle's colours, the commonest first.
+    // The puzzle's colours, the commonest first; a colour of a stray piece or two of a large
+    // puzzle gets no chip.
+    const int least = std::max(1, static_cast<int>(p->pieces.size() / 50));
     std::vector<int> families;
     for (int f = 0; f < kColourFamilyCount; ++f)
-        if (counts[static_cast<size_t>(f)] > 0) families.push_back(f);
+        if (counts[static_cast<size_t>(f)] >= least) families.push_back(f);
     std::stable_sort(families.begin(), families.end(), [&](int a, int b) {
         return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)];
     });
@@ -343,7 +352,7 @@ void TrayView::Update() {
                 ToggleHidden();
             } else if (!tray.hidden) {
                 for (size_t i = 0; i < chips_.size(); ++i)
-                    if (ChipRect(i).Contains(pressAt_)) TapChip(i);
+                    if (ChipShown(i) && ChipRect(i).Contains(pressAt_)) TapChip(i);
             }
         }
         mode_ = Mode::None;
@@ -425,8 +434,8 @@ void TrayView::DrawGraphic(DrawList& out, const UiDrawContext& context) {
     const PieceFilter& f = p->filter();
     const float chip = kChip * scale;
     for (size_t i = 0; i < chips_.size(); ++i) {
+        if (!ChipShown(i)) break;
         const RectF r = ChipRect(i);
-        if (!strip.Contains(r.center())) break;
         const Vec2 c = r.center();
         const Chip& ch = chips_[i];
         const bool on = (ch.kind == Chip::Kind::All && !f.active()) ||

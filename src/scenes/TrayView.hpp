@@ -56,6 +56,10 @@ class TrayView : public Graphic, public GestureClaimant {
     // The chips shown now and where each lies.
     const std::vector<Chip>& chips() const { return chips_; }
     RectF ChipRect(size_t index) const;
+    // Whether chip `index` has room in the lane (only those are drawn and tapped).
+    bool ChipShown(size_t index) const;
+    // Finds the chips again in the next frame (they are found once a puzzle, from its pieces).
+    void RefreshChips() { chipsFor_ = nullptr; }
     // The screen rectangle of the tray's piece `id` (empty when it is not shown now).
     RectF SlotRectOf(int id) const;
     // The piece drawn under `screen` in the slots band, -1 for none.

@@ -28,9 +28,10 @@ struct TrayWorld {
     PuzzleController* puzzle = nullptr;
     scenes::TrayView* tray = nullptr;
 
-    explicit TrayWorld(int width = 1280, int height = 720, float dpi = 96.f)
+    explicit TrayWorld(int width = 1280, int height = 720, float dpi = 96.f, bool autoplay = false)
         : hw(test::HeadlessOptions{width, height}) {
         world.screen.dpi = dpi;
+        scenes::GameAssets::Of(world).autoplay = autoplay;
         world.app.SetAssetsFolder(TESSARO_BUILD_ASSETS_DIR);
         scenes::GameAssets::Of(world).SetCatalogueFile(TESSARO_SOURCE_CATALOGUE);
         scenes::RegisterScenes(world);
@@ -248,4 +249,30 @@ TEST(TrayView, TheChipsFilterTheTrayByBorderAndByColour) {
     }
     w.tray->TapChip(0);
     EXPECT_EQ(w.puzzle->TrayShown().size(), 12u);
+
+    // A chip for every colour family is more than the lane holds: the ones without room are
+    // neither drawn nor tapped, and a tap past the strip's end changes nothing.
+    for (int id = 0; id < 12; ++id)
+        w.puzzle->pieces[static_cast<size_t>(id)].mainColour = static_cast<ColourFamily>(id);
+    w.tray->RefreshChips();
+    w.hw.Step();
+    ASSERT_EQ(w.tray->chips().size(), 14u);
+    size_t room = 0;
+    while (room < w.tray->chips().size() && w.tray->ChipShown(room)) ++room;
+    EXPECT_GE(room, 8u);
+    EXPECT_LT(room, 14u);
+    for (size_t i = room; i < w.tray->chips().size(); ++i) EXPECT_FALSE(w.tray->ChipShown(i)) << i;
+    const RectF strip = w.tray->stripRect(), last = w.tray->ChipRect(room - 1);
+    EXPECT_GE(last.y, strip.y - 0.5f);
+    EXPECT_LE(last.yMax(), strip.yMax() + 0.5f);
+}
+
+TEST(TrayView, TheAutoplayerSolvesAPuzzleWhosePiecesLieInTheTray) {
+    TrayWorld w(1280, 720, 96.f, true);
+    ASSERT_TRUE(w.Ready());
+    for (int id : std::vector<int>(w.puzzle->GetMovedPieces())) w.puzzle->PutInTray(id);
+    ASSERT_FALSE(w.puzzle->tray().empty());
+    EXPECT_TRUE(w.hw.StepUntil([&] { return w.game->gameFinished(); }, 3000));
+    EXPECT_TRUE(w.puzzle->IsAssembled());
+    EXPECT_TRUE(w.puzzle->tray().empty());
 }
