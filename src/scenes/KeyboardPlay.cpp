@@ -266,9 +266,16 @@ void KeyboardPlay::MoveHeld(GameController& g, PuzzleController& p) {
     World& w = world();
     const Input& in = w.input;
     // Zooming goes on with a piece in hand, while the camera's own keys rest.
+    bool zoomed = false;
     if (CameraController* cc = g.cameraScript()) {
-        if (in.GetKeyDown(Key::Plus) || in.GetKeyDown(Key::Equals)) cc->ZoomNow(1.f / cc->keyZoomStep);
-        if (in.GetKeyDown(Key::Minus)) cc->ZoomNow(cc->keyZoomStep);
+        if (in.GetKeyDown(Key::Plus) || in.GetKeyDown(Key::Equals)) {
+            cc->ZoomNow(1.f / cc->keyZoomStep);
+            zoomed = true;
+        }
+        if (in.GetKeyDown(Key::Minus)) {
+            cc->ZoomNow(cc->keyZoomStep);
+            zoomed = true;
+        }
     }
     const float step = StepLength(p, HasMods(in.modifiers(), KeyMods::Shift));
     Vec2 by = Arrows(in, false) * step;
@@ -283,9 +290,11 @@ void KeyboardPlay::MoveHeld(GameController& g, PuzzleController& p) {
             repeatIn_ += every;
         }
     }
-    if (by == Vec2(0.f)) return;
-    pointer_ += Vec3(by, 0.f);
-    g.SetKeyPointer({pointer_, true});
+    if (by == Vec2(0.f) && !zoomed) return;
+    if (by != Vec2(0.f)) {
+        pointer_ += Vec3(by, 0.f);
+        g.SetKeyPointer({pointer_, true});
+    }
     // The camera goes with the piece, to where it is going.
     const std::vector<Unit> units = Units(p);
     const int at = UnitOf(units, p, cursor_);

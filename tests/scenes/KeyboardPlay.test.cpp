@@ -227,6 +227,31 @@ TEST_F(KeysTest, APieceDroppedAgainstItsNeighbourJoinsAndTheGroupIsCarriedWhole)
     EXPECT_FALSE(Loose(1));
 }
 
+TEST_F(KeysTest, AnArrowHeldDownGoesOnByItselfAndPlusZoomsWithAPieceInHand) {
+    Open();
+    const int id = p->GetMovedPieces().front();
+    CursorTo(id);
+    Tap(Key::Space);
+    hw.Step();
+    ASSERT_TRUE(keys->holding());
+    const Vec3 from = At(id);
+    hw.input().KeyPressed(Key::Left);
+    hw.StepSeconds(1.f);
+    hw.input().KeyReleased(Key::Left);
+    hw.Step(2);
+    // One step at the press, then from 0.35 s on twelve a second.
+    const float steps = (from.x - At(id).x) / Step(false);
+    EXPECT_NEAR(steps, 1.f + (1.f - keys->repeatDelay) * keys->repeatRate, 1.5f);
+    EXPECT_NEAR(At(id).y, from.y, 1e-3f);
+
+    // The camera's own keys rest while a piece is in hand; the cursor's zoom goes on.
+    const float size = game->gameCamera->orthographicSize;
+    Tap(Key::Plus);
+    EXPECT_LT(game->gameCamera->orthographicSize, size * 0.9f);
+    Tap(Key::Minus);
+    EXPECT_NEAR(game->gameCamera->orthographicSize, size, 1e-3f);
+}
+
 TEST_F(KeysTest, CtrlZTakesTheLastDropBackAndTidyingIsOneMove) {
     Open();
     const int id = p->GetMovedPieces().front();
