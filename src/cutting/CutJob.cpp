@@ -19,6 +19,12 @@ int RoundedShare(long long a, long long b, long long c) {
     return static_cast<int>((2 * a * b + c) / (2 * c));
 }
 
+// Up to the next multiple of the level alignment.
+int Aligned(int v) {
+    constexpr int a = 1 << CutJob::kLevels;
+    return (v + a - 1) / a * a;
+}
+
 std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
@@ -213,7 +219,11 @@ bool CutJob::Step() {
         if (timed && std::chrono::steady_clock::now() >= until) break;
     }
     if (done()) {
-        for (size_t n = 0; n < result_.sheets.size(); ++n) Sheet(static_cast<int>(n))->Apply();
+        for (size_t n = 0; n < result_.sheets.size(); ++n) {
+            Texture& sheet = *Sheet(static_cast<int>(n));
+            sheet.Apply();
+            sheet.BuildLevels(kLevels);
+        }
         state_.reset();  // the scratch, the patches and the template's tables
     }
     return !done();
@@ -299,7 +309,7 @@ void CutJob::Layout() {
     const int spread = 2 * s.blur * 2;  // two passes of the blur, in shadow pixels, each side
     for (size_t index = 0; index < count; ++index) {
         const SheetRect& b = s.blocks[index];
-        Item it{b.width + 2 * kBleed, b.height + 2 * kBleed, &result_.pieces[index], false};
+        Item it{Aligned(b.width + 2 * kBleed), Aligned(b.height + 2 * kBleed), &result_.pieces[index], false};
         items.push_back(it);
         area += static_cast<long long>(it.width) * it.height;
         widest = std::max(widest, it.width);
@@ -310,14 +320,14 @@ void CutJob::Layout() {
             CutPiece& p = result_.pieces[index];
             p.shadowRect.width = (b.width + kShadowScale - 1) / kShadowScale + 2 * spread;
             p.shadowRect.height = (b.height + kShadowScale - 1) / kShadowScale + 2 * spread;
-            Item it{p.shadowRect.width + 2, p.shadowRect.height + 2, &p, true};
+            Item it{Aligned(p.shadowRect.width + 2), Aligned(p.shadowRect.height + 2), &p, true};
             items.push_back(it);
             area += static_cast<long long>(it.width) * it.height;
             widest = std::max(widest, it.width);
         }
     const int side = std::max(64, request_.maxSheetSide);
-    const int sheetWidth = std::min(
-        side, std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1)))));
+    const int sheetWidth = Aligned(std::min(
+        side, std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1))))));
     std::vector<int> heights;
     int x = 0, y = 0, shelf = 0, sheet = 0;
     heights.push_back(0);
@@ -342,8 +352,8 @@ void CutJob::Layout() {
             it.piece->sheet = sheet;
             // The sprite's rectangle takes in one transparent pixel around the block, so that a
             // renderer that samples only inside it still fades every side out over a texel.
-            it.piece->rect = {x + kBleed - 1, y + kBleed - 1, it.width - 2 * kBleed + 2,
-                              it.height - 2 * kBleed + 2};
+            const SheetRect& b = s.blocks[static_cast<size_t>(it.piece - result_.pieces.data())];
+            it.piece->rect = {x + kBleed - 1, y + kBleed - 1, b.width + 2, b.height + 2};
         }
         x += it.width;
         shelf = std::max(shelf, it.height);
@@ -381,8 +391,8 @@ void CutJob::Layout() {
 std::shared_ptr<Texture>& CutJob::Sheet(int n) {
     std::shared_ptr<Texture>& sheet = result_.sheets[static_cast<size_t>(n)];
     if (!sheet) {
-        sheet =
-            Texture::Create(state_->sheetWidth, std::max(1, state_->sheetHeights[static_cast<size_t>(n)]));
+        sheet = Texture::Create(state_->sheetWidth,
+                                Aligned(std::max(1, state_->sheetHeights[static_cast<size_t>(n)])));
         sheet->name = "PieceSheet" + std::to_string(n);
         sheet->wrapMode = WrapMode::Clamp;
         sheet->filterMode = FilterMode::Bilinear;
@@ -571,11 +581,14 @@ void CutJob::CutPieceAt(int index) {
     const std::vector<Color32>& src = picture.data();
     const int sw = sheet.width();
     const int o = s.bevel;
-    for (int y = -kBleed; y < b.height + kBleed; ++y) {
+    // The ring fills the piece's whole place in the sheet, which is aligned for the smaller levels:
+    // each texel of a level then averages this piece's pixels only.
+    const int placeWidth = Aligned(b.width + 2 * kBleed), placeHeight = Aligned(b.height + 2 * kBleed);
+    for (int y = -kBleed; y < placeHeight - kBleed; ++y) {
         const int py = std::clamp(b.y + y, 0, H - 1);
         Color32* to = out.data() + At(p.rect.x + 1 - kBleed, p.rect.y + 1 + y, sw);
         const Color32* from = src.data() + At(0, py, W);
-        for (int x = -kBleed; x < b.width + kBleed; ++x, ++to) {
+        for (int x = -kBleed; x < placeWidth - kBleed; ++x, ++to) {
             Color32 c = from[std::clamp(b.x + x, 0, W - 1)];
             const float cover = inBlock(x, y) ? m[At(x, y, b.width)] : 0.f;
             if (cover <= 0.f) {

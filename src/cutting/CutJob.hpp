@@ -96,6 +96,9 @@ class CutJob {
     // Alpha-0 pixels of picture colours around each piece's block, the first of them inside its
     // rectangle.
     static constexpr int kBleed = 2;
+    // Smaller levels of every sheet (Texture::levels), for pieces drawn small. Each image's place
+    // in a sheet is aligned to 2^kLevels pixels, so that no texel of a level mixes two images.
+    static constexpr int kLevels = 3;
 
     explicit CutJob(CutRequest request);
     ~CutJob();

@@ -187,7 +187,10 @@ Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBa
     puzzleGrid.clear();
     puzzleGrid.reserve(result.pieces.size());
     // The sheets are only drawn: once the renderer holds them, their pixels here can go.
-    for (const auto& sheet : result.sheets) sheet->releasePixelsAfterUpload = true;
+    for (const auto& sheet : result.sheets) {
+        sheet->releasePixelsAfterUpload = true;
+        for (const auto& level : sheet->levels) level->releasePixelsAfterUpload = true;
+    }
     for (const cutting::CutPiece& p : result.pieces) {
         PuzzleElement& e = puzzleGrid.emplace_back(PuzzleElement::Outline(
             p.top, p.left, p.bottom, p.right, _elementBaseSize, _subElement.width(), _subElement.height()));

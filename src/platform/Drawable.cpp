@@ -90,34 +90,47 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
     RectF r = localRect();
     RectF sr = sprite->rect;
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-    if (tex.filterMode == FilterMode::Bilinear && sr.width > 1.f && sr.height > 1.f) {
+    const Transform& t = transform();
+    auto toScreen = [&](float x, float y) {
+        const Vec3 s = camera.WorldToScreenPoint(t.TransformPoint({x, y, 0.f}));
+        return Vec2{s.x, s.y};
+    };
+    // Drawn small, the sprite reads from a smaller level of its texture (same coordinates: each
+    // level halves the sides exactly).
+    int level = 0;
+    if (!tex.levels.empty() && sr.width > 0.f && sr.height > 0.f) {
+        const Vec2 o = toScreen(r.xMin(), r.yMin());
+        const float across = glm::length(toScreen(r.xMax(), r.yMin()) - o);
+        const float up = glm::length(toScreen(r.xMin(), r.yMax()) - o);
+        if (across > 0.f && up > 0.f) level = tex.LevelFor(std::max(sr.width / across, sr.height / up));
+    }
+    const float texel = static_cast<float>(1 << level);  // the level's texel, in the texture's
+    if (tex.filterMode == FilterMode::Bilinear && sr.width > texel && sr.height > texel) {
         // A filtered sample near a rectangle's edge reads half a texel beyond it, which in a shared
-        // sheet is the neighbouring sprite. Edges inside the texture are pulled in by half a texel,
-        // the geometry with them, so that the texels keep their size on screen.
-        const float halfX = 0.5f * r.width / sr.width, halfY = 0.5f * r.height / sr.height;
+        // sheet is the neighbouring sprite. Edges inside the texture are pulled in by half a texel
+        // (of the level drawn), the geometry with them, so that the texels keep their size on
+        // screen.
+        const float in = 0.5f * texel;
+        const float halfX = in * r.width / sr.width, halfY = in * r.height / sr.height;
         const bool left = sr.xMin() > 0.f, right = sr.xMax() < tw;
         const bool bottom = sr.yMin() > 0.f, top = sr.yMax() < th;
-        sr = {sr.x + (left ? 0.5f : 0.f), sr.y + (bottom ? 0.5f : 0.f),
-              sr.width - (left ? 0.5f : 0.f) - (right ? 0.5f : 0.f),
-              sr.height - (bottom ? 0.5f : 0.f) - (top ? 0.5f : 0.f)};
+        sr = {sr.x + (left ? in : 0.f), sr.y + (bottom ? in : 0.f),
+              sr.width - (left ? in : 0.f) - (right ? in : 0.f),
+              sr.height - (bottom ? in : 0.f) - (top ? in : 0.f)};
         r = {r.x + (left ? halfX : 0.f), r.y + (bottom ? halfY : 0.f),
              r.width - (left ? halfX : 0.f) - (right ? halfX : 0.f),
              r.height - (bottom ? halfY : 0.f) - (top ? halfY : 0.f)};
     }
-    const Transform& t = transform();
-    const Vec3 local[4] = {{r.xMin(), r.yMin(), 0.f},
-                           {r.xMax(), r.yMin(), 0.f},
-                           {r.xMax(), r.yMax(), 0.f},
-                           {r.xMin(), r.yMax(), 0.f}};
-    Vec2 screen[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec3 s = camera.WorldToScreenPoint(t.TransformPoint(local[i]));
-        screen[i] = {s.x, s.y};
-    }
+    const Vec2 screen[4] = {toScreen(r.xMin(), r.yMin()), toScreen(r.xMax(), r.yMin()),
+                            toScreen(r.xMax(), r.yMax()), toScreen(r.xMin(), r.yMax())};
     const Vec2 uvs[4] = {{sr.xMin() / tw, sr.yMin() / th},
                          {sr.xMax() / tw, sr.yMin() / th},
                          {sr.xMax() / tw, sr.yMax() / th},
                          {sr.xMin() / tw, sr.yMax() / th}};
+    if (level > 0) {
+        out.AddQuad(tex.levels[static_cast<size_t>(level) - 1], screen, uvs, tint() * color);
+        return;
+    }
     out.AddQuad(sprite->texture, screen, uvs, tint() * color);
 }
 

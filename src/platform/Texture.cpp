@@ -31,7 +31,70 @@ void Texture::Uploaded() const {
     if (releasePixelsAfterUpload && !released_) const_cast<Texture*>(this)->ReleasePixels();
 }
 
+void Texture::BuildLevels(int count) {
+    levels.clear();
+    const Texture* from = this;
+    for (int k = 0; k < count; ++k) {
+        if (from->pixelsReleased() || from->width() % 2 != 0 || from->height() % 2 != 0 ||
+            from->width() < 2 || from->height() < 2)
+            break;
+        const int w = from->width() / 2, h = from->height() / 2, fw = from->width();
+        auto level = Texture::Create(w, h);
+        level->name = name + "@" + std::to_string(k + 1);
+        level->wrapMode = wrapMode;
+        level->filterMode = filterMode;
+        level->releasePixelsAfterUpload = releasePixelsAfterUpload;
+        const Color32* src = from->data().data();
+        Color32* out = level->mutableData().data();
+        for (int y = 0; y < h; ++y) {
+            const Color32* r0 = src + static_cast<size_t>(2 * y) * static_cast<size_t>(fw);
+            const Color32* r1 = r0 + fw;
+            for (int x = 0; x < w; ++x) {
+                const Color32 q[4] = {r0[2 * x], r0[2 * x + 1], r1[2 * x], r1[2 * x + 1]};
+                unsigned a = 0, r = 0, g = 0, b = 0, pr = 0, pg = 0, pb = 0;
+                for (const Color32& c : q) {
+                    a += c.a;
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                    pr += c.r * c.a;
+                    pg += c.g * c.a;
+                    pb += c.b * c.a;
+                }
+                // Colours weighted by their alpha, so that a transparent texel's colour does not
+                // tint an opaque one; where all four are transparent, their plain mean (what a
+                // filtered read at the outline blends in).
+                Color32& o = out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                if (a > 0) {
+                    o.r = static_cast<std::uint8_t>((pr + a / 2) / a);
+                    o.g = static_cast<std::uint8_t>((pg + a / 2) / a);
+                    o.b = static_cast<std::uint8_t>((pb + a / 2) / a);
+                } else {
+                    o.r = static_cast<std::uint8_t>((r + 2) / 4);
+                    o.g = static_cast<std::uint8_t>((g + 2) / 4);
+                    o.b = static_cast<std::uint8_t>((b + 2) / 4);
+                }
+                o.a = static_cast<std::uint8_t>((a + 2) / 4);
+            }
+        }
+        level->Apply();
+        levels.push_back(std::move(level));
+        from = levels.back().get();
+    }
+}
+
+int Texture::LevelFor(float texelsPerPixel) const {
+    int k = 0;
+    // Two texels a pixel or more: half of them are skipped by a filtered read.
+    while (k < static_cast<int>(levels.size()) && texelsPerPixel >= 2.f) {
+        texelsPerPixel *= 0.5f;
+        ++k;
+    }
+    return k;
+}
+
 void Texture::Reinitialize(int width, int height) {
+    levels.clear();
     released_ = false;
     width_ = std::max(0, width);
     height_ = std::max(0, height);

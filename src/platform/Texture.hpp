@@ -65,6 +65,19 @@ class Texture : public std::enable_shared_from_this<Texture> {
     // is kept, so a renderer holding the texture as const may call this.
     void Uploaded() const;
 
+    // Smaller copies of the picture for drawing it small, each half the size of the one before
+    // (box-filtered, colours weighted by alpha): a sprite shown at two texels or more a pixel is
+    // drawn from a level instead, which skips no texels (no shimmer) and reads far less memory.
+    // BuildLevels makes them from the current pixels; they do not follow later writes.
+    std::vector<std::shared_ptr<Texture>> levels;
+    // Builds up to `count` levels, as many as halve both sides exactly. They take this texture's
+    // wrap and filter modes and its releasePixelsAfterUpload.
+    void BuildLevels(int count);
+    // The level for sampling `texelsPerPixel` texels of this texture on each screen pixel: 0 for
+    // this one, k for levels[k - 1].
+    int LevelFor(float texelsPerPixel) const;
+    const Texture& Level(int k) const { return k <= 0 ? *this : *levels[static_cast<size_t>(k) - 1]; }
+
     // Marks the pixels as changed for the renderer.
     void Apply() { ++version_; }
     std::uint64_t version() const { return version_; }

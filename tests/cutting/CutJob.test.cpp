@@ -171,22 +171,31 @@ TEST(CutJob, ALargePuzzleSpreadsOverSheetsWithinTheSideLimit) {
         EXPECT_LE(sheet->height(), 1024);
         EXPECT_EQ(sheet->wrapMode, WrapMode::Clamp);
     }
-    // No two images share a pixel of a sheet.
-    std::vector<std::vector<char>> used(r.sheets.size());
-    for (size_t s = 0; s < r.sheets.size(); ++s)
-        used[s].assign(static_cast<size_t>(r.sheets[s]->width() * r.sheets[s]->height()), 0);
-    int overlaps = 0;
-    auto mark = [&](int sheet, SheetRect rect) {
-        const int w = r.sheets[static_cast<size_t>(sheet)]->width();
-        for (int y = rect.y; y < rect.y + rect.height; ++y)
-            for (int x = rect.x; x < rect.x + rect.width; ++x)
-                overlaps += used[static_cast<size_t>(sheet)][static_cast<size_t>(y * w + x)]++ > 0;
-    };
-    for (const CutPiece& p : r.pieces) {
-        mark(p.sheet, p.rect);
-        mark(p.shadowSheet, p.shadowRect);
+    // No two images share a pixel of a sheet, nor a texel of its smallest level, which sprites
+    // drawn small read from (at the same coordinates: every level halves the sides exactly).
+    for (const auto& sheet : r.sheets) {
+        ASSERT_EQ(sheet->levels.size(), static_cast<size_t>(CutJob::kLevels));
+        EXPECT_EQ(sheet->levels.back()->width() << CutJob::kLevels, sheet->width());
+        EXPECT_EQ(sheet->levels.back()->height() << CutJob::kLevels, sheet->height());
     }
-    EXPECT_EQ(overlaps, 0);
+    for (int level : {0, CutJob::kLevels}) {
+        const int step = 1 << level;
+        std::vector<std::vector<char>> used(r.sheets.size());
+        for (size_t s = 0; s < r.sheets.size(); ++s)
+            used[s].assign(static_cast<size_t>(r.sheets[s]->width() * r.sheets[s]->height()), 0);
+        int overlaps = 0;
+        auto mark = [&](int sheet, SheetRect rect) {
+            const int w = r.sheets[static_cast<size_t>(sheet)]->width() / step;
+            for (int y = rect.y / step; y < (rect.y + rect.height + step - 1) / step; ++y)
+                for (int x = rect.x / step; x < (rect.x + rect.width + step - 1) / step; ++x)
+                    overlaps += used[static_cast<size_t>(sheet)][static_cast<size_t>(y * w + x)]++ > 0;
+        };
+        for (const CutPiece& p : r.pieces) {
+            mark(p.sheet, p.rect);
+            mark(p.shadowSheet, p.shadowRect);
+        }
+        EXPECT_EQ(overlaps, 0) << "level " << level;
+    }
 }
 
 TEST(CutJob, PiecesAreLitFromTheTopLeftAndCastASoftShadow) {

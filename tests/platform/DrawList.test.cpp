@@ -156,6 +156,33 @@ TEST(DrawList, ASpriteOfASheetSamplesOnlyWithinItsRectangle) {
     EXPECT_FLOAT_EQ(list.batches()[0].vertices[0].uv.x * 64.f, 16.f);
 }
 
+TEST(DrawList, ASpriteDrawnSmallReadsTheLevelOfItsSize) {
+    test::HeadlessWorld hw;
+    World& world = hw.world();
+    Camera& cam = hw.MakeCamera(300.f);
+    auto texture = Texture::Create(256, 128);
+    texture->BuildLevels(2);
+    const Vec3 origin = cam.WorldToScreenPoint({0.f, 0.f, 0.f});
+    const float pixelsPerUnit = cam.WorldToScreenPoint({1.f, 0.f, 0.f}).x - origin.x;
+    const RectF rect{64.f, 32.f, 64.f, 64.f};
+    // Pixels per unit of the sprite for 1, 2.5 and 8 texels a screen pixel.
+    const std::pair<float, int> cases[] = {
+        {pixelsPerUnit, 0}, {pixelsPerUnit * 2.5f, 1}, {pixelsPerUnit * 8.f, 2}};
+    for (auto [ppu, level] : cases) {
+        SpriteDrawable& d = AddSprite(world, Sprite::Create(texture, rect, {0.f, 0.f}, ppu), {0.f, 0.f, 0.f});
+        DrawList list;
+        d.Draw(list, cam);
+        ASSERT_EQ(list.batches().size(), 1u);
+        const DrawBatch& b = list.batches()[0];
+        EXPECT_EQ(b.texture.get(), &texture->Level(level)) << level;
+        // The same coordinates, pulled in by half a texel of the level read.
+        const float in = 0.5f * static_cast<float>(1 << level);
+        EXPECT_FLOAT_EQ(b.vertices[0].uv.x * 256.f, rect.x + in) << level;
+        EXPECT_FLOAT_EQ(b.vertices[2].uv.y * 128.f, rect.yMax() - in) << level;
+        world.DestroyImmediate(&d.sceneObject());
+    }
+}
+
 TEST(DrawList, AFrameIsTheSameAsTheLastOnlyWhenNothingInItChanged) {
     test::HeadlessWorld hw;
     World& world = hw.world();

@@ -59,6 +59,35 @@ TEST(Texture, BlocksReadRowsFromTheBottomAndRefuseOutsideRects) {
     EXPECT_GT(t.version(), v);
 }
 
+TEST(Texture, LevelsHalveTheSidesWhileTheyCanAndWeighColoursByAlpha) {
+    Texture t(8, 12);
+    t.SetPixel32(0, 0, {255, 0, 0, 255});  // one opaque red among three transparent greens
+    t.SetPixel32(1, 0, {0, 255, 0, 0});
+    t.SetPixel32(0, 1, {0, 255, 0, 0});
+    t.SetPixel32(1, 1, {0, 255, 0, 0});
+    t.SetPixel32(2, 0, {0, 0, 200, 0});  // all four transparent: their plain mean
+    t.SetPixel32(3, 0, {0, 0, 100, 0});
+    t.wrapMode = WrapMode::Clamp;
+    t.releasePixelsAfterUpload = true;
+    t.BuildLevels(4);
+    ASSERT_EQ(t.levels.size(), 2u) << "8 x 12, 4 x 6, 2 x 3: 3 rows do not halve";
+    EXPECT_EQ(t.levels[1]->width(), 2);
+    EXPECT_EQ(t.levels[1]->height(), 3);
+    EXPECT_EQ(t.levels[0]->wrapMode, WrapMode::Clamp);
+    EXPECT_TRUE(t.levels[1]->releasePixelsAfterUpload);
+    const Color32 red = t.levels[0]->GetPixel32(0, 0);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(red.a, 64);
+    const Color32 clear = t.levels[0]->GetPixel32(1, 0);
+    EXPECT_EQ(clear.b, 75);
+    EXPECT_EQ(clear.a, 0);
+
+    // The level a sprite reads: two texels a pixel or more take the next one, as far as they go.
+    const std::pair<float, int> picks[] = {{0.5f, 0}, {1.9f, 0}, {2.f, 1}, {3.9f, 1}, {4.f, 2}, {50.f, 2}};
+    for (auto [texelsPerPixel, level] : picks) EXPECT_EQ(t.LevelFor(texelsPerPixel), level) << texelsPerPixel;
+}
+
 TEST(Colour, EqualityUsesTheSquaredThreshold) {
     EXPECT_EQ(ColorRGBA(0.5f, 0.5f, 0.5f, 1.f), ColorRGBA(0.500009f, 0.5f, 0.5f, 1.f));
     EXPECT_NE(ColorRGBA(0.5f, 0.5f, 0.5f, 1.f), ColorRGBA(0.50002f, 0.5f, 0.5f, 1.f));
