@@ -1,8 +1,9 @@
 #include "platform/FrameStats.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "platform/NumberText.hpp"
 
 namespace tessaro {
 
@@ -27,21 +28,12 @@ double FrameStats::MeanDrawCalls() const {
     return seconds_.empty() ? 0.0 : static_cast<double>(drawCalls_) / static_cast<double>(seconds_.size());
 }
 
-namespace {
-// With a point whatever the locale: the line is read by scripts.
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
-}
-}  // namespace
-
 std::string FrameStats::Summary() const {
     return "Frame stats: " + std::to_string(framesDrawn()) + " frames drawn, median " +
-           Fixed(PercentileSeconds(50.0) * 1000.0, 2) + " ms, 95th percentile " +
-           Fixed(PercentileSeconds(95.0) * 1000.0, 2) + " ms, " + Fixed(MeanDrawCalls(), 1) +
-           " draw calls a frame (at most " + std::to_string(maxDrawCalls_) + "), " +
-           std::to_string(uploads_) + " texture uploads";
+           numbertext::FormatFixed(PercentileSeconds(50.0) * 1000.0, 2) + " ms, 95th percentile " +
+           numbertext::FormatFixed(PercentileSeconds(95.0) * 1000.0, 2) + " ms, " +
+           numbertext::FormatFixed(MeanDrawCalls(), 1) + " draw calls a frame (at most " +
+           std::to_string(maxDrawCalls_) + "), " + std::to_string(uploads_) + " texture uploads";
 }
 
 }  // namespace tessaro

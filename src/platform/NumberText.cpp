@@ -150,6 +150,17 @@ std::string FormatDecimal(double value, int decimals, const Separators& separato
     return out;
 }
 
+std::string FormatFixed(double value, int decimals) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0.0 ? "-inf" : "inf";
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return "?";
+    std::string out;
+    AppendReplacingPoint(out, std::string_view(buffer, static_cast<size_t>(n)), ".");
+    return out;
+}
+
 std::optional<float> ParseStoredFloat(std::string_view text) {
     // Every decimal separator a locale has: the point, the comma and the Arabic one (U+066B), and
     // the current locale's in case it is yet another.

@@ -28,6 +28,9 @@ void AppendFloat(std::string& out, float value, const Separators& separators);
 void AppendInt(std::string& out, int value);
 // `value` with at most `decimals` digits after the separator and no trailing zeros ("12.5", "50").
 std::string FormatDecimal(double value, int decimals, const Separators& separators);
+// `value` with exactly `decimals` digits after a point, whatever the locale ("10.00", "9.5"): for
+// lines that scripts read. "nan", "inf" or "-inf" when not finite.
+std::string FormatFixed(double value, int decimals);
 
 // Stored text: surrounding white space, a sign, digits with one decimal separator of any locale,
 // an exponent. Nothing else: no group separators, no values beyond the float range, nothing that

@@ -50,6 +50,9 @@ TEST(NumberText, WritesTheGeneralFormWithSevenDigitsInEitherLocale) {
         EXPECT_EQ(numbertext::FormatDecimal(12.5, 2, {","}), "12,5");
         EXPECT_EQ(numbertext::FormatDecimal(50.0, 2, {"."}), "50");
         EXPECT_EQ(numbertext::FormatDecimal(45.67, 2, {"."}), "45.67");
+        EXPECT_EQ(numbertext::FormatFixed(12.5, 2), "12.50");
+        EXPECT_EQ(numbertext::FormatFixed(-0.04, 1), "-0.0");
+        EXPECT_EQ(numbertext::FormatFixed(7.0, 0), "7");
     }
 }
 
