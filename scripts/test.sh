@@ -25,3 +25,6 @@ TESSARO_FUZZ_SECONDS=${TESSARO_FUZZ_SECONDS:-20} bash scripts/fuzz.sh
 # Soak runs: the game solving puzzle after puzzle under the sanitizers, and a long plain run whose
 # memory must not grow.
 TESSARO_SOAK_SECONDS=${TESSARO_SOAK_SECONDS:-60} bash scripts/soak.sh
+
+# The web version, built with emscripten and played in headless chromium.
+bash scripts/web-test.sh

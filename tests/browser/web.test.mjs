@@ -2,298 +2,309 @@
 // site (build/web/site, scripts/web-build.sh) is served from 127.0.0.1; every check reads what a
 // player would see: the game's log lines, pixels of screenshots, what is there after a reload.
 //
-//   node --test tests/browser/          (scripts/web-test.sh builds the site and runs this)
+//   node --test tests/browser/web.test.mjs      (scripts/web-test.sh builds the site first)
 //
-// TESSARO_CHROMIUM names the browser (else chromium on PATH); TESSARO_WEB_SITE the site folder.
+// A failed check leaves the screenshot it judged in build/web/test-shots/.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = process.env.TESSARO_WEB_SITE || path.join(root, "build/web/site");
-const require = createRequire(path.join(root, "build/web/package.json"));
-const puppeteer = require("puppeteer-core");
-const { PNG } = createRequire(import.meta.url)("./png.cjs");
+import {
+  band, commonColour, difference, launch, openGame, root, serve, share, shot, site, sleep, waitForLine,
+} from "./harness.mjs";
 
 const W = 1280, H = 720;
+const shots = path.join(root, "build/web/test-shots");
 
-function findChromium() {
-  if (process.env.TESSARO_CHROMIUM) return process.env.TESSARO_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
-    } catch { /* next */ }
-  }
-  throw new Error("no chromium on PATH (scripts/web-setup.sh installs it; TESSARO_CHROMIUM names another)");
-}
-
-// --- Servers on 127.0.0.1 --------------------------------------------------------------------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
-  ".jpg": "image/jpeg", ".webmanifest": "application/manifest+json", ".data": "application/octet-stream" };
-
-// Serves `folder`; `headers(pathname)` adds response headers (the picture server's CORS).
-function serve(folder, headers = () => ({})) {
-  const server = http.createServer((req, res) => {
-    let p = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
-    if (p.endsWith("/")) p += "index.html";
-    const file = path.join(folder, path.normalize(p).replace(/^(\.\.[/\\])+/, ""));
-    if (!file.startsWith(folder)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache", ...headers(p) });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// --- The browser -------------------------------------------------------------------------------
-let browser, siteServer, pictureServer, siteUrl, pictureUrl;
+let browser, siteServer, pictureServer, pictures;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, "tessaro.wasm")), `no site in ${site}: run scripts/web-build.sh`);
+  fs.rmSync(shots, { recursive: true, force: true });
   siteServer = await serve(site);
-  siteUrl = `http://127.0.0.1:${siteServer.address().port}/`;
   // Pictures of one's own on another local address: one folder with the browser's permission to
   // read them from another site (CORS), one without.
-  const pictures = fs.mkdtempSync(path.join(process.env.TMPDIR || "/tmp", "tessaro-pictures-"));
-  const assets = path.join(root, "build/web/host/assets/pictures");
+  pictures = fs.mkdtempSync(path.join(process.env.TMPDIR || "/tmp", "tessaro-pictures-"));
+  const garden = path.join(root, "build/web/host/assets/pictures/garden.jpg");
   for (const dir of ["shared", "private"]) {
     fs.mkdirSync(path.join(pictures, dir));
-    fs.copyFileSync(path.join(assets, "garden.jpg"), path.join(pictures, dir, "garden.jpg"));
+    fs.copyFileSync(garden, path.join(pictures, dir, "garden.jpg"));
   }
   pictureServer = await serve(pictures, (p) => (p.startsWith("/shared/") ? { "Access-Control-Allow-Origin": "*" } : {}));
-  pictureUrl = `http://127.0.0.1:${pictureServer.address().port}/`;
-
-  const args = ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--autoplay-policy=no-user-gesture-required", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--no-first-run", "--disable-quic", `--window-size=${W},${H}`];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 120000 });
+  browser = await launch({ width: W, height: H });
 });
 
 after(async () => {
   await browser?.close();
-  siteServer?.close();
-  pictureServer?.close();
+  await siteServer?.stop();
+  await pictureServer?.stop();
+  if (pictures) fs.rmSync(pictures, { recursive: true, force: true });
 });
 
-// A page of its own browser profile (storage included), with the game's log gathered.
-async function openGame(query = "", { context, touch = false } = {}) {
-  context = context || (await browser.createBrowserContext());
-  const page = await context.newPage();
-  await page.setViewport({ width: W, height: H, hasTouch: touch });
-  const game = { page, context, lines: [], errors: [] };
-  page.on("console", (m) => game.lines.push(m.text()));
-  page.on("pageerror", (e) => game.errors.push(e.message));
-  await page.goto(siteUrl + query);
-  await waitForLine(game, /First frame/);
-  return game;
-}
+const open = (query, options) => openGame(browser, siteServer.url + query, options);
 
-async function waitForLine(game, pattern, timeoutMs = 30000) {
+// Screenshots until `judge(img)` gives something true, which is returned; on time-out the last
+// screenshot is kept under `name` and the check fails with `message`.
+async function waitForPicture(game, name, message, judge, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
+  let img;
   for (;;) {
-    const hit = game.lines.find((l) => pattern.test(l));
-    if (hit) return hit;
+    img = await shot(game.page);
+    const verdict = judge(img);
+    if (verdict) return verdict;
     if (game.errors.length) assert.fail("the page failed: " + game.errors.join("; "));
-    if (Date.now() > end) assert.fail(`no log line ${pattern} in ${timeoutMs} ms; the log:\n${game.lines.join("\n")}`);
-    await sleep(100);
-  }
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function shot(page) {
-  return PNG.read(await page.screenshot({ type: "png" }));
-}
-
-// Share of the pixels in [x0,x1)×[y0,y1) within `tolerance` of `rgb` (per channel).
-function share(img, x0, y0, x1, y1, rgb, tolerance = 24) {
-  let hit = 0, all = 0;
-  for (let y = y0; y < y1; y++)
-    for (let x = x0; x < x1; x++) {
-      const [r, g, b] = img.at(x, y);
-      all++;
-      if (Math.abs(r - rgb[0]) <= tolerance && Math.abs(g - rgb[1]) <= tolerance && Math.abs(b - rgb[2]) <= tolerance) hit++;
+    if (Date.now() > end) {
+      keep(img, name);
+      assert.fail(`${message} (screenshot: build/web/test-shots/${name}.png)`);
     }
-  return hit / all;
-}
-
-// Mean absolute channel difference of two screenshots (0..255).
-function difference(a, b) {
-  let sum = 0;
-  for (let i = 0; i < a.data.length; i += 4)
-    sum += Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
-  return sum / (a.data.length / 4) / 3;
-}
-
-// The empty table's colour: the most common colour of the screenshot.
-function tableColour(img) {
-  const counts = new Map();
-  for (let i = 0; i < img.data.length; i += 4 * 7) {
-    const key = (img.data[i] >> 2) * 65536 + (img.data[i + 1] >> 2) * 256 + (img.data[i + 2] >> 2);
-    counts.set(key, (counts.get(key) || 0) + 1);
+    await sleep(250);
   }
-  const key = [...counts.entries()].sort((x, y) => y[1] - x[1])[0][0];
-  return [(key >> 16) * 4, ((key >> 8) & 255) * 4, (key & 255) * 4];
 }
 
-// A point well inside a loose piece: beside the frame (the middle third of the screen), the pixel
-// whose 40 × 40 neighbourhood holds the least of the table.
-function pieceSpot(img) {
-  const table = tableColour(img);
+function keep(img, name) {
+  fs.mkdirSync(shots, { recursive: true });
+  fs.writeFileSync(path.join(shots, `${name}.png`), img.png);
+}
+
+function check(ok, img, name, message) {
+  if (!ok) keep(img, name);
+  assert.ok(ok, message);
+}
+
+// --- What the screen shows -----------------------------------------------------------------------
+const PLAY_GREEN = [77, 179, 92];        // the menu's Play button (and the dialog's Next)
+const PLAY_GREEN_DIMMED = [42, 98, 51];  // the same under a dialog's shade
+const DIALOG_BUTTON = [34, 56, 77];      // the first-run dialog's Skip button
+
+// The Play button: a green bar across the middle of the screen.
+function playButton(img, dimmed = false) {
+  const x = img.width / 2;
+  const found = band(img, x - 150, x + 150, 0, img.height, dimmed ? PLAY_GREEN_DIMMED : PLAY_GREEN, 14);
+  return found && found.bottom - found.top >= 30 ? found : null;
+}
+
+// The first-run dialog's Skip button, left of the middle in the lower half: its centre.
+function skipButton(img) {
+  const x = img.width / 2;
+  const found = band(img, x - 300, x - 150, img.height / 2, img.height, DIALOG_BUTTON, 10, 0.55);
+  return found && found.bottom - found.top >= 30 ? { x: x - 225, y: (found.top + found.bottom) / 2 } : null;
+}
+
+// A point well inside a loose piece beside the frame (outside the middle third of the screen,
+// clear of the buttons at the edges): the pixel whose 40 × 40 neighbourhood holds the least of the
+// table. Null when none is clear of it.
+// `side` < 0 keeps to the left of the frame, > 0 to the right.
+function pieceSpot(img, table, side = 0) {
   let best = null;
-  for (let y = 150; y < H - 150; y += 10)
-    for (let x = 40; x < W - 40; x += 10) {
-      if (x > W / 3 && x < (2 * W) / 3) continue;
+  for (let y = 150; y < img.height - 150; y += 10)
+    for (let x = Math.round(img.width * 0.1); x < img.width * 0.9; x += 10) {
+      if (x > img.width / 3 && x < (2 * img.width) / 3) continue;
+      if ((side < 0 && x > img.width / 2) || (side > 0 && x < img.width / 2)) continue;
       const t = share(img, x - 20, y - 20, x + 20, y + 20, table, 12);
       if (!best || t < best.t) best = { x, y, t };
     }
-  assert.ok(best && best.t < 0.05, "no loose piece beside the frame");
-  return best;
+  return best && best.t < 0.05 ? best : null;
 }
 
-async function touchDrag(page, from, to, steps = 12) {
+// The win panel: a dark panel across the middle with the orange title "Puzzle solved!" in it.
+function winPanel(img) {
+  const x = img.width / 2;
+  const panel = band(img, x - 240, x + 240, img.height / 3, img.height, [19, 34, 48], 8, 0.35);
+  if (!panel || panel.bottom - panel.top < 80) return false;
+  return share(img, x - 240, panel.top, x + 240, panel.bottom, [250, 158, 51], 30) > 0.01;
+}
+
+// A finger shows the piece it holds above itself (half a piece's height), where it stays when let
+// go: some point a little above `p` is covered.
+const heldAbove = (img, p, table) => [20, 35, 50, 65, 80].some((up) => tableAround(img, { x: p.x, y: p.y - up }, table, 10) < 0.2);
+
+const tableAround = (img, p, table, r = 15) => share(img, p.x - r, p.y - r, p.x + r, p.y + r, table, 12);
+
+// --- Touch ---------------------------------------------------------------------------------------
+// Each entry of `paths` is one finger: a function from 0..1 to its point. They touch down at 0
+// (one after the other, a few frames apart, as a hand does), move together in `steps` steps and
+// lift at 1. `held()` runs once all are down, `moved()` once they have moved, before they lift.
+async function touch(page, paths, { steps = 12, hold = 100, held, moved } = {}) {
   const cdp = await page.createCDPSession();
-  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
-  for (let i = 1; i <= steps; i++) {
-    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(p) });
-    await sleep(30);
+  const points = (t, count = paths.length) => paths.slice(0, count).map((f, id) => ({ ...f(t), id: id + 1 }));
+  for (let count = 1; count <= paths.length; count++) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(0, count) });
+    await sleep(150);
   }
-  await sleep(100);
+  await held?.();
+  for (let i = 1; i <= steps; i++) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points(i / steps) });
+    await sleep(40);
+  }
+  await sleep(hold);
+  await moved?.();
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
 }
+const line = (a, b) => (t) => ({ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t });
+const still = (p) => () => p;
 
-async function settleStorage(page) {
-  await page.evaluate(() => Module.tessaroStorageSettled());
+const settleStorage = (page) => page.evaluate(() => Module.tessaroStorageSettled());
+
+async function reload(game) {
+  game.lines.length = 0;
+  await game.page.reload();
+  await waitForLine(game, /First frame/, 60000);
 }
 
 // --- The checks --------------------------------------------------------------------------------
 describe("the web version", () => {
-  test("the menu appears with the first-run dialog, which stays skipped after a reload", async () => {
-    const game = await openGame();
-    const skipButton = [340, 610, 490, 655];
-    const skipColour = [34, 52, 76];
-    // The splash and the loading screen pass by themselves; the dialog's Skip button shows.
-    let menu;
-    for (let i = 0; i < 60; i++) {
-      await sleep(250);
-      menu = await shot(game.page);
-      if (share(menu, ...skipButton, skipColour) > 0.6) break;
-    }
-    assert.ok(share(menu, ...skipButton, skipColour) > 0.6, "no first-run dialog with its Skip button");
-    // The green Play button of the menu above it.
-    assert.ok(share(menu, 470, 300, 810, 345, [44, 95, 48], 40) > 0.3, "no Play button");
-
-    await game.page.mouse.click(415, 633);
-    await sleep(600);
-    assert.ok(share(await shot(game.page), ...skipButton, skipColour) < 0.2, "Skip did not close the dialog");
+  test("the menu appears with the first-run dialog, which stays skipped after a reload; the canvas follows the window", async () => {
+    const game = await open("");
+    // The splash and the loading screen pass by themselves; then the menu under the dialog.
+    const skip = await waitForPicture(game, "first-run", "no first-run dialog with its Skip button over the menu",
+      (img) => playButton(img, true) && skipButton(img));
+    await game.page.mouse.click(skip.x, skip.y);
+    await waitForPicture(game, "skipped", "Skip did not close the dialog",
+      (img) => playButton(img) && !skipButton(img), 10000);
     await settleStorage(game.page);
 
-    game.lines.length = 0;
-    await game.page.reload();
-    await waitForLine(game, /First frame/);
-    await sleep(4000);
+    await reload(game);
+    await waitForPicture(game, "menu-again", "the menu did not come back after a reload",
+      (img) => playButton(img) || playButton(img, true));
+    await sleep(1500);
     const again = await shot(game.page);
-    assert.ok(share(again, 470, 300, 810, 345, [44, 95, 48], 40) > 0.3, "the menu did not come back");
-    assert.ok(share(again, ...skipButton, skipColour) < 0.2, "the first-run dialog came back after a reload");
+    check(!skipButton(again) && playButton(again), again, "dialog-again", "the first-run dialog came back after a reload");
+
+    // A phone turned upright, at twice the pixels: the canvas takes the window's device pixels and
+    // the menu lays itself out again, without the page starting anew.
+    await game.page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2 });
+    await waitForPicture(game, "portrait", "no menu after turning to portrait", (img) => img.width === 720 && playButton(img));
+    assert.deepEqual(await game.page.evaluate(() => [canvas.width, canvas.height]), [720, 1280]);
+    assert.equal(game.lines.filter((l) => /First frame/.test(l)).length, 1, "the page started again");
     await game.context.close();
   });
 
-  test("a touch drag moves a piece, a pinch zooms, and the half-done game comes back after a reload", async () => {
-    const game = await openGame("?scene=2&no-ads", { touch: true });
+  test("a touch drag moves a piece; the game, hidden and reloaded, comes back as it was left; a pinch zooms", async () => {
+    const game = await open("?scene=2&no-ads&seed=5", { touch: true });
     await waitForLine(game, /No saved data found for: Puzzle_meadow_2x2 \(/);
-    await sleep(1500);
-    const before = await shot(game.page);
-    const table = tableColour(before);
-    const from = pieceSpot(before);
-    const to = { x: W / 2, y: 620 };
-    assert.ok(share(before, to.x - 15, to.y - 15, to.x + 15, to.y + 15, table, 12) > 0.9, "the target is not empty table");
+    const before = await waitForPicture(game, "pieces", "no loose piece beside the frame",
+      (img) => pieceSpot(img, commonColour(img)) && img);
+    const table = commonColour(before);
+    const emptyAbove = (img, p) => share(img, p.x - 50, p.y - 120, p.x + 50, p.y, table, 12) > 0.95;
+    const from = pieceSpot(before, table, -1), from2 = pieceSpot(before, table, 1);
+    const to = { x: W / 2, y: 640 }, to2 = { x: W / 2 - 220, y: 640 };
+    check(from && from2 && emptyAbove(before, to) && emptyAbove(before, to2), before, "targets",
+      "no piece on either side of the frame, or the drop points are not empty table");
 
-    await touchDrag(game.page, from, to);
-    await sleep(800);
-    const moved = await shot(game.page);
-    assert.ok(share(moved, to.x - 15, to.y - 15, to.x + 15, to.y + 15, table, 12) < 0.3, "no piece where the finger let go");
-    assert.ok(difference(before, moved) > 1, "the table did not change");
-
-    // Two fingers moving apart over the table zoom in: less of the table shows.
-    const cdp = await game.page.createCDPSession();
-    const fingers = (d) => [{ x: W / 2 - d, y: 130, id: 1 }, { x: W / 2 + d, y: 130, id: 2 }];
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(60) });
-    for (let d = 70; d <= 260; d += 10) {
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(d) });
-      await sleep(30);
-    }
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    await sleep(1000);
-    const zoomed = await shot(game.page);
-    const tableShare = (img) => share(img, 0, 0, W, H, table, 12);
-    assert.ok(tableShare(zoomed) < tableShare(moved) - 0.05,
-      `the pinch did not zoom in (table ${tableShare(moved).toFixed(2)} → ${tableShare(zoomed).toFixed(2)})`);
-
-    // The page itself never scrolled or zoomed.
-    const view = await game.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]);
-    assert.deepEqual(view, [0, 0, 1]);
-
-    // Hidden (a phone sends the game to the background): the game saves; the reload restores it.
-    await game.page.evaluate(() => Module._tessaro_page_hidden(1));
+    // Two pieces, one right after the other (the game saves a drop at most every few seconds by
+    // itself), then the page is hidden, as a phone does when another app comes up: the game saves then.
+    await touch(game.page, [line(from, to)]);
+    await touch(game.page, [line(from2, to2)]);
+    await game.page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
     await settleStorage(game.page);
-    game.lines.length = 0;
-    await game.page.reload();
-    await waitForLine(game, /First frame/);
-    await sleep(2500);
+    await reload(game);
+    const back = await waitForPicture(game, "restored", "the dragged pieces are not where they were left",
+      (img) => heldAbove(img, to, table) && heldAbove(img, to2, table) && tableAround(img, from, table, 20) > 0.5 &&
+        tableAround(img, from2, table, 20) > 0.5 && img, 30000);
     assert.ok(!game.lines.some((l) => /No saved data found for: Puzzle_meadow_2x2 \(/.test(l)),
       "the game was not restored:\n" + game.lines.join("\n"));
-    const back = await shot(game.page);
-    assert.ok(share(back, to.x - 15, to.y - 15, to.x + 15, to.y + 15, table, 12) < 0.3,
-      "the dragged piece is not where it was left");
+
+    // Two fingers moving apart over the empty table zoom in: less of the table shows.
+    const y = 135;
+    check(share(back, W / 2 - 270, y - 5, W / 2 + 270, y + 5, table, 12) > 0.95, back, "pinch-row",
+      "the pinch's row is not empty table");
+    const tableShare = (img) => share(img, 0, 0, W, H, table, 12);
+    await touch(game.page, [line({ x: W / 2 - 60, y }, { x: W / 2 - 260, y }), line({ x: W / 2 + 60, y }, { x: W / 2 + 260, y })],
+      { steps: 20 });
+    await waitForPicture(game, "pinched", `the pinch did not zoom in (table ${tableShare(back).toFixed(2)} before)`,
+      (img) => tableShare(img) < tableShare(back) - 0.05, 10000);
+    // The page itself never scrolled or zoomed.
+    assert.deepEqual(await game.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+    await game.context.close();
+  });
+
+  test("a two-finger twist turns the held piece", async () => {
+    // Turning pieces are a puzzle's choice: a picture of one's own asks for them.
+    const url = pictureServer.url + "shared/garden.jpg";
+    const game = await open(`?no-ads&seed=3&cols=2&rows=2&rotation&image=${encodeURIComponent(url)}`, { touch: true });
+    await waitForLine(game, /No saved data found for: Puzzle_garden_2x2 \(/);
+    const before = await waitForPicture(game, "twist-pieces", "no loose piece beside the frame",
+      (img) => pieceSpot(img, commonColour(img)) && img);
+    const table = commonColour(before);
+    const at = pieceSpot(before, table);
+
+    // One finger holds the piece (which rises above it); the other turns a quarter round it. The
+    // held piece stays where it rose, so what changes around it is its turn.
+    const r = 110;
+    const turning = (t) => ({ x: at.x + r * Math.cos((Math.PI / 2) * t), y: at.y - r * Math.sin((Math.PI / 2) * t) });
+    let rose, turned;
+    await touch(game.page, [still(at), turning], {
+      steps: 24, hold: 500,
+      held: async () => { await sleep(300); rose = await shot(game.page); },
+      moved: async () => { turned = await shot(game.page); },
+    });
+    check(difference(before, rose, [at.x - 80, at.y - 140, at.x + 80, at.y + 40]) > 5, rose, "twist-held",
+      "the finger did not pick the piece up");
+    check(difference(rose, turned, [at.x - 80, at.y - 140, at.x + 80, at.y + 40]) > 8, turned, "twist-turned",
+      "the piece under the fingers did not turn");
+    // Let go, it lies where it was held.
+    await waitForPicture(game, "twist-dropped", "the turned piece is not where it was held",
+      (img) => heldAbove(img, at, table) && difference(turned, img, [at.x - 80, at.y - 140, at.x + 80, at.y + 40]) < 8, 10000);
     await game.context.close();
   });
 
   test("autoplay solves a puzzle", async () => {
-    const game = await openGame("?scene=2&no-ads&autoplay");
-    let won = false;
-    for (let i = 0; i < 120 && !won; i++) {
-      await sleep(250);
-      // The win panel's orange title, "Puzzle solved!", low in the middle of the screen.
-      won = share(await shot(game.page), 490, 445, 790, 485, [240, 150, 50], 60) > 0.05;
-    }
-    assert.ok(won, "no win panel after autoplay");
+    const game = await open("?scene=2&no-ads&seed=2&autoplay");
+    await waitForLine(game, /Puzzle_meadow_2x2/);
+    await waitForPicture(game, "won", "no win panel after autoplay", winPanel, 60000);
     await game.context.close();
   });
 
   test("a picture of one's own from a local address is cut; one the server does not share says why", async () => {
-    const game = await openGame("?no-ads&cols=3&rows=2&image=" + encodeURIComponent(pictureUrl + "shared/garden.jpg"));
-    let cut = false;
-    for (let i = 0; i < 60 && !cut; i++) {
-      await sleep(250);
-      const img = await shot(game.page);
-      cut = share(img, 0, 0, W, H, tableColour(img), 12) < 0.8 && !game.lines.some((l) => /CORS/.test(l));
-      if (cut) cut = game.lines.some((l) => /garden/.test(l)) || pieceSpotOrNull(img) !== null;
-    }
-    assert.ok(cut, "the picture was not cut:\n" + game.lines.join("\n"));
-    assert.ok(!game.lines.some((l) => /^\[(warning|error)\].*garden/.test(l)), game.lines.join("\n"));
+    const game = await open(`?no-ads&seed=4&cols=3&rows=2&image=${encodeURIComponent(pictureServer.url + "shared/garden.jpg")}`);
+    await waitForLine(game, /No saved data found for: Puzzle_garden_3x2 \(/);
+    await waitForPicture(game, "cut", "no loose piece of the picture beside the frame",
+      (img) => pieceSpot(img, commonColour(img)));
+    assert.ok(!game.lines.some((l) => /^\[(warning|error)\]/.test(l) && /garden/.test(l)), game.lines.join("\n"));
     await game.context.close();
 
-    const refused = await openGame("?no-ads&image=" + encodeURIComponent(pictureUrl + "private/garden.jpg"));
-    await waitForLine(refused, /CORS/);
+    const refused = await open(`?no-ads&image=${encodeURIComponent(pictureServer.url + "private/garden.jpg")}`);
+    await waitForLine(refused, /does not allow other sites to use its pictures \(CORS\)/);
     await refused.context.close();
   });
-});
 
-function pieceSpotOrNull(img) {
-  try {
-    return pieceSpot(img);
-  } catch {
-    return null;
-  }
-}
+  test("a picture picked from the device is cut, and kept for the next visit", async () => {
+    const game = await open("?no-ads");
+    const [chooser] = await Promise.all([game.page.waitForFileChooser(), game.page.click("#picture")]);
+    game.lines.length = 0;
+    await chooser.accept([path.join(pictures, "shared/garden.jpg")]);
+    // The page starts again with the picture, which waits in the browser's storage.
+    await waitForLine(game, /First frame/, 60000);
+    await waitForLine(game, /No saved data found for: Puzzle_garden_6x4 \(/);
+    await waitForPicture(game, "picked", "no loose piece of the picked picture beside the frame",
+      (img) => pieceSpot(img, commonColour(img)));
+    await game.context.close();
+  });
+
+  test("after the first visit the game starts and plays with the network gone", async () => {
+    const own = await serve(site);
+    const context = await browser.createBrowserContext();
+    const game = await openGame(browser, own.url + "?scene=2&no-ads&seed=6", { context, touch: true });
+    // The service worker has put the whole site in the browser's cache.
+    await game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller || registration.active.state !== "activated")
+        await new Promise((r) => setTimeout(r, 100));
+    });
+    await own.stop();
+    await reload(game);
+    await waitForLine(game, /Puzzle_meadow_2x2/);
+    const img = await waitForPicture(game, "offline", "no loose piece after starting offline",
+      (i) => pieceSpot(i, commonColour(i)) && i);
+    const table = commonColour(img);
+    const from = pieceSpot(img, table), to = { x: W / 2, y: 640 };
+    await touch(game.page, [line(from, to)]);
+    await waitForPicture(game, "offline-dragged", "a piece could not be dragged offline",
+      (i) => heldAbove(i, to, table), 10000);
+    await context.close();
+  });
+});

@@ -39,7 +39,7 @@ void InstallBrowserApp(World& world) {
 
 extern "C" {
 
-// The page's visibilitychange and pagehide events (web/shell.js).
+// The page's visibilitychange and pagehide events (web/pre.js).
 EMSCRIPTEN_KEEPALIVE void tessaro_page_hidden(int hidden) {
     tessaro::browser::PageHidden(hidden != 0);
 }

@@ -2,8 +2,8 @@
 // with the browser's own rate) each run one frame of the SDL backend. main() never returns; the
 // objects it made stay alive on its stack, which the browser build leaves in place.
 //
-// The page's own events reach the game through the functions exported at the bottom (see
-// web/shell.js): a picture picked from the device, which comes in as a dropped file does.
+// The page reaches the game through the functions exported at the bottom: a file the page wrote
+// (taken as a dropped file is), and the count of frames run (the browser tests' frame rate).
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
@@ -77,6 +77,11 @@ EMSCRIPTEN_KEEPALIVE void tessaro_file_picked(const char* path) {
     event.drop.file = SDL_strdup(path);
     event.drop.windowID = 0;
     if (SDL_PushEvent(&event) <= 0) SDL_free(event.drop.file);
+}
+
+// The frames run so far: sampled twice, the page's frame rate.
+EMSCRIPTEN_KEEPALIVE int tessaro_frames_run() {
+    return tessaro::sdl::gLoop.app ? tessaro::sdl::gLoop.app->framesRun() : 0;
 }
 
 }  // extern "C"
