@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {
-  band, commonColour, difference, launch, openGame, root, serve, share, shot, site, sleep, waitForLine,
+  band, commonColour, difference, framesRun, launch, openGame, root, serve, share, shot, site, sleep, waitForLine,
 } from "./harness.mjs";
 
 const W = 1280, H = 720;
@@ -96,8 +96,8 @@ function skipButton(img) {
 // `side` < 0 keeps to the left of the frame, > 0 to the right.
 function pieceSpot(img, table, side = 0) {
   let best = null;
-  for (let y = 150; y < img.height - 150; y += 10)
-    for (let x = Math.round(img.width * 0.1); x < img.width * 0.9; x += 10) {
+  for (let y = 210; y < img.height - 150; y += 10)
+    for (let x = Math.round(img.width * 0.1); x < img.width * 0.85; x += 10) {
       if (x > img.width / 3 && x < (2 * img.width) / 3) continue;
       if ((side < 0 && x > img.width / 2) || (side > 0 && x < img.width / 2)) continue;
       const t = share(img, x - 20, y - 20, x + 20, y + 20, table, 12);
@@ -122,24 +122,32 @@ const tableAround = (img, p, table, r = 15) => share(img, p.x - r, p.y - r, p.x 
 
 // --- Touch ---------------------------------------------------------------------------------------
 // Each entry of `paths` is one finger: a function from 0..1 to its point. They touch down at 0
-// (one after the other, a few frames apart, as a hand does), move together in `steps` steps and
-// lift at 1. `held()` runs once all are down, `moved()` once they have moved, before they lift.
-async function touch(page, paths, { steps = 12, hold = 100, held, moved } = {}) {
+// (one after the other, as a hand does), move together in `steps` steps and lift at 1; the game
+// runs a few frames between any two of these, however slowly it runs. `held()` runs once all are
+// down, `moved()` once they have moved, before they lift.
+async function touch(page, paths, { steps = 12, hold = 3, held, moved } = {}) {
   const cdp = await page.createCDPSession();
   const points = (t, count = paths.length) => paths.slice(0, count).map((f, id) => ({ ...f(t), id: id + 1 }));
   for (let count = 1; count <= paths.length; count++) {
     await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(0, count) });
-    await sleep(150);
+    await frames(page, 4);
   }
   await held?.();
   for (let i = 1; i <= steps; i++) {
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points(i / steps) });
-    await sleep(40);
+    await frames(page, 2);
   }
-  await sleep(hold);
+  await frames(page, hold);
   await moved?.();
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await frames(page, 2);
   await cdp.detach();
+}
+
+// Returns once the game has run `count` more frames.
+async function frames(page, count) {
+  const until = (await framesRun(page)) + count;
+  while ((await framesRun(page)) < until) await sleep(5);
 }
 const line = (a, b) => (t) => ({ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t });
 const still = (p) => () => p;
@@ -181,7 +189,9 @@ describe("the web version", () => {
   });
 
   test("a touch drag moves a piece; the game, hidden and reloaded, comes back as it was left; a pinch zooms", async () => {
-    const game = await open("?scene=2&no-ads&seed=5", { touch: true });
+    // The clocks step a 60th of a second a frame, so that the game's own timing (when it saves
+    // by itself) does not hang on how fast this machine runs it.
+    const game = await open("?scene=2&no-ads&seed=5&fixed-step=0.0167", { touch: true });
     await waitForLine(game, /No saved data found for: Puzzle_meadow_2x2 \(/);
     const before = await waitForPicture(game, "pieces", "no loose piece beside the frame",
       (img) => pieceSpot(img, commonColour(img)) && img);
@@ -238,8 +248,8 @@ describe("the web version", () => {
     const turning = (t) => ({ x: at.x + r * Math.cos((Math.PI / 2) * t), y: at.y - r * Math.sin((Math.PI / 2) * t) });
     let rose, turned;
     await touch(game.page, [still(at), turning], {
-      steps: 24, hold: 500,
-      held: async () => { await sleep(300); rose = await shot(game.page); },
+      steps: 24, hold: 20,
+      held: async () => { await frames(game.page, 10); rose = await shot(game.page); },
       moved: async () => { turned = await shot(game.page); },
     });
     check(difference(before, rose, [at.x - 80, at.y - 140, at.x + 80, at.y + 40]) > 5, rose, "twist-held",
