@@ -241,31 +241,33 @@ void CameraController::StepGlide(Camera& camera) {
     if (done) glide_.active = false;
 }
 
-void CameraController::KeepInView(const Box3& box, float marginPixels) {
+void CameraController::KeepInView(const Box3& box, RectF area) {
     Camera* camera = controlledCamera_.get();
-    if (!camera || disablePanning || camera->pixelHeight() <= 0) return;
+    if (!camera || disablePanning || camera->pixelHeight() <= 0 || area.width <= 0.f || area.height <= 0.f)
+        return;
     Transform& t = camera->transform();
     if (!isActiveAndEnabled()) glide_.active = false;  // switched off, it would not go on
     // Where the view is going, when a zoom glides.
     const float size = glide_.active ? glide_.size : camera->orthographicSize;
     const Vec3 from = glide_.active ? glide_.position : t.position();
-    const float halfHeight = size, halfWidth = size * camera->aspect();
-    const float margin = marginPixels * 2.f * size / static_cast<float>(camera->pixelHeight());
-    const auto axis = [](float centre, float half, float spare, float lo, float hi) {
-        const float room = half - spare;
-        if (room <= 0.f || hi - lo > 2.f * room) return (lo + hi) * 0.5f;
-        if (lo < centre - room) return lo + room;
-        if (hi > centre + room) return hi - room;
+    const float unit = 2.f * size / static_cast<float>(camera->pixelHeight());  // world units a pixel
+    const Vec2 half{size * camera->aspect(), size};
+    // The camera position that puts [lo, hi] inside the area's [a0, a1] (pixels from the view's
+    // low edge), moving the least; a box larger than the area is centred in it.
+    const auto axis = [unit](float centre, float halfView, float a0, float a1, float lo, float hi) {
+        const float areaLo = centre - halfView + a0 * unit, areaHi = centre - halfView + a1 * unit;
+        if (hi - lo > areaHi - areaLo) return centre + (lo + hi) * 0.5f - (areaLo + areaHi) * 0.5f;
+        if (lo < areaLo) return centre + lo - areaLo;
+        if (hi > areaHi) return centre + hi - areaHi;
         return centre;
     };
     const Vec3 lo = box.min(), hi = box.max();
-    const Vec2 to = ClampToPanArea(
-        {axis(from.x, halfWidth, margin, lo.x, hi.x), axis(from.y, halfHeight, margin, lo.y, hi.y)});
-    if (glide_.active) {
+    const Vec2 to = ClampToPanArea({axis(from.x, half.x, area.xMin(), area.xMax(), lo.x, hi.x),
+                                    axis(from.y, half.y, area.yMin(), area.yMax(), lo.y, hi.y)});
+    if (glide_.active)
         glide_.position = {to.x, to.y, glide_.position.z};
-    } else {
+    else
         t.SetPosition({to.x, to.y, from.z});
-    }
 }
 
 void CameraController::ZoomNow(float factor) {

@@ -62,10 +62,10 @@ class CameraController : public Component, public GestureClaimant {
     bool IsCameraMoved() const { return inMovement_; }
     // Back to the initial position (and the initial size when resetZoom).
     void ReturnCamera(bool resetZoom = false);
-    // Moves the camera the least that brings `box` (x and y) into the view with `marginPixels` to
-    // spare on every side (its centre, when it is larger than that), within the pan limits. It
-    // works while the controller is switched off too (a piece moved by keys is in hand).
-    void KeepInView(const Box3& box, float marginPixels);
+    // Moves the camera the least that brings `box` (x and y) into `area` of the screen (pixels,
+    // bottom-left origin; the box's centre to the area's when it is larger), within the pan
+    // limits. It works while the controller is switched off too (a piece moved by keys is in hand).
+    void KeepInView(const Box3& box, RectF area);
     // Zooms by `factor` (below 1 zooms in) about the view's centre at once, within the zoom
     // limits; for zooming while the controller is switched off.
     void ZoomNow(float factor);

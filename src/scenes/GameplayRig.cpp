@@ -213,6 +213,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     KeyboardPlay& keys = world.CreateObject("KeyboardPlay").AddComponent<KeyboardPlay>();
     keys.game = &game;
     keys.turner = &turner;
+    keys.tray = &tray;
     rig.keyboard = &keys;
 
     SceneObject& tableObject = world.CreateObject("Table");

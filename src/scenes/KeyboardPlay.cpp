@@ -8,6 +8,7 @@
 #include "engine/PuzzlePieceGroup.hpp"
 #include "platform/World.hpp"
 #include "scenes/PlayComponents.hpp"
+#include "scenes/TrayView.hpp"
 
 namespace tessaro::scenes {
 
@@ -304,7 +305,15 @@ void KeyboardPlay::MoveHeld(GameController& g, PuzzleController& p) {
 }
 
 void KeyboardPlay::KeepInView(const GameController& g, const Box3& box) const {
-    if (CameraController* cc = g.cameraScript()) cc->KeepInView(box, viewMarginPixels);
+    CameraController* cc = g.cameraScript();
+    if (!cc) return;
+    // The screen less a margin for its buttons, and less the tray's strip.
+    const Screen& screen = world().screen;
+    const TrayView* t = tray.get();
+    const Vec2 reserved = t ? t->ReservedPixels() : Vec2(0.f);
+    const float m = viewMarginPixels;
+    cc->KeepInView(box, {m, m + reserved.y, static_cast<float>(screen.width) - reserved.x - 2.f * m,
+                         static_cast<float>(screen.height) - reserved.y - 2.f * m});
 }
 
 void KeyboardPlay::ShowRing(const PuzzleController* p) {

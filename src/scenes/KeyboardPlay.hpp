@@ -26,11 +26,13 @@
 namespace tessaro::scenes {
 
 class PieceTurner;
+class TrayView;
 
 class KeyboardPlay : public Component {
   public:
     Ref<GameController> game;
     Ref<PieceTurner> turner;  // turns what the cursor is on (Q and E)
+    Ref<TrayView> tray;       // the view keeps the cursor clear of its strip
     // A panel over the table that takes the keys while it shows (the creation panel's text field).
     Ref<SceneObject> coveredBy;
     // A step of the piece in hand, as a share of a piece's size; with Shift.

@@ -16,6 +16,7 @@
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
 #include "scenes/PlayComponents.hpp"
+#include "scenes/TrayView.hpp"
 
 using namespace tessaro;
 using scenes::KeyboardPlay;
@@ -178,13 +179,21 @@ TEST_F(KeysTest, TabGoesRoundInReadingOrderArrowsGoThatWayAndAPointerHidesTheCur
     hw.Step(30);
     ASSERT_TRUE(game->gameCamera);
     const Camera& cam = *game->gameCamera.get();
+    const auto* trayView = hw.world().FindObjectOfType<scenes::TrayView>();
+    ASSERT_NE(trayView, nullptr);
+    const scenes::TrayView& tray = *trayView;
+    ASSERT_GT(tray.ReservedPixels().x, 0.f) << "a wide screen's tray stands at the right";
+    keys->viewMarginPixels = 2.f;  // far less than the strip is wide
     for (size_t i = 0; i < n; ++i) {
         Tap(Key::Tab);
         hw.Step(30);
-        const Vec3 c = p->pieces[static_cast<size_t>(keys->cursorPiece())].Bounds().center;
-        const Vec3 view = cam.transform().position();
-        EXPECT_LT(std::abs(c.x - view.x), cam.orthographicSize * cam.aspect()) << "the cursor left the view";
-        EXPECT_LT(std::abs(c.y - view.y), cam.orthographicSize) << "the cursor left the view";
+        // On the screen, and clear of the tray's strip at the right.
+        const Box3 b = p->pieces[static_cast<size_t>(keys->cursorPiece())].Bounds();
+        const Vec3 lo = cam.WorldToScreenPoint(b.min()), hi = cam.WorldToScreenPoint(b.max());
+        EXPECT_GE(lo.x, 1.f) << "the cursor left the view";
+        EXPECT_LT(hi.x, 1280.f - tray.ReservedPixels().x) << "the cursor is behind the tray";
+        EXPECT_GE(lo.y, tray.ReservedPixels().y + 1.f) << "the cursor left the view";
+        EXPECT_LE(hi.y, 719.f) << "the cursor left the view";
     }
 
     hw.MouseDown({5.f, 360.f});
