@@ -106,7 +106,9 @@ int KeyboardPlay::NearestUnit(const std::vector<Unit>& units, Vec2 to) const {
 void KeyboardPlay::SetCursor(int piece) {
     if (piece == cursor_) return;
     cursor_ = piece;
-    if (PieceTurner* t = turner.get(); t && piece >= 0) t->Select(piece);
+    // Q, E and the rotate buttons turn what a shown cursor is on; while it hides they keep turning
+    // the piece the pointer held last.
+    if (PieceTurner* t = turner.get(); t && piece >= 0 && shown_) t->Select(piece);
 }
 
 void KeyboardPlay::Update() {
@@ -188,6 +190,7 @@ void KeyboardPlay::Navigate(const PuzzleController& p) {
     if (!shown_) {
         // The first key shows the cursor where it is.
         shown_ = true;
+        if (PieceTurner* t = turner.get(); t && cursor_ >= 0) t->Select(cursor_);
     } else if (tab || backTab) {
         const int n = static_cast<int>(units.size());
         at = (at + (tab ? 1 : n - 1)) % n;

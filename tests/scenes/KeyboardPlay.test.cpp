@@ -302,8 +302,14 @@ TEST_F(KeysTest, CtrlZTakesTheLastDropBackAndTidyingIsOneMove) {
 
 TEST_F(KeysTest, APieceTurnedIntoPlaceInHandGoesHomeOnlyWhenDropped) {
     Open(true);
+    auto* turner = hw.world().FindObjectOfType<scenes::PieceTurner>();
+    ASSERT_NE(turner, nullptr);
+    // A hidden cursor chooses nothing for the rotate buttons (they turn what the pointer held);
+    // a shown one does.
+    EXPECT_EQ(turner->lastPiece(), -1);
     const int id = p->GetMovedPieces().front();
     CursorTo(id);
+    EXPECT_EQ(turner->lastPiece(), id);
     Tap(Key::Space);
     hw.Step();
     ASSERT_TRUE(keys->holding());
@@ -316,8 +322,6 @@ TEST_F(KeysTest, APieceTurnedIntoPlaceInHandGoesHomeOnlyWhenDropped) {
     MoveBy(Vec2(Home(id) - At(id)));
     ASSERT_TRUE(p->IsPieceInPlace(id, p->allowedDistance, p->allowedRotation));
     // A little turn of the piece in hand, lying in its place: it stays in hand.
-    auto* turner = hw.world().FindObjectOfType<scenes::PieceTurner>();
-    ASSERT_NE(turner, nullptr);
     turner->Turn(2.f);
     EXPECT_TRUE(Loose(id)) << "sent home while still in hand";
     ASSERT_EQ(p->GetCurrentPiece(), &p->pieces[static_cast<size_t>(id)]);
