@@ -16,14 +16,16 @@
 namespace tessaro {
 namespace {
 
-// `pieces` pieces, each with a shadow drawn first; from one shared sheet (sheets = 1) or from a
-// texture of their own each (sheets = 0).
+// `pieces` pieces, each with a shadow drawn first; from one shared sheet (sheets = 1), from two
+// sheets in turn, as a large cut's pieces lie at interleaved depths (sheets = 2), or from a texture
+// of their own each (sheets = 0).
 struct Heap {
-    Heap(int pieces, bool sharedSheet) : hw({.screenWidth = 1280, .screenHeight = 720}) {
+    Heap(int pieces, int sheets) : hw({.screenWidth = 1280, .screenHeight = 720}) {
         hw.MakeCamera(10.f);
-        auto sheet = Texture::Create(2048, 2048);
+        const bool sharedSheet = sheets > 0;
+        auto sheet = Texture::Create(2048, 2048), other = Texture::Create(2048, 2048);
         for (int i = 0; i < pieces; ++i) {
-            auto texture = sharedSheet ? sheet : Texture::Create(40, 40);
+            auto texture = !sharedSheet ? Texture::Create(40, 40) : sheets == 2 && i % 2 ? other : sheet;
             const float cell = static_cast<float>(i % 49) * 40.f,
                         row = static_cast<float>(i / 49 % 49) * 40.f;
             RectF rect = sharedSheet ? RectF{cell, row, 40.f, 40.f} : RectF{0.f, 0.f, 40.f, 40.f};
@@ -44,7 +46,7 @@ struct Heap {
 
 void BM_RenderWorldIntoDrawList(benchmark::State& state) {
     const int pieces = static_cast<int>(state.range(0));
-    Heap heap(pieces, state.range(1) != 0);
+    Heap heap(pieces, static_cast<int>(state.range(1)));
     DrawList list;
     for (auto _ : state) {
         list.Clear();
@@ -57,13 +59,14 @@ void BM_RenderWorldIntoDrawList(benchmark::State& state) {
 BENCHMARK(BM_RenderWorldIntoDrawList)
     ->ArgNames({"pieces", "sheet"})
     ->Args({1225, 1})
+    ->Args({1225, 2})
     ->Args({1225, 0})
     ->Args({100, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The test a still frame passes before it is skipped: two lists of the same picture compared.
 void BM_CompareStillFrames(benchmark::State& state) {
-    Heap heap(static_cast<int>(state.range(0)), true);
+    Heap heap(static_cast<int>(state.range(0)), 1);
     DrawList shown, next;
     heap.hw.world().Render(shown);
     heap.hw.world().Render(next);
