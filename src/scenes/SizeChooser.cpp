@@ -23,9 +23,14 @@ void SizeChooser::Open(int level) {
         if (i >= choices_.size()) continue;
         const PuzzleSize size = choices_[i];
         if (Label* l = slot.count.get()) l->text = std::to_string(size.pieces()) + " pieces";
-        if (Label* l = slot.grid.get())
-            l->text = std::to_string(size.cols) + " \xC3\x97 " + std::to_string(size.rows) +
-                      (i == 0 ? "  \xC2\xB7  original" : "");
+        // The grid, the countdown at this size, and which is the catalogue's own cut.
+        if (Label* l = slot.grid.get()) {
+            std::string grid = std::to_string(size.cols) + " \xC3\x97 " + std::to_string(size.rows);
+            if (const float limit = SizeTimeLimit(*entry, size); limit > 0.f)
+                grid += " \xC2\xB7 " + PlayerRecords::FormatDuration(limit);
+            if (i == 0) grid += " \xC2\xB7 original";
+            l->text = grid;
+        }
         std::string badge;
         if (std::optional<ProgressFigures> saved = SavedProgress(prefs, *entry, size))
             badge = "In progress \xC2\xB7 " + std::to_string(saved->percent) + " %";

@@ -435,7 +435,7 @@ TEST(Scenes, TheSizePanelShowsEachSizesRecordsAndPlaysTheSizeChosen) {
     EXPECT_TRUE(panel.activeSelf());
     auto slot = [&](int i) { return chooser->slots[static_cast<size_t>(i)].object.get(); };
     EXPECT_EQ(text(slot(0), "Count"), "4 pieces");
-    EXPECT_EQ(text(slot(0), "Grid"), "2 \xC3\x97 2  \xC2\xB7  original");
+    EXPECT_EQ(text(slot(0), "Grid"), "2 \xC3\x97 2 \xC2\xB7 original");
     EXPECT_EQ(text(slot(0), "Badge"), "Best 0:20");
     EXPECT_EQ(text(slot(1), "Count"), "12 pieces");
     EXPECT_EQ(text(slot(1), "Badge"), "In progress \xC2\xB7 25 %  Best 1:23");
@@ -443,14 +443,24 @@ TEST(Scenes, TheSizePanelShowsEachSizesRecordsAndPlaysTheSizeChosen) {
     EXPECT_EQ(text(slot(10), "Count"), "1225 pieces");
     EXPECT_FALSE(slot(11)->activeSelf()) << "meadow offers eleven sizes";
 
-    slot(2)->GetComponent<Button>()->Press();  // 6 × 4
-    EXPECT_EQ(prefs.GetString(scenes::kSelectedSizeKey), "meadow:6x4");
+    // A timed puzzle tells each size's countdown.
+    chooser->Open(3);  // mandala, 6 × 6 in 5 minutes
+    EXPECT_EQ(text(slot(0), "Grid"), "6 \xC3\x97 6 \xC2\xB7 5:00 \xC2\xB7 original");
+    EXPECT_EQ(text(slot(1), "Grid"), "4 \xC3\x97 3 \xC2\xB7 1:40");
+
+    slot(1)->GetComponent<Button>()->Press();
+    EXPECT_EQ(prefs.GetString(scenes::kSelectedSizeKey), "mandala:4x3");
+    EXPECT_EQ(prefs.GetInt("SelectedLevel"), 3);
     w.hw.StepSeconds(2.5f);
     w.hw.Step(5);
     auto* game = world.FindObjectOfType<GameController>();
     ASSERT_TRUE(game && game->puzzle);
-    EXPECT_EQ(game->puzzle->sceneObject().name(), "Puzzle_meadow_6x4");
-    EXPECT_EQ(game->puzzle->pieces.size(), 24u);
+    EXPECT_EQ(game->puzzle->sceneObject().name(), "Puzzle_mandala_4x3");
+    EXPECT_EQ(game->puzzle->pieces.size(), 12u);
+    EXPECT_NEAR(game->timer, 100.f, 1.f) << "the countdown of the size";
+    auto* records = world.FindObjectOfType<scenes::PlayerRecords>();
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->puzzleName, "mandala_4x3") << "its best time is its own";
     EXPECT_TRUE(w.Problems().empty()) << w.Problems()[0];
 }
 
