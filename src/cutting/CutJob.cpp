@@ -534,6 +534,19 @@ void CutJob::CutPieceAt(int index) {
                     }
                 v = edge;
             }
+        // Across the socket's mouth, on the cell's own edge, the hole keeps the plain carve: the
+        // knob's piece covers that line fully (it reaches a pixel over its side), and a rim moved
+        // there would show on this piece alone as a line across the mouth.
+        const bool horizontalMouth = side.horizontal;
+        const int line =
+            side.horizontal ? (&side == &sides[0] ? cy1 - 1 : cy0) : (&side == &sides[2] ? cx0 : cx1 - 1);
+        for (int y = 0; y < q.height; ++y)
+            for (int x = 0; x < q.width; ++x) {
+                const int bx = qx + x, by = qy + y;
+                if ((horizontalMouth ? by : bx) != line || !inBlock(bx, by)) continue;
+                if (q.cover[At(x, y, q.width)] <= 0.f) continue;
+                m[At(bx, by, b.width)] = carved[At(x, y, q.width)];
+            }
     }
     // One pixel over every inner side, as far as the cell is covered next to it (not across a
     // socket's mouth).

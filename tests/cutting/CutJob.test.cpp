@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "generation/KnobTemplate.hpp"
 #include "platform/Random.hpp"
 
@@ -90,6 +92,27 @@ TEST(CutJob, PiecesLaidTogetherShowEveryPixelOnceOpaqueWithTheRightColour) {
                 for (int x : {-1, 0, p.rect.width - 1, p.rect.width})
                     ASSERT_EQ(sheet.GetPixel32(p.rect.x + x, p.rect.y + y).a, 0);
         }
+        // A piece alone shows no line across a socket's mouth: the middle of the cell's edge
+        // there, and the pixel beyond it, lie in the hole.
+        int lines = 0;
+        const double cw = static_cast<double>(c.width) / c.cols, ch = static_cast<double>(c.height) / c.rows;
+        for (const CutPiece& p : result.pieces) {
+            const Texture& sheet = *result.sheets[static_cast<size_t>(p.sheet)];
+            auto alphaAt = [&](int X, int Y) {  // picture pixel, rows from the bottom
+                return sheet.GetPixel32(p.rect.x + X - p.pictureLeft, p.rect.y + Y - p.pictureBottom).a;
+            };
+            const int midX = static_cast<int>((p.column + 0.5) * cw);
+            const int midY = c.height - 1 - static_cast<int>((p.row + 0.5) * ch);
+            const int left = static_cast<int>(std::lround(p.column * cw)),
+                      right = static_cast<int>(std::lround((p.column + 1) * cw)) - 1;
+            const int top = c.height - static_cast<int>(std::lround(p.row * ch)) - 1,
+                      bottom = c.height - static_cast<int>(std::lround((p.row + 1) * ch));
+            if (p.left == -1) lines += alphaAt(left, midY) > 32 || alphaAt(left - 1, midY) > 32;
+            if (p.right == -1) lines += alphaAt(right, midY) > 32 || alphaAt(right + 1, midY) > 32;
+            if (p.top == -1) lines += alphaAt(midX, top) > 32 || alphaAt(midX, top + 1) > 32;
+            if (p.bottom == -1) lines += alphaAt(midX, bottom) > 32 || alphaAt(midX, bottom - 1) > 32;
+        }
+        EXPECT_EQ(lines, 0);
     }
 }
 
