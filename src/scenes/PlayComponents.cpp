@@ -102,6 +102,7 @@ void PieceTurner::Turn(float degrees) {
     if (lastPiece_ < 0 || lastPiece_ >= static_cast<int>(p->pieces.size())) return;
     const auto& loose = p->GetMovedPieces();
     if (std::find(loose.begin(), loose.end(), lastPiece_) == loose.end()) return;  // already home
+    if (p->InTray(lastPiece_)) return;  // put aside: off the table, not the player's to turn now
     PuzzlePiece& piece = p->pieces[static_cast<size_t>(lastPiece_)];
     Transform* pieceTransform = piece.transform.get();
     if (!pieceTransform) return;

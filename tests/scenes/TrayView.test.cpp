@@ -16,6 +16,7 @@
 #include "platform/SceneObject.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
+#include "scenes/PlayComponents.hpp"
 
 using namespace tessaro;
 
@@ -275,4 +276,28 @@ TEST(TrayView, TheAutoplayerSolvesAPuzzleWhosePiecesLieInTheTray) {
     EXPECT_TRUE(w.hw.StepUntil([&] { return w.game->gameFinished(); }, 3000));
     EXPECT_TRUE(w.puzzle->IsAssembled());
     EXPECT_TRUE(w.puzzle->tray().empty());
+}
+
+TEST(TrayView, APiecePutInTheTrayIsNotTurnedByTheButtonsOrKeys) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    PuzzleController& p = *w.puzzle;
+    p.randomizeRotation = true;
+    auto& turner = TrayWorld::Must(w.world.FindObjectOfType<scenes::PieceTurner>());
+    const int id = p.GetMovedPieces().front();
+    const Transform& t = *p.pieces[static_cast<size_t>(id)].transform;
+    // Held and dropped on the strip: the last piece held, now in the tray.
+    w.hw.MouseDrag(w.Screen(id), w.tray->slotsRect().center(), 15);
+    w.hw.Step();
+    ASSERT_TRUE(p.InTray(id));
+    ASSERT_EQ(turner.lastPiece(), id);
+    const Quat before = t.rotation();
+    turner.TurnLeft();
+    w.hw.KeyTap(Key('q'));  // the same way as the button: the two would add up
+    w.hw.Step();
+    EXPECT_GT(std::abs(glm::dot(t.rotation(), before)), 1.f - 1e-6f) << "a piece in the tray turned";
+    // Taken out again, it turns.
+    p.TakeFromTray(id, TrayWorld::Must(Camera::Main()).ScreenToWorldPoint({300.f, 360.f, 0.f}));
+    turner.TurnLeft();
+    EXPECT_LT(std::abs(glm::dot(t.rotation(), before)), 1.f - 1e-4f);
 }
