@@ -216,6 +216,23 @@ TEST(PictureDecoder, APictureOverThePixelCapIsRefusedBeforeDecoding) {
         decoder.error().text,
         "The picture is 16384 x 16384 pixels (268.4 megapixels); pictures over 150.0 megapixels are refused");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    // A JPEG likewise, even though an eighth of it would fit the target: a small file whose frame
+    // header declares 16000 x 12000.
+    std::vector<std::uint8_t> jpeg = test::EncodeJpeg(*test::PatternTexture(16, 16));
+    size_t frame = 2;
+    while (frame + 9 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0)) ++frame;
+    ASSERT_LT(frame + 9, jpeg.size()) << "a baseline frame header";
+    jpeg[frame + 5] = 12000 >> 8;
+    jpeg[frame + 6] = 12000 & 0xFF;
+    jpeg[frame + 7] = 16000 >> 8;
+    jpeg[frame + 8] = 16000 & 0xFF;
+    PictureDecoder declared(jpeg);
+    EXPECT_TRUE(declared.done());
+    EXPECT_EQ(declared.error().kind, PictureErrorKind::TooManyPixels);
+    EXPECT_EQ(
+        declared.error().text,
+        "The picture is 16000 x 12000 pixels (192.0 megapixels); pictures over 150.0 megapixels are refused");
 }
 
 // Larger than the cut can use: scaled down while decoding. PNG averages k x k blocks (the last
