@@ -116,8 +116,9 @@ std::shared_ptr<Texture> NoisyPicture(int w, int h) {
     return t;
 }
 
-// A JPEG written with libjpeg, baseline or progressive (all scans must be read before the first row).
-std::vector<std::uint8_t> WriteJpeg(const Texture& t, bool progressive) {
+// A JPEG written with libjpeg, baseline or progressive (all scans must be read before the first row),
+// in colour or grey.
+std::vector<std::uint8_t> WriteJpeg(const Texture& t, bool progressive, bool grey = false) {
     jpeg_compress_struct c{};
     jpeg_error_mgr errors{};
     c.err = jpeg_std_error(&errors);
@@ -131,6 +132,7 @@ std::vector<std::uint8_t> WriteJpeg(const Texture& t, bool progressive) {
     c.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
+    if (grey) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
     if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
@@ -312,6 +314,7 @@ TEST(PictureDecoder, AJpegIsDecodedInStepsOfTheGivenTime) {
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
         {"baseline", baseline},
         {"progressive", WriteJpeg(*picture, true)},
+        {"grey", WriteJpeg(*picture, false, true)},
         {"long markers", markers},
         {"cut off", cut},
     };
