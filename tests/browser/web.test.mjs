@@ -45,10 +45,11 @@ const open = (query, options) => openGame(browser, siteServer.url + query, optio
 
 // Screenshots until `judge(img)` gives something true, which is returned; on time-out the last
 // screenshot is kept under `name` and the check fails with `message`.
-async function waitForPicture(game, name, message, judge, timeoutMs = 30000) {
+async function waitForPicture(game, name, message, judge, timeoutMs = 30000, everyFrames = 0) {
   const end = Date.now() + timeoutMs;
   let img;
   for (;;) {
+    if (everyFrames) await frames(game.page, everyFrames);
     img = await shot(game.page);
     const verdict = judge(img);
     if (verdict) return verdict;
@@ -57,8 +58,19 @@ async function waitForPicture(game, name, message, judge, timeoutMs = 30000) {
       keep(img, name);
       assert.fail(`${message} (screenshot: build/web/test-shots/${name}.png)`);
     }
-    await sleep(250);
+    if (!everyFrames) await sleep(250);
   }
+}
+
+// As waitForPicture, once the screen has also stopped changing (the pieces scattered, the view
+// settled) over ten frames; only the clock may tick.
+async function waitForStill(game, name, message, judge, timeoutMs = 30000) {
+  let previous = null;
+  return waitForPicture(game, name, message, (img) => {
+    const still = previous && difference(previous, img) < 0.3;
+    previous = img;
+    return still && judge(img);
+  }, timeoutMs, 10);
 }
 
 function keep(img, name) {
@@ -179,6 +191,16 @@ describe("the web version", () => {
     const again = await shot(game.page);
     check(!skipButton(again) && playButton(again), again, "dialog-again", "the first-run dialog came back after a reload");
 
+    // An address is no way to forget a player's progress or move their data.
+    game.lines.length = 0;
+    await game.page.goto(siteServer.url + "?reset-progress&data-dir=/tmp");
+    await waitForLine(game, /does not pass \?reset-progress on/, 60000);
+    await waitForLine(game, /does not pass \?data-dir on/);
+    await waitForPicture(game, "linked", "no menu after following a link", (img) => playButton(img) || playButton(img, true));
+    await sleep(1500);
+    const linked = await shot(game.page);
+    check(!skipButton(linked) && playButton(linked), linked, "dialog-linked", "a link brought the first-run dialog back");
+
     // A phone turned upright, at twice the pixels: the canvas takes the window's device pixels and
     // the menu lays itself out again, without the page starting anew.
     await game.page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2 });
@@ -193,7 +215,7 @@ describe("the web version", () => {
     // by itself) does not hang on how fast this machine runs it.
     const game = await open("?scene=2&no-ads&seed=5&fixed-step=0.0167", { touch: true });
     await waitForLine(game, /No saved data found for: Puzzle_meadow_2x2 \(/);
-    const before = await waitForPicture(game, "pieces", "no loose piece beside the frame",
+    const before = await waitForStill(game, "pieces", "no loose piece beside the frame",
       (img) => pieceSpot(img, commonColour(img)) && img);
     const table = commonColour(before);
     const emptyAbove = (img, p) => share(img, p.x - 50, p.y - 120, p.x + 50, p.y, table, 12) > 0.95;
@@ -206,6 +228,8 @@ describe("the web version", () => {
     // itself), then the page is hidden, as a phone does when another app comes up: the game saves then.
     await touch(game.page, [line(from, to)]);
     await touch(game.page, [line(from2, to2)]);
+    const moved = await shot(game.page);
+    check(heldAbove(moved, to, table) && heldAbove(moved, to2, table), moved, "dragged", "no piece where a finger let go");
     await game.page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
@@ -237,7 +261,7 @@ describe("the web version", () => {
     const url = pictureServer.url + "shared/garden.jpg";
     const game = await open(`?no-ads&seed=3&cols=2&rows=2&rotation&image=${encodeURIComponent(url)}`, { touch: true });
     await waitForLine(game, /No saved data found for: Puzzle_garden_2x2 \(/);
-    const before = await waitForPicture(game, "twist-pieces", "no loose piece beside the frame",
+    const before = await waitForStill(game, "twist-pieces", "no loose piece beside the frame",
       (img) => pieceSpot(img, commonColour(img)) && img);
     const table = commonColour(before);
     const at = pieceSpot(before, table);
@@ -308,7 +332,7 @@ describe("the web version", () => {
     await own.stop();
     await reload(game);
     await waitForLine(game, /Puzzle_meadow_2x2/);
-    const img = await waitForPicture(game, "offline", "no loose piece after starting offline",
+    const img = await waitForStill(game, "offline", "no loose piece after starting offline",
       (i) => pieceSpot(i, commonColour(i)) && i);
     const table = commonColour(img);
     const from = pieceSpot(img, table), to = { x: W / 2, y: 640 };
