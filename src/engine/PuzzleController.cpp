@@ -192,15 +192,24 @@ int PuzzleController::ReturnPiece(int _id, float _movementTime) {
     if (_id < 0) {
         // The piece in the player's hand is not theirs to take: it would count as home while held.
         const int held = currentObject ? currentPiece : -1;
-        std::vector<int> candidates;
+        // The table's pieces first: a player looking at the table sees which one went.
+        std::vector<int> candidates, inTray;
         for (int id : GroupsOn() ? ungroupedPieces : movedPieces)
-            if (id != held) candidates.push_back(id);
+            if (id != held) (InTray(id) ? inTray : candidates).push_back(id);
+        if (candidates.empty()) candidates.swap(inTray);
         if (candidates.empty()) return -1;
         _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
-    // A piece from the tray glides home from where it lay on the table.
-    LeaveTray(_id);
+    // A piece from the tray glides home from where the tray shows it.
+    if (InTray(_id)) {
+        const std::optional<Vec3> shown = trayPlace ? trayPlace(_id) : std::nullopt;
+        LeaveTray(_id);
+        if (Transform* t = piece.transform.get(); t && shown) {
+            const Vec2 offset = piece.GetPieceCenterOffset();
+            t->SetPosition({shown->x - offset.x, shown->y - offset.y, t->position().z});
+        }
+    }
     // Home is local to the root: a piece that has just joined a group (a release that joins and
     // lands in place) leaves the group before it goes there.
     UngroupForReturn(piece);
@@ -220,7 +229,8 @@ void PuzzleController::OnCloned(const CloneMap& map) {
             p.renderer = copy->GetComponent<Drawable>();
         }
     }
-    // A copy holds nothing.
+    // A copy holds nothing, and no tray view shows its tray.
+    trayPlace = nullptr;
     overlappedPieces.clear();
     currentPiece = -1;
     currentObject.reset();

@@ -17,6 +17,7 @@
 // Copying: the controller copies with its object (World::Instantiate). The copy's table points at
 // the copied piece objects and its groups at the copied records; nothing is held in the copy, and
 // running glides are not copied (their pieces already count as home or loose as they will end).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,7 +144,8 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // keeps the lists: the home position makes it home at once, any other target makes it loose.
     void MovePiece(int _id, Vec3 _targetPosition, bool _useLocalSpace, float _movementTime = -1.f);
     // Sends one piece home; a negative id picks a random loose ungrouped piece that is not held
-    // (a hint). Returns the id of the piece sent home, -1 when none went.
+    // (a hint), one on the table before one in the tray. Returns the id of the piece sent home, -1
+    // when none went.
     int ReturnPiece(int _id, float _movementTime = -1.f);
 
     // --- Interaction (once per frame while a game runs) ---
@@ -221,6 +223,10 @@ class PuzzleController : public Cloneable<PuzzleController> {
     float dimmedAlpha = 0.25f;
     // The pieces of the tray that pass the filter, in tray order.
     std::vector<int> TrayShown() const;
+    // Where a piece of the tray shows, as a point on the table's plane (x, y): the tray's view
+    // sets it. A piece the game itself takes out of the tray (a hint) leaves from there; without
+    // it (or nothing for that piece), from where it last lay on the table.
+    std::function<std::optional<Vec3>(int)> trayPlace;
 
     // --- Read-only views for the game and tests ---
     const std::vector<int>& GetMovedPieces() const { return movedPieces; }

@@ -62,6 +62,8 @@ void TrayView::Awake() {
 void TrayView::OnDestroy() {
     if (registered_) world().gestures.RemoveClaimant(*this);
     registered_ = false;
+    if (PuzzleController* told = placesFor_.get()) told->trayPlace = nullptr;
+    placesFor_ = nullptr;
 }
 
 PuzzleController* TrayView::Puzzle() const {
@@ -137,6 +139,21 @@ RectF TrayView::SlotRectOf(int id) const {
     const RectF r = slotsRect();
     if (landscape_) return {r.x + (r.width - slot) * 0.5f, r.yMax() - at - slot, slot, slot};
     return {r.x + at, r.y + (r.height - slot) * 0.5f, slot, slot};
+}
+
+std::optional<Vec3> TrayView::TablePointOf(int id) const {
+    const GameController* g = game.get();
+    const Camera* cam = g ? g->gameCamera.get() : nullptr;
+    const PuzzleController* p = Puzzle();
+    if (!cam || !p) return std::nullopt;
+    Vec2 at = handleRect().center();
+    if (!p->tray().hidden) {
+        const RectF band = slotsRect();
+        const RectF slot = SlotRectOf(id);
+        at = slot.width > 0.f ? slot.center() : band.center();
+        at = {std::clamp(at.x, band.x, band.xMax()), std::clamp(at.y, band.y, band.yMax())};
+    }
+    return cam->ScreenToWorldPoint(Vec3(at, 0.f));
 }
 
 int TrayView::PieceAt(Vec2 screen) const {
@@ -295,6 +312,11 @@ void TrayView::Update() {
     Layout();
     if (!p) return;
     shown_ = p->TrayShown();
+    if (placesFor_.get() != p) {
+        if (PuzzleController* told = placesFor_.get()) told->trayPlace = nullptr;
+        placesFor_ = p;
+        p->trayPlace = [this](int id) { return TablePointOf(id); };
+    }
     PieceTray& tray = p->trayView();
     const float visible = VisibleSlots();
     tray.Clamp(shown_.size(), visible);

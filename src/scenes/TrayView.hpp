@@ -14,6 +14,7 @@
 // The play screen's other widgets along the strip's side (`shiftUp` on a tall screen,
 // `shiftLeft` on a wide one) are moved out of its way while it shows.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "control/GameController.hpp"
@@ -62,6 +63,10 @@ class TrayView : public Graphic, public GestureClaimant {
     void RefreshChips() { chipsFor_ = nullptr; }
     // The screen rectangle of the tray's piece `id` (empty when it is not shown now).
     RectF SlotRectOf(int id) const;
+    // The point on the table's plane under the tray's piece `id`: its slot, the nearest end of the
+    // band when it is scrolled away, the band's middle when the filter hides it, the handle when
+    // the tray is hidden. Nothing without a game camera.
+    std::optional<Vec3> TablePointOf(int id) const;
     // The piece drawn under `screen` in the slots band, -1 for none.
     int PieceAt(Vec2 screen) const;
     float slotPixels() const;
@@ -109,7 +114,8 @@ class TrayView : public Graphic, public GestureClaimant {
     float largestSpritePixels_ = 0.f;  // the largest side of any piece's sprite, in its pixels
     std::vector<Vec2> baseUp_, baseLeft_;
     bool basesTaken_ = false;
-    std::vector<int> shown_;  // this frame's pieces in the tray that pass the filter
+    std::vector<int> shown_;           // this frame's pieces in the tray that pass the filter
+    Ref<PuzzleController> placesFor_;  // the puzzle told where this view shows its pieces
 };
 
 }  // namespace tessaro::scenes

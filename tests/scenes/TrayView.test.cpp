@@ -301,3 +301,45 @@ TEST(TrayView, APiecePutInTheTrayIsNotTurnedByTheButtonsOrKeys) {
     turner.TurnLeft();
     EXPECT_LT(std::abs(glm::dot(t.rotation(), before)), 1.f - 1e-4f);
 }
+
+TEST(TrayView, AHintTakesATablePieceFirstAndOneFromTheTrayLeavesFromWhereTheTrayShowsIt) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    PuzzleController& p = *w.puzzle;
+    const std::vector<int> loose = p.GetMovedPieces();
+    ASSERT_GE(loose.size(), 3u);
+    std::vector<Vec2> lay(p.pieces.size());
+    for (int id : loose) lay[static_cast<size_t>(id)] = w.Screen(id);
+    for (size_t i = 0; i + 1 < loose.size(); ++i) p.PutInTray(loose[i]);
+    w.hw.Step();
+    EXPECT_EQ(p.ReturnPiece(-1, -1.f), loose.back());
+    EXPECT_EQ(p.tray().size(), loose.size() - 1);
+    w.hw.Step(40);
+
+    // Only the tray's pieces are left: the one taken starts its glide from its slot (the nearest
+    // end of the band when scrolled away), not from where it lay before it went in.
+    const RectF band = w.tray->slotsRect();
+    std::vector<Vec2> from(p.pieces.size());
+    for (int id : p.tray().ids()) {
+        const Vec2 c = w.tray->SlotRectOf(id).center();
+        from[static_cast<size_t>(id)] = {std::clamp(c.x, band.x, band.xMax()),
+                                         std::clamp(c.y, band.y, band.yMax())};
+    }
+    for (int round = 0; round < 2; ++round) {
+        const int id = p.ReturnPiece(-1, -1.f);
+        ASSERT_GE(id, 0);
+        EXPECT_FALSE(p.InTray(id));
+        EXPECT_TRUE(w.Shown(id));
+        // Within the slot (a piece's centre is not its image's), well away from its old place.
+        const Vec2 start = from[static_cast<size_t>(id)];
+        ASSERT_GT(glm::length(lay[static_cast<size_t>(id)] - start), w.tray->slotPixels()) << id;
+        EXPECT_LT(glm::length(w.Screen(id) - start), w.tray->slotPixels() * 0.3f) << id;
+        w.hw.Step(40);
+        EXPECT_TRUE(p.IsPieceInPlace(id, p.allowedDistance, p.allowedRotation)) << id;
+        // Hidden, the tray shows its pieces at its handle.
+        w.tray->ToggleHidden();
+        w.hw.Step();
+        const Vec2 handle = w.tray->handleRect().center();
+        std::fill(from.begin(), from.end(), handle);
+    }
+}
