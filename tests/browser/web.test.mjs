@@ -174,7 +174,7 @@ async function reload(game) {
 
 // --- The checks --------------------------------------------------------------------------------
 describe("the web version", () => {
-  test("the menu appears with the first-run dialog, which stays skipped after a reload; the canvas follows the window", async () => {
+  test("the menu appears with the first-run dialog, which stays skipped after a reload; full screen; the canvas follows the window", async () => {
     const game = await open("");
     // The splash and the loading screen pass by themselves; then the menu under the dialog.
     const skip = await waitForPicture(game, "first-run", "no first-run dialog with its Skip button over the menu",
@@ -200,6 +200,12 @@ describe("the web version", () => {
     await sleep(1500);
     const linked = await shot(game.page);
     check(!skipButton(linked) && playButton(linked), linked, "dialog-linked", "a link brought the first-run dialog back");
+
+    // The page's full-screen button goes full screen and back.
+    await game.page.click("#fullscreen");
+    await game.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 });
+    await game.page.click("#fullscreen");
+    await game.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
 
     // A phone turned upright, at twice the pixels: the canvas takes the window's device pixels and
     // the menu lays itself out again, without the page starting anew.
