@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     loop.fixedStep = options.fixedStep;
     loop.screenshotPath = options.screenshotPath;
     loop.collectFrameStats = options.frameStats;
+    // A demo draws every frame, as the runs that measure it expect.
+    loop.sleepWhenIdle = !options.autoplay;
     if (!options.scriptPath.empty()) {
         loop.script = sdl::SdlEventScript::Load(options.scriptPath, error);
         if (!loop.script) {

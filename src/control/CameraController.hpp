@@ -88,6 +88,10 @@ class CameraController : public Component, public GestureClaimant {
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    // Every frame of a glide.
+    void AddFrameDue(FrameDue& due) const override {
+        if (glide_.active) due.Now();
+    }
     void OnDestroy() override;
 
   private:

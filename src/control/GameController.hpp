@@ -204,6 +204,8 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
+    // The countdown label's next second and the loss, the periodic save, the background's fade.
+    void AddFrameDue(FrameDue& due) const override;
 
   private:
     void WinReaction();

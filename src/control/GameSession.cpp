@@ -73,6 +73,24 @@ void GameController::ProcessTimer() {
     ShowTimeLeft();
 }
 
+void GameController::AddFrameDue(FrameDue& due) const {
+    if (gameFinished_) {
+        // The picture fades in (ShowBackground), on real time.
+        const SceneObject* lose = loseUI.get();
+        if (background && backgroundColor_.a < 1.f && !(lose && lose->activeSelf()) && !invertRules)
+            due.Now();
+    } else if (puzzle && timer > 0.f) {
+        // The label changes when the whole seconds left drop below the ones it shows, and the game
+        // is lost once none are left (ProcessTimer); both on the game clock.
+        if (timerCounterUI && shownSeconds_ < 0)
+            due.Now();
+        else
+            due.AtGameTime(static_cast<double>(timerTime_) -
+                           static_cast<double>(timerCounterUI ? shownSeconds_ : 0));
+    }
+    if (unsavedChanges_ && !restartPending_) due.AtRealTime(lastSaveRealTime_ + kSaveInterval);
+}
+
 void GameController::ShowTimeLeft() {
     Label* label = timerCounterUI.get();
     if (!label) return;

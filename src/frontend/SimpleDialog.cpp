@@ -125,6 +125,12 @@ void SimpleDialog::Update() {
     if (!pauseGame && message.delay > -1.f && timeToNextMessage < world().time.time()) NextMessage();
 }
 
+void SimpleDialog::AddFrameDue(FrameDue& due) const {
+    if (currentMessage < 0 || ended() || pauseGame) return;
+    if (messages[static_cast<size_t>(currentMessage)].delay > -1.f)
+        due.AtGameTime(static_cast<double>(timeToNextMessage));
+}
+
 void SimpleDialog::OnCloned(const CloneMap& map) {
     Remap(messageWindow, map);
     Remap(messageCharacter, map);

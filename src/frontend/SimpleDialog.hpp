@@ -63,6 +63,8 @@ class SimpleDialog : public Cloneable<SimpleDialog> {
   protected:
     void Start() override;
     void Update() override;
+    // A message shown for a set time moves on by itself at its end.
+    void AddFrameDue(FrameDue& due) const override;
     void OnCloned(const CloneMap& map) override;
 
   private:

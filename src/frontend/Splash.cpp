@@ -44,6 +44,14 @@ void Splash::Update() {
     if (Image* image = splashTexture.get()) image->color = color;
 }
 
+void Splash::AddFrameDue(FrameDue& due) const {
+    if (nextSceneRequested_) return;
+    if (state == 1)
+        due.AtGameTime(static_cast<double>(stateTime));
+    else
+        due.Now();
+}
+
 void Splash::LoadNextScene() {
     // Asked once: the load happens at the start of the next frame, and a scene that is not in the
     // build list is reported once rather than every frame.

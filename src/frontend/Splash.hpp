@@ -22,6 +22,8 @@ class Splash : public Cloneable<Splash> {
   protected:
     void Start() override;
     void Update() override;
+    // Every frame of a fade; the end of the hold, which draws the same all along.
+    void AddFrameDue(FrameDue& due) const override;
     void OnCloned(const CloneMap& map) override;
 
   private:

@@ -87,22 +87,30 @@ void Component::DestroyStoppedRoutines() {
     std::erase_if(routines_, [](const auto& s) { return !s->handle; });
 }
 
-void Component::StepRoutines() {
+bool Component::StepRoutines() {
     const double gameTime = world().time.timeAsDouble();
     const double realTime = world().time.realtimeAsDouble();
     const int frame = world().time.frameCount();
     // Routines started during this step wait for the next frame: walk only the ones present now.
     const size_t count = routines_.size();
+    bool resumed = false;
     for (size_t i = 0; i < count && i < routines_.size(); ++i) {
         RoutineSlot* slot = routines_[i].get();
         if (slot->stopped || !slot->handle) continue;
         if (destroyed_ || !owner_->activeInHierarchy()) break;
         slot->running = true;
-        bool alive = FrameRoutine::Step(slot->handle, gameTime, realTime, frame);
+        bool alive = FrameRoutine::Step(slot->handle, gameTime, realTime, frame, &resumed);
         slot->running = false;
         if (!alive) slot->stopped = true;
     }
     DestroyStoppedRoutines();
+    return resumed;
+}
+
+void Component::AddScheduledDue(FrameDue& due) const {
+    for (const auto& slot : routines_)
+        if (!slot->stopped && slot->handle) FrameRoutine::AddFrameDue(slot->handle, due);
+    for (const DelayedCall& call : delayed_) due.AtGameTime(call.due);
 }
 
 void Component::RegisterInvokable(std::string name, std::function<void()> fn) {
@@ -133,19 +141,19 @@ bool Component::IsInvoking(const std::string& name) const {
                        [&](const DelayedCall& d) { return d.name == name; });
 }
 
-void Component::RunDueCalls(double gameTime) {
+bool Component::RunDueCalls(double gameTime) {
     // Calls are taken one at a time: a call may add or cancel others.
-    for (;;) {
+    for (bool ran = false;; ran = true) {
         auto best = delayed_.end();
         for (auto it = delayed_.begin(); it != delayed_.end(); ++it)
             if (it->due <= gameTime && (best == delayed_.end() || it->due < best->due ||
                                         (it->due == best->due && it->order < best->order)))
                 best = it;
-        if (best == delayed_.end()) return;
+        if (best == delayed_.end()) return ran;
         std::function<void()> fn = std::move(best->fn);
         delayed_.erase(best);
         if (fn) fn();
-        if (destroyed_) return;
+        if (destroyed_) return true;
     }
 }
 

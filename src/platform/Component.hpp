@@ -6,6 +6,7 @@
 //   Update / LateUpdate   every frame while enabled and active
 //   OnDisable  each time it stops being enabled and active
 //   OnDestroy  when the object (or the component) is destroyed
+//   AddFrameDue  when the loop sleeps between frames: what the component waits for on a clock
 // Routines and delayed calls belong to the component: they stop when it is destroyed or its
 // object becomes inactive. Delayed calls run on game time.
 #include <functional>
@@ -79,6 +80,12 @@ class Component : public LifeTracked {
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
+    // While nothing moves on screen and no input comes, the frame loop sleeps. A component whose
+    // Update (or LateUpdate) acts on a clock says here when it next must run: a label that shows
+    // whole seconds, a timeout, a fade that draws the same for a while. Asked while the component
+    // is enabled and started; its routines and delayed calls count by themselves. Most components
+    // act on input and on what others do, and need nothing here.
+    virtual void AddFrameDue(FrameDue& /*due*/) const {}
 
   private:
     friend class World;
@@ -97,8 +104,10 @@ class Component : public LifeTracked {
         std::function<void()> fn;
     };
 
-    void StepRoutines();
-    void RunDueCalls(double gameTime);
+    // Both return whether anything ran.
+    bool StepRoutines();
+    bool RunDueCalls(double gameTime);
+    void AddScheduledDue(FrameDue& due) const;  // routines and delayed calls
     void DestroyStoppedRoutines();
 
     SceneObject* owner_ = nullptr;

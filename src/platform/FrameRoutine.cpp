@@ -42,7 +42,7 @@ bool FrameRoutine::Begin(Handle h, int frame) {
     return !h.done();
 }
 
-bool FrameRoutine::Step(Handle h, double gameTime, double realTime, int frame) {
+bool FrameRoutine::Step(Handle h, double gameTime, double realTime, int frame, bool* resumed) {
     if (h.done()) return false;
     promise_type& p = h.promise();
     bool ready = false;
@@ -61,7 +61,7 @@ bool FrameRoutine::Step(Handle h, double gameTime, double realTime, int frame) {
             ready = frame > p.frameArmed && (!p.condition || p.condition());
             break;
         case WaitKind::Child: {
-            bool childRunning = Step(p.child, gameTime, realTime, frame);
+            bool childRunning = Step(p.child, gameTime, realTime, frame, resumed);
             if (childRunning) return true;
             p.child.destroy();
             p.child = {};
@@ -73,8 +73,30 @@ bool FrameRoutine::Step(Handle h, double gameTime, double realTime, int frame) {
     p.wait = WaitKind::None;
     p.condition = nullptr;
     p.frameArmed = frame;
+    if (resumed) *resumed = true;
     h.resume();
     return !h.done();
+}
+
+void FrameRoutine::AddFrameDue(Handle h, FrameDue& due) {
+    if (!h || h.done()) return;
+    const promise_type& p = h.promise();
+    switch (p.wait) {
+        case WaitKind::GameTime:
+            due.AtGameTime(p.until);
+            return;
+        case WaitKind::RealTime:
+            due.AtRealTime(p.until);
+            return;
+        case WaitKind::Child:
+            AddFrameDue(p.child, due);
+            return;
+        case WaitKind::None:
+        case WaitKind::NextFrame:
+        case WaitKind::Condition:
+            due.Now();
+            return;
+    }
 }
 
 void NextFrame::await_suspend(FrameRoutine::Handle h) const {

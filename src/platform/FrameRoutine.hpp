@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/Coroutine.hpp"
+#include "platform/FrameDue.hpp"
 
 namespace tessaro {
 
@@ -62,9 +63,12 @@ class FrameRoutine {
     struct ChildAwaiter;
     friend ChildAwaiter operator co_await(FrameRoutine&& r);
 
-    // Resumes the routine (or its innermost child) if what it waits for has come.
-    // Returns true while the routine is still running.
-    static bool Step(Handle h, double gameTime, double realTime, int frame);
+    // Resumes the routine (or its innermost child) if what it waits for has come, and then sets
+    // `resumed` when given. Returns true while the routine is still running.
+    static bool Step(Handle h, double gameTime, double realTime, int frame, bool* resumed = nullptr);
+    // When what the routine (or its innermost child) waits for can come: the clock moment of a
+    // wait for seconds, the next frame for anything else (a condition is tried every frame).
+    static void AddFrameDue(Handle h, FrameDue& due);
     // Runs the routine up to its first wait. Returns true while it is still running.
     static bool Begin(Handle h, int frame);
 

@@ -136,6 +136,13 @@ void SceneManager::Activate(Pending& p) {
     }
 }
 
+void SceneManager::AddFrameDue(FrameDue& due) const {
+    if (!pending_) return;
+    const Pending& p = *pending_;
+    const bool built = p.build && p.build->done();
+    if (!built || !p.async || !p.op || p.op->allowSceneActivation) due.Now();
+}
+
 void SceneManager::Step() {
     if (!pending_) return;
     Pending& p = *pending_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Coroutine.hpp"
+#include "platform/FrameDue.hpp"
 
 namespace tessaro {
 
@@ -91,6 +92,9 @@ class SceneManager {
     // Builds and activates a scene now (start-up and tests).
     void LoadSceneNow(int buildIndex);
     bool loading() const { return static_cast<bool>(pending_); }
+    // A scene change under way wants every frame, except one built and held back from activation
+    // (whoever holds it lets it go in answer to something else).
+    void AddFrameDue(FrameDue& due) const;
 
     // Real time the background build may take per frame.
     float asyncBudgetSeconds = 0.012f;

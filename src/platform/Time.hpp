@@ -21,13 +21,16 @@ class Time {
     // Longest frame the clock accepts (a stall is not replayed as one huge step).
     static constexpr float kMaxDeltaTime = 1.f / 3.f;
 
-    // Called by the frame loop at the start of each frame with the real time that passed.
-    void Advance(float realDelta) {
+    // Called by the frame loop at the start of each frame with the real time that passed. Of it,
+    // `idleSeconds` the loop slept because nothing was due: that part counts in full (nothing moved
+    // meanwhile, and a countdown must not lose the time), only the rest is held to kMaxDeltaTime.
+    void Advance(float realDelta, float idleSeconds = 0.f) {
         if (realDelta < 0.f) realDelta = 0.f;
+        idleSeconds = idleSeconds < 0.f ? 0.f : (idleSeconds > realDelta ? realDelta : idleSeconds);
         realtime_ += static_cast<double>(realDelta);
-        float clamped = realDelta > kMaxDeltaTime ? kMaxDeltaTime : realDelta;
-        unscaledDeltaTime_ = clamped;
-        deltaTime_ = clamped * timeScale_;
+        const float busy = realDelta - idleSeconds;
+        unscaledDeltaTime_ = (busy > kMaxDeltaTime ? kMaxDeltaTime : busy) + idleSeconds;
+        deltaTime_ = unscaledDeltaTime_ * timeScale_;
         time_ += static_cast<double>(deltaTime_);
         ++frameCount_;
     }

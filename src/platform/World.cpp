@@ -262,8 +262,9 @@ SceneObject* World::Find(std::string_view name) const {
 
 // ---- the frame -------------------------------------------------------------------------------
 
-void World::Frame(float realDelta) {
-    time.Advance(realDelta);
+void World::Frame(float realDelta, float idleSeconds) {
+    activity_ = false;
+    time.Advance(realDelta, idleSeconds);
     for (auto& s : services_) s->BeginFrame();
 
     // The UI sees the pointer first, topmost layer first.
@@ -277,6 +278,7 @@ void World::Frame(float realDelta) {
     input.SetPointerOverUI(pointerTaken);
     gestures.Step(input, pointerTaken, screen.dpi);
 
+    if (scenes_->loading()) NoteActivity();
     scenes_->Step();
     RunStarts();
     RunUpdates();
@@ -290,6 +292,7 @@ void World::RunStarts() {
         Component* c = behaviours_[i];
         if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled() || c->owner_->staged_) continue;
         c->started_ = true;
+        activity_ = true;
         c->Start();
     }
 }
@@ -309,9 +312,9 @@ void World::RunRoutines() {
     for (size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
         if (!c || c->destroyed_ || c->owner_->staged_ || !c->owner_->activeInHierarchy()) continue;
-        if (!c->routines_.empty()) c->StepRoutines();
+        if (!c->routines_.empty() && c->StepRoutines()) activity_ = true;
         c = behaviours_[i];
-        if (c && !c->destroyed_ && !c->delayed_.empty()) c->RunDueCalls(now);
+        if (c && !c->destroyed_ && !c->delayed_.empty() && c->RunDueCalls(now)) activity_ = true;
     }
 }
 
@@ -330,12 +333,14 @@ void World::FlushDestroys() {
     for (int guard = 0; guard < 16; ++guard) {
         std::vector<Ref<Component>> comps;
         comps.swap(pendingComponentDestroys_);
+        if (!comps.empty()) activity_ = true;
         for (auto& c : comps)
             if (Component* p = c.get()) DestroyComponentNow(*p);
 
         std::vector<PendingDestroy> due, later;
         for (auto& p : pendingDestroys_) (p.due <= now ? due : later).push_back(p);
         pendingDestroys_ = std::move(later);
+        if (!due.empty()) activity_ = true;
         for (auto& p : due)
             if (SceneObject* o = p.object.get()) DestroyTree(*o);
         if (pendingComponentDestroys_.empty() &&
@@ -344,6 +349,25 @@ void World::FlushDestroys() {
             break;
     }
     Compact();
+}
+
+FrameDue World::NextFrameDue() const {
+    FrameDue due;
+    scenes_->AddFrameDue(due);
+    for (const auto& s : services_) s->AddFrameDue(due);
+    for (const Component* c : behaviours_) {
+        if (!c || c->destroyed_ || c->owner_->staged_ || !c->owner_->activeInHierarchy()) continue;
+        c->AddScheduledDue(due);
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->started_)
+            c->AddFrameDue(due);
+        else if (c->awoken_)
+            due.Now();  // its Start
+    }
+    if (!pendingComponentDestroys_.empty()) due.Now();
+    for (const PendingDestroy& p : pendingDestroys_)
+        if (p.object.get()) due.AtGameTime(p.due);
+    return due;
 }
 
 void World::Render(DrawList& out) {

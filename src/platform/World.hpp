@@ -7,6 +7,10 @@
 //   arbiter decides who a new press belongs to → pending scene change → Start of new components → Update →
 //   routines and due delayed calls → LateUpdate → deferred destroys.   Render draws the world, the debug
 //   lines, then the UI.
+//
+// Between frames the loop may sleep while nothing changes: NextFrameDue says when a frame is next
+// needed, lastFrameActive whether the frame just run did scheduled work whose effect may show only
+// on the next one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/Application.hpp"
+#include "platform/FrameDue.hpp"
 #include "platform/GestureArbiter.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
@@ -53,6 +58,9 @@ class EngineService {
   public:
     virtual ~EngineService() = default;
     virtual void BeginFrame() {}
+    // When the service next needs a frame of its own: work under way (a download, a decode),
+    // a timer, events queued for the next BeginFrame. Nothing by default.
+    virtual void AddFrameDue(FrameDue& /*due*/) const {}
 };
 
 // Lines drawn over the world for debugging, cleared after every render.
@@ -149,9 +157,23 @@ class World {
     const std::vector<Transform*>& RootTransforms() const { return roots_; }
     size_t objectCount() const { return objects_.size(); }
 
-    // The frame. `realDelta` is the real time since the previous frame in seconds.
-    void Frame(float realDelta);
+    // The frame. `realDelta` is the real time since the previous frame in seconds, of which the
+    // loop slept `idleSeconds` because nothing was due (that part is not clamped; see Time::Advance).
+    void Frame(float realDelta, float idleSeconds = 0.f);
     void Render(DrawList& out);
+
+    // When the next frame is needed if no input comes and nothing moves: gathered from the scene
+    // change under way, the services, the routines and delayed calls (on their own clocks), delayed
+    // destroys, components yet to start and the components' own AddFrameDue.
+    FrameDue NextFrameDue() const;
+    // The same as real seconds from now: 0 for the next frame, FrameDue::kNever for none.
+    double SecondsUntilNextFrame() const { return NextFrameDue().SecondsFrom(time); }
+    // Whether the last Frame started a component, resumed a routine, ran a delayed call, destroyed
+    // something, stepped a scene change or had a service note work (NoteActivity): what that did
+    // may show only on the frame after, so the loop runs that one before it sleeps.
+    bool lastFrameActive() const { return activity_; }
+    // Called during a frame by anything whose effect shows later (a service raising events).
+    void NoteActivity() { activity_ = true; }
 
     // Application events, delivered to every active component.
     void NotifyQuit();
@@ -209,6 +231,7 @@ class World {
     int currentSceneId_ = 1;
     int stagingSceneId_ = 0;
     bool needsCompact_ = false;
+    bool activity_ = false;
 };
 
 }  // namespace tessaro

@@ -298,6 +298,13 @@ bool AutoPlayer::Choose(GameController& g, PuzzleController& p) {
     return true;
 }
 
+void AutoPlayer::AddFrameDue(FrameDue& due) const {
+    const GameController* g = game.get();
+    if (g && g->gameFinished() && !loopCatalogue) return;
+    if (maxPieces > 0 && placed_ >= maxPieces && phase_ == Phase::Choose) return;
+    due.Now();
+}
+
 void AutoPlayer::LateUpdate() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;

@@ -71,6 +71,8 @@ class AutoPlayer : public Component {
 
   protected:
     void LateUpdate() override;
+    // Every frame while it has pieces to move (or the next puzzle to go to).
+    void AddFrameDue(FrameDue& due) const override;
 
   private:
     // Tap: a press and release where the piece lies, which makes it the one the rotate control

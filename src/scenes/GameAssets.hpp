@@ -73,6 +73,10 @@ class GameAssets : public EngineService {
 
     // Makes pending previews.
     void BeginFrame() override;
+    // Every frame while previews are pending.
+    void AddFrameDue(FrameDue& due) const override {
+        if (!previewJobs_.empty()) due.Now();
+    }
 
     // Loads a picture file by an absolute or relative path, with the picture loader's checks and
     // limits, within the call.

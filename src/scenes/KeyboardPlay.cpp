@@ -111,6 +111,12 @@ void KeyboardPlay::SetCursor(int piece) {
     if (PieceTurner* t = turner.get(); t && piece >= 0 && shown_) t->Select(piece);
 }
 
+void KeyboardPlay::AddFrameDue(FrameDue& due) const {
+    if (picking_) due.Now();
+    if (holding_ && Arrows(world().input, true) != Vec2(0.f))
+        due.AtRealTime(world().time.realtimeAsDouble() + std::max(0.f, repeatIn_));
+}
+
 void KeyboardPlay::Update() {
     GameController* g = game.get();
     PuzzleController* p = g ? g->puzzle.get() : nullptr;

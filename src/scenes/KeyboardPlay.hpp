@@ -58,6 +58,8 @@ class KeyboardPlay : public Component {
   protected:
     void Start() override;
     void Update() override;
+    // A pick's outcome on the next frame; a held arrow's next step.
+    void AddFrameDue(FrameDue& due) const override;
 
   private:
     // A loose piece or a group: what the cursor goes between.

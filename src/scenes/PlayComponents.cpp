@@ -214,6 +214,17 @@ void ProgressView::Update() {
     }
 }
 
+void ProgressView::AddFrameDue(FrameDue& due) const {
+    const GameController* g = game.get();
+    if (!g || !g->puzzle || !elapsedText || g->timer > 0.f || g->gameFinished()) return;
+    if (shownSeconds_ < 0) {
+        due.Now();
+        return;
+    }
+    const double toNext = static_cast<double>(shownSeconds_ + 1) - static_cast<double>(g->elapsedSeconds());
+    due.AtGameTime(world().time.timeAsDouble() + std::max(0.0, toNext));
+}
+
 std::string PlayerRecords::FormatDuration(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.f) seconds = 0.f;
     long long s = static_cast<long long>(seconds);

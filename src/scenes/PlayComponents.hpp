@@ -100,6 +100,8 @@ class ProgressView : public Component {
 
   protected:
     void Update() override;
+    // The time played shows whole seconds: the next one is due on the game clock.
+    void AddFrameDue(FrameDue& due) const override;
 
   private:
     int shownHome_ = -1;

@@ -21,6 +21,10 @@ class SaveNotice : public Component {
 
   protected:
     void Update() override;
+    // The strip goes by itself once it has shown long enough.
+    void AddFrameDue(FrameDue& due) const override {
+        if (strip_) due.AtRealTime(hideAt_);
+    }
 
   private:
     void Show(const std::string& problem);

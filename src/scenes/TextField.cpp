@@ -1,5 +1,7 @@
 #include "scenes/TextField.hpp"
 
+#include <cmath>
+
 #include "platform/World.hpp"
 
 namespace tessaro::scenes {
@@ -80,6 +82,13 @@ void TextField::Update() {
         caretTime_ += world().time.unscaledDeltaTime();
     }
     Refresh();
+}
+
+void TextField::AddFrameDue(FrameDue& due) const {
+    if (!focused_) return;
+    const double half = 0.5;
+    const double intoHalf = std::fmod(static_cast<double>(caretTime_), half);
+    due.AtRealTime(world().time.realtimeAsDouble() + (half - intoHalf));
 }
 
 void TextField::Refresh() {

@@ -33,6 +33,8 @@ class TextField : public Cloneable<TextField, Selectable> {
 
   protected:
     void Update() override;
+    // The caret blinks twice a second while the field has the keyboard.
+    void AddFrameDue(FrameDue& due) const override;
 
   private:
     void Append(std::string_view more);

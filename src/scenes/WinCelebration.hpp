@@ -69,6 +69,10 @@ class WinCelebration : public Component {
 
   protected:
     void LateUpdate() override;
+    // Every frame while it runs.
+    void AddFrameDue(FrameDue& due) const override {
+        if (running_ && !finished_) due.Now();
+    }
 
   private:
     bool Won() const;

@@ -100,6 +100,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Countdown,
                                            LossCase{"WithoutLosePanel", false, true}),
                          CaseName());
 
+// The loop sleeps while nothing moves: the countdown wakes it when its label's second runs out,
+// and the time slept is taken off the countdown in full.
+TEST_F(Session, TheCountdownWakesTheLoopAtItsNextSecondAndLosesNoTimeToASleep) {
+    GameController& gc = Start([](GameController& g) { g.timer = 60.f; });
+    hw.StepSeconds(0.25f);
+    EXPECT_EQ(timerLabel.text, "0:59");
+    EXPECT_NEAR(world.SecondsUntilNextFrame(), gc.timeLeft() - 59.f, 1e-4);
+
+    // Asleep for ten and a half seconds (a frame's work beside it).
+    const float left = gc.timeLeft();
+    world.Frame(10.52f, 10.5f);
+    EXPECT_NEAR(gc.timeLeft(), left - 10.52f, 1e-4f);
+    EXPECT_EQ(timerLabel.text, GameController::FormatTimeLeft(left - 10.52f));
+    EXPECT_NEAR(world.SecondsUntilNextFrame(), gc.timeLeft() - std::floor(gc.timeLeft()), 1e-4);
+
+    // Paused, only the player brings the next frame.
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+    EXPECT_EQ(world.SecondsUntilNextFrame(), FrameDue::kNever);
+
+    // Out of time in one long sleep: lost on waking.
+    hw.KeyTap(Key::Escape);
+    hw.Step();
+    world.Frame(gc.timeLeft() + 0.01f, gc.timeLeft());
+    EXPECT_TRUE(gc.gameFinished());
+}
+
 TEST_F(Session, WithoutATimeLimitThereIsNoCountdown) {
     GameController& gc = Start();
     EXPECT_FALSE(timerLabel.sceneObject().activeSelf());

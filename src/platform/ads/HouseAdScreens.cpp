@@ -17,7 +17,6 @@ constexpr ColorRGBA kButtonBack{0.22f, 0.24f, 0.32f, 1.f};
 constexpr ColorRGBA kAccent{1.f, 0.76f, 0.18f, 1.f};
 constexpr int kTiles = 3;  // the video assembles a 3 × 3 puzzle
 constexpr size_t kTextCacheLimit = 32;
-constexpr double kBannerRotationSeconds = 10.0;
 
 RectF Inset(RectF r, float by) {
     return {r.x + by, r.y + by, r.width - 2.f * by, r.height - 2.f * by};

@@ -222,7 +222,20 @@ void HouseAdSdk::BeginFrame() {
     // Events queued by the handlers themselves wait for the next frame.
     std::vector<std::function<void()>> due;
     due.swap(pending_);
+    // What the listeners do may show only on the next frame.
+    if (!due.empty()) world_.NoteActivity();
     for (auto& event : due) event();
+}
+
+void HouseAdSdk::AddFrameDue(FrameDue& due) const {
+    if (!pending_.empty() || showing_ == FullScreen::RewardedVideo) due.Now();
+    if (interstitial_.state == Slot::Loading)
+        due.AtRealTime(interstitial_.filled ? std::max(interstitial_.due, InterstitialAllowedAt())
+                                            : interstitial_.due);
+    if (banner_.state == Slot::Loading) due.AtRealTime(banner_.due);
+    if (rewarded_.state == Slot::Loading) due.AtRealTime(rewarded_.due);
+    if (bannerVisible() && settings.catalogue.size() > 1)
+        due.AtRealTime((std::floor(Now() / kBannerRotationSeconds) + 1.0) * kBannerRotationSeconds);
 }
 
 // ---- pointer ---------------------------------------------------------------------------------

@@ -89,6 +89,12 @@ class HouseAdSdk : public AdSdk, public ScreenLayer {
 
     // Engine service: finishes due loads, runs the video clock, raises the queued events.
     void BeginFrame() override;
+    // The next load to end, the banner's next creative, every frame of a rewarded video, and the
+    // next frame while events wait to be raised.
+    void AddFrameDue(FrameDue& due) const override;
+
+    // The banner shows the catalogue's puzzles in turn, each this many real seconds.
+    static constexpr double kBannerRotationSeconds = 10.0;
 
     // Screen layer: the banner and the full-screen adverts, drawn and pressed.
     int ScreenOrder() const override { return settings.screenOrder; }

@@ -102,6 +102,7 @@ void TestAdSdk::BeginFrame() {
     std::stable_sort(due.begin(), due.end(), [](const Scripted& a, const Scripted& b) {
         return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
     });
+    if (!due.empty()) world_.NoteActivity();
     for (auto& s : due) s.action(*this);
 }
 

@@ -76,6 +76,10 @@ class TestAdSdk : public AdSdk {
     bool IsShowingFullScreen() const override { return fullScreenShowing; }
 
     void BeginFrame() override;
+    // Scripts count in frames: every frame while one waits.
+    void AddFrameDue(FrameDue& due) const override {
+        if (!scripted_.empty()) due.Now();
+    }
 
   private:
     struct Scripted {

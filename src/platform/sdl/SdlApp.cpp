@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <iterator>
@@ -47,6 +48,12 @@ const char* SignalName(int signal) {
     }
 }
 
+// Frames in a row that must bring nothing new before the loop sleeps: what one frame's scheduled
+// work changed may show only on the next, and that may hand work on once more.
+constexpr int kStillFramesBeforeSleep = 2;
+// A sleep is cut into waits of at most this long, so that a request to end by a signal is seen.
+constexpr double kLongestWaitSeconds = 0.25;
+
 }  // namespace
 
 SdlLibrary::~SdlLibrary() {
@@ -60,7 +67,11 @@ struct SdlApp::State {
     RendererPtr sdlRenderer;
     std::unique_ptr<SdlRenderer> renderer;
     SdlEventTranslator translator;
-    DrawList drawList;
+    DrawList drawList;  // the frame being made
+    DrawList shown;     // the frame on screen
+    bool shownValid = false;
+    bool presentedLast = false;
+    int stillFrames = 0;  // frames in a row that brought nothing new
     FrameStats stats;
     int frames = 0;
     bool software = false;
@@ -186,44 +197,93 @@ bool SdlApp::Init(std::string& error) {
     return true;
 }
 
-bool SdlApp::StepFrame(float realDelta) {
+bool SdlApp::sleepsWhenIdle() const {
+    return options_.sleepWhenIdle && options_.fixedStep <= 0.f && options_.frameLimit <= 0 &&
+           !options_.script;
+}
+
+bool SdlApp::presentedLastFrame() const {
+    return state_->presentedLast;
+}
+
+double SdlApp::SecondsToSleep() const {
+    if (!sleepsWhenIdle() || state_->stillFrames < kStillFramesBeforeSleep) return 0.0;
+    return world_.SecondsUntilNextFrame();
+}
+
+bool SdlApp::StepFrame(float realDelta, float idleSeconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (options_.script) options_.script->PushDue(state_->frames, state_->window.get());
     SDL_Event event;
     bool keepRunning = true;
-    while (SDL_PollEvent(&event))
+    int events = 0;
+    while (SDL_PollEvent(&event)) {
+        ++events;
         if (!state_->translator.Handle(event)) keepRunning = false;
+    }
     if (const int signal = gEndSignal; signal != 0) {
         world_.log.Info(std::string("Ending on ") + SignalName(signal));
         keepRunning = false;
     }
     if (!keepRunning) return false;
 
-    world_.Frame(realDelta);
+    world_.Frame(realDelta, idleSeconds);
     state_->drawList.Clear();
     world_.Render(state_->drawList);
-    state_->renderer->Draw(state_->drawList);
 
-    if (options_.script)
-        for (const std::string& path : options_.script->ScreenshotsAt(state_->frames))
-            if (!state_->renderer->SaveScreenshot(path)) state_->screenshotFailed = true;
     const bool last =
         (options_.frameLimit > 0 && state_->frames + 1 >= options_.frameLimit) || world_.app.quitRequested();
-    if (last && !options_.screenshotPath.empty()) {
-        if (!state_->renderer->SaveScreenshot(options_.screenshotPath)) state_->screenshotFailed = true;
-        state_->finalShotTaken = true;
+    // An event may have been the window's (shown, uncovered, resized): its picture is drawn anew.
+    const bool unchanged = sleepsWhenIdle() && !last && events == 0 && state_->shownValid &&
+                           state_->drawList.SameAs(state_->shown);
+    state_->presentedLast = !unchanged;
+    if (unchanged) {
+        state_->stillFrames = world_.lastFrameActive() ? 0 : state_->stillFrames + 1;
+    } else {
+        state_->stillFrames = 0;
+        state_->renderer->Draw(state_->drawList);
+        if (options_.script)
+            for (const std::string& path : options_.script->ScreenshotsAt(state_->frames))
+                if (!state_->renderer->SaveScreenshot(path)) state_->screenshotFailed = true;
+        if (last && !options_.screenshotPath.empty()) {
+            if (!state_->renderer->SaveScreenshot(options_.screenshotPath)) state_->screenshotFailed = true;
+            state_->finalShotTaken = true;
+        }
+        state_->renderer->Present();
+        if (options_.collectFrameStats)
+            state_->stats.AddFrame(static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                       static_cast<double>(SDL_GetPerformanceFrequency()),
+                                   state_->renderer->drawCallsLastFrame(),
+                                   state_->renderer->textureUploadsLastFrame());
+        std::swap(state_->drawList, state_->shown);
+        state_->shownValid = true;
     }
-    state_->renderer->Present();
-    if (options_.collectFrameStats)
-        state_->stats.AddFrame(static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                                   static_cast<double>(SDL_GetPerformanceFrequency()),
-                               state_->renderer->drawCallsLastFrame(),
-                               state_->renderer->textureUploadsLastFrame());
     // This frame's presses and releases have been seen; the next events start a new frame.
     world_.input.BeginFrame();
     ++state_->frames;
     return !world_.app.quitRequested();
 }
+
+namespace {
+
+// Waits until an event comes, a signal asks to end, or `seconds` have passed. Returns the seconds
+// it waited.
+double WaitForEvent(double seconds) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    double waited = 0.0;
+    while (gEndSignal == 0 && waited < seconds) {
+        const double chunk = std::min(seconds - waited, kLongestWaitSeconds);
+        // Rounded up: woken before the due moment, the frame would find nothing due yet.
+        const int ms = std::max(1, static_cast<int>(std::ceil(chunk * 1000.0)));
+        const bool event = SDL_WaitEventTimeout(nullptr, ms) == 1;
+        waited = static_cast<double>(SDL_GetPerformanceCounter() - begin) / frequency;
+        if (event) break;
+    }
+    return waited;
+}
+
+}  // namespace
 
 int SdlApp::Run() {
     if (!state_->renderer) return 1;
@@ -234,13 +294,19 @@ int SdlApp::Run() {
     const bool realTime = options_.fixedStep <= 0.f && options_.maxFramesPerSecond > 0;
     const bool paced = realTime && (!state_->vsyncActive || state_->software);
     const double period = realTime ? 1.0 / options_.maxFramesPerSecond : 0.0;
+    float idle = 0.f;
     while (options_.frameLimit <= 0 || state_->frames < options_.frameLimit) {
         const Uint64 start = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(start - previous) / frequency);
         previous = start;
-        if (!StepFrame(options_.fixedStep > 0.f ? options_.fixedStep : measured)) break;
-        // A minimised window has no display to wait for either.
-        if (paced || (realTime && state_->translator.minimized())) {
+        if (!StepFrame(options_.fixedStep > 0.f ? options_.fixedStep : measured, idle)) break;
+        idle = 0.f;
+        if (const double sleep = SecondsToSleep(); sleep > period) {
+            idle = static_cast<float>(WaitForEvent(sleep));
+            continue;
+        }
+        // A minimised window has no display to wait for either, nor has a frame not presented.
+        if (paced || (realTime && (state_->translator.minimized() || !state_->presentedLast))) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
             if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
         }
@@ -251,7 +317,7 @@ int SdlApp::Run() {
 int SdlApp::EndRun() {
     // Ended by a quit event before the frame was drawn: the picture is the last frame's.
     if (!state_->finalShotTaken && !options_.screenshotPath.empty()) {
-        state_->renderer->Draw(state_->drawList);
+        state_->renderer->Draw(state_->shownValid ? state_->shown : state_->drawList);
         if (!state_->renderer->SaveScreenshot(options_.screenshotPath)) state_->screenshotFailed = true;
         state_->finalShotTaken = true;
     }

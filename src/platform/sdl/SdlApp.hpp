@@ -3,6 +3,12 @@
 // SDL's events into the world, steps the world, draws it and presents. It ends on a quit event,
 // on Application::Quit, or after a set number of frames (tests), and tells the world once.
 //
+// While nothing changes the loop sleeps: a frame that brought no event and draws the same picture
+// as the one on screen is not presented again, and after two such frames in a row (with no
+// scheduled work done in them) the loop waits for the next event or for the moment the world says
+// a frame is due (World::NextFrameDue), whichever comes first. The time slept counts in full on
+// the clocks. Runs that count frames (a frame limit, a fixed step, an event script) never sleep.
+//
 // Headless runs set SDL_VIDEODRIVER=offscreen (or dummy) and SDL_AUDIODRIVER=dummy; under those
 // drivers the software renderer is used, so that screenshots are the same on every machine.
 // This header keeps SDL's own headers out of the program that uses it.
@@ -51,6 +57,9 @@ struct SdlAppOptions {
     std::optional<SdlEventScript> script;
     // Keep the time, draw calls and uploads of every frame drawn (see frameStats()).
     bool collectFrameStats = false;
+    // Sleep while nothing changes (see above); in effect only without a frame limit, a fixed step
+    // and a script.
+    bool sleepWhenIdle = true;
 };
 
 class SdlApp {
@@ -66,8 +75,17 @@ class SdlApp {
     // A loop driven from outside (the browser's, see SdlRunLoop.hpp) calls StepFrame once a frame
     // and EndRun once at the end instead.
     int Run();
-    // One frame, `realDelta` seconds after the last; false when the loop is to end.
-    bool StepFrame(float realDelta);
+    // One frame, `realDelta` seconds after the last, of which the loop slept `idleSeconds` (see
+    // Time::Advance); false when the loop is to end. A frame the same as the one on screen is not
+    // presented when the loop may sleep.
+    bool StepFrame(float realDelta, float idleSeconds = 0.f);
+    // How long the loop may sleep now, in seconds, unless an event comes first: 0 while frames
+    // are wanted, FrameDue::kNever when only an event can bring the next one.
+    double SecondsToSleep() const;
+    // Whether the loop may sleep at all in this run.
+    bool sleepsWhenIdle() const;
+    // Whether the last StepFrame presented its frame.
+    bool presentedLastFrame() const;
     // The end of the loop: the last screenshot, the quit notification. Returns what Run returns.
     int EndRun();
     const SdlAppOptions& options() const { return options_; }

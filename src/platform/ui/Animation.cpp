@@ -90,6 +90,10 @@ void AnimationPlayer::Update() {
     Sample();
 }
 
+void AnimationPlayer::AddFrameDue(FrameDue& due) const {
+    if (playing_ && clip) due.AtGameTime(world().time.timeAsDouble());
+}
+
 void AnimationPlayer::Apply(const AnimationClip& c, float time) {
     for (const AnimationTrack& track : c.tracks) {
         SceneObject* target = &sceneObject();

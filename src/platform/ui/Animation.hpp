@@ -71,6 +71,8 @@ class AnimationPlayer : public Cloneable<AnimationPlayer> {
   protected:
     void OnEnable() override;
     void Update() override;
+    // Every frame while a clip plays on the game clock.
+    void AddFrameDue(FrameDue& due) const override;
 
   private:
     void Apply(const AnimationClip& c, float time);

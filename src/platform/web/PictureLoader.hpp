@@ -95,6 +95,10 @@ class PictureLoader : public EngineService {
 
     // Steps every request somebody still holds, within the frame's budget.
     void BeginFrame() override;
+    // Every frame while a request is under way.
+    void AddFrameDue(FrameDue& due) const override {
+        if (!active_.empty()) due.Now();
+    }
     // Time given to pictures in one frame.
     std::chrono::steady_clock::duration frameBudget = std::chrono::milliseconds(8);
 

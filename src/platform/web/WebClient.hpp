@@ -90,6 +90,10 @@ class WebClient : public EngineService {
 
     // Requests under way. A request that nobody but the client holds any more is dropped.
     virtual int activeCount() const = 0;
+    // Requests under way are moved on every frame.
+    void AddFrameDue(FrameDue& due) const override {
+        if (activeCount() > 0) due.Now();
+    }
     const WebRequestOptions& defaults() const { return defaults_; }
 
   protected:
