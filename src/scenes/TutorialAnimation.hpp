@@ -39,6 +39,8 @@ class TutorialAnimation : public Graphic {
 
   protected:
     void Update() override;
+    // It plays on every frame while it shows, its still moments too.
+    void AddFrameDue(FrameDue& due) const override { due.Now(); }
 
   private:
     TutorialGesture gesture_ = TutorialGesture::Assemble;
