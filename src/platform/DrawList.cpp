@@ -42,7 +42,7 @@ RectF BoxOf(const DrawVertex* v, size_t count) {
 }
 // How far back a draw looks for its batch: a bound on the work per draw, not on what it finds in
 // the frames a game draws (a few sheets and the UI).
-constexpr int kBatchesLookedBack = 12;
+constexpr int kBatchesLookedBack = 32;
 constexpr size_t kBoxesTested = 4096;
 }  // namespace
 
