@@ -13,7 +13,7 @@ set_target_properties(tessaro PROPERTIES SUFFIX ".js")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/browser-link.rsp
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','UTF8ToString']\n"
-  "-sEXPORTED_FUNCTIONS=['_main','_tessaro_page_hidden','_tessaro_file_picked','_tessaro_frames_run']\n")
+  "-sEXPORTED_FUNCTIONS=['_main','_tessaro_page_hidden','_tessaro_file_picked','_tessaro_frames_run','_tessaro_frames_presented']\n")
 target_link_options(tessaro PRIVATE
   "@${CMAKE_CURRENT_BINARY_DIR}/browser-link.rsp"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0

@@ -9,13 +9,13 @@
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { framesRun, launch, openGame, serve, site, sleep, waitForLine } from "../../tests/browser/harness.mjs";
+import { framesPresented, launch, openGame, serve, site, sleep, waitForLine } from "../../tests/browser/harness.mjs";
 
 const seconds = Number(process.env.TESSARO_MEASURE_SECONDS || 6);
 const server = await serve(site);
 const browser = await launch();
 
-// Frames a second over `window` seconds from `wait` seconds after `started` shows in the log (the
+// Frames drawn a second over `window` seconds from `wait` seconds after `started` shows in the log (the
 // puzzle laid out, autoplay about to drag), the mean of `runs` page loads.
 async function frameRate(query, started, label, { wait, window, runs }) {
   let frames = 0, ms = 0;
@@ -23,9 +23,9 @@ async function frameRate(query, started, label, { wait, window, runs }) {
     const game = await openGame(browser, server.url + query);
     await waitForLine(game, started, 120000);
     await sleep(wait * 1000);
-    const f0 = await framesRun(game.page), t0 = performance.now();
+    const f0 = await framesPresented(game.page), t0 = performance.now();
     await sleep(window * 1000);
-    frames += (await framesRun(game.page)) - f0;
+    frames += (await framesPresented(game.page)) - f0;
     ms += performance.now() - t0;
     await game.context.close();
   }

@@ -97,9 +97,13 @@ export async function shot(page) {
   return img;
 }
 
-// Frames the game has run so far.
+// Frames the game has run so far, and those of them it drew (an unchanged frame is not drawn).
 export function framesRun(page) {
   return page.evaluate(() => Module._tessaro_frames_run());
+}
+
+export function framesPresented(page) {
+  return page.evaluate(() => Module._tessaro_frames_presented());
 }
 
 // --- Reading screenshots -----------------------------------------------------------------------

@@ -23,6 +23,7 @@ struct LoopState {
     Uint64 previous = 0;
     bool ended = false;
     bool firstFrameShown = false;
+    int framesPresented = 0;  // frames drawn anew (an unchanged one is not)
 };
 
 LoopState gLoop;
@@ -38,6 +39,7 @@ void OneFrame(void* arg) {
     if (options.fixedStep > 0.f) delta = options.fixedStep;
     const bool more =
         loop.app->StepFrame(delta) && (options.frameLimit <= 0 || loop.app->framesRun() < options.frameLimit);
+    if (loop.app->presentedLastFrame()) ++loop.framesPresented;
     if (!loop.firstFrameShown) {
         loop.firstFrameShown = true;
         // The page takes its loading note away and records the time (web/index.html).
@@ -79,9 +81,14 @@ EMSCRIPTEN_KEEPALIVE void tessaro_file_picked(const char* path) {
     if (SDL_PushEvent(&event) <= 0) SDL_free(event.drop.file);
 }
 
-// The frames run so far: sampled twice, the page's frame rate.
+// The frames run so far (each a step of the game, drawn or not), and those of them drawn anew:
+// sampled twice, the game's pace and the page's frame rate.
 EMSCRIPTEN_KEEPALIVE int tessaro_frames_run() {
     return tessaro::sdl::gLoop.app ? tessaro::sdl::gLoop.app->framesRun() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessaro_frames_presented() {
+    return tessaro::sdl::gLoop.framesPresented;
 }
 
 }  // extern "C"
