@@ -51,6 +51,7 @@ struct TableSnapshot {
     };
     std::vector<Piece> pieces;             // by piece id
     std::vector<std::vector<int>> groups;  // members' ids in joining order
+    std::vector<int> tray;                 // the pieces put aside, in the tray's order
 };
 
 // Whether two snapshots show the same table (placements within a hair's breadth).
@@ -179,9 +180,10 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void UpdateUngroupedPiecesList();
 
     // --- Progress, in the preference store under `_saveKey` and `_saveKey` + "_Positions" ---
-    // The table now (world placements of the loose pieces, the groups), and the table put back
-    // as it was: pieces home then leave home for their old places, groups split and rejoin as
-    // they were. Refused (false) while a piece is held or for a snapshot of another table.
+    // The table now (world placements of the loose pieces, the groups, the tray), and the table
+    // put back as it was: pieces home then leave home for their old places, groups split and
+    // rejoin as they were, the tray holds what it held. Refused (false) while a piece is held or
+    // for a snapshot of another table.
     TableSnapshot TakeSnapshot() const;
     bool RestoreSnapshot(const TableSnapshot& _snapshot);
 
@@ -260,8 +262,6 @@ class PuzzleController : public Cloneable<PuzzleController> {
 
     // Takes `id` out of the tray onto the table where it lies (nothing when it is not there).
     void LeaveTray(int id);
-    // Tray pieces that are no longer loose singles (sent home, grouped by an undo) leave it.
-    void SyncTray();
     // Dims the loose singles the filter does not pass, undims the rest (only what changed).
     void ApplyFilterLook();
     void LoadTray(const std::string& key);

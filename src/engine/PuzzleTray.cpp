@@ -52,16 +52,6 @@ bool PuzzleController::TakeFromTray(int _id, Vec3 _worldPosition) {
     return true;
 }
 
-void PuzzleController::SyncTray() {
-    if (tray_.empty()) return;
-    Transform& root = transform();
-    const std::vector<int> ids = tray_.ids();
-    for (int id : ids) {
-        const Transform* t = pieces[static_cast<size_t>(id)].transform.get();
-        if (!IsMoved(id) || !t || t->parent() != &root) LeaveTray(id);
-    }
-}
-
 void PuzzleController::LoadTray(const std::string& key) {
     for (int id : std::vector<int>(tray_.ids())) LeaveTray(id);
     tray_ = PieceTray();

@@ -9,7 +9,7 @@
 namespace tessaro {
 
 bool SameTable(const TableSnapshot& a, const TableSnapshot& b) {
-    if (a.pieces.size() != b.pieces.size() || a.groups != b.groups) return false;
+    if (a.pieces.size() != b.pieces.size() || a.groups != b.groups || a.tray != b.tray) return false;
     for (size_t i = 0; i < a.pieces.size(); ++i) {
         const TableSnapshot::Piece& p = a.pieces[i];
         const TableSnapshot::Piece& q = b.pieces[i];
@@ -60,12 +60,15 @@ TableSnapshot PuzzleController::TakeSnapshot() const {
         }
         s.group = static_cast<int>(it - seenGroups.begin());
     }
+    snap.tray = tray_.ids();
     return snap;
 }
 
 bool PuzzleController::RestoreSnapshot(const TableSnapshot& _snapshot) {
     if (_snapshot.pieces.size() != pieces.size() || currentObject) return false;
     Transform& root = transform();
+    // The tray is filled again below, in its old order, once the pieces lie where they lay.
+    for (int id : std::vector<int>(tray_.ids())) LeaveTray(id);
 
     // Every group goes; the snapshot's groups are made again below.
     std::vector<SceneObject*> groupObjects;
@@ -107,7 +110,7 @@ bool PuzzleController::RestoreSnapshot(const TableSnapshot& _snapshot) {
         group.RecalculateCenterAndTransformGroup();
     }
     CreateUngroupedPiecesList();
-    SyncTray();
+    for (int id : _snapshot.tray) PutInTray(id);
     currentPiece = -1;
     state = PuzzleState::None;
     return true;

@@ -343,3 +343,46 @@ TEST(TrayView, AHintTakesATablePieceFirstAndOneFromTheTrayLeavesFromWhereTheTray
         std::fill(from.begin(), from.end(), handle);
     }
 }
+
+TEST(TrayView, UndoTakesBackADropIntoTheTrayAndADragOutOfIt) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    PuzzleController& p = *w.puzzle;
+    const std::vector<int> loose = p.GetMovedPieces();
+    ASSERT_GE(loose.size(), 3u);
+    p.PutInTray(loose[0]);
+    p.PutInTray(loose[1]);
+    w.hw.Step();
+    // Into the tray, before the first piece there; an undo takes it out to where it was lifted.
+    const int dropped = loose[2];
+    const Vec2 lifted = w.Screen(dropped);
+    w.hw.MouseDrag(lifted, w.tray->SlotRectOf(loose[0]).center() + Vec2(0.f, 20.f), 15);
+    w.hw.Step();
+    ASSERT_EQ(p.tray().ids(), (std::vector<int>{dropped, loose[0], loose[1]}));
+    w.hw.KeyTap(Key('z'));
+    w.hw.Step();
+    EXPECT_EQ(p.tray().ids(), (std::vector<int>{loose[0], loose[1]}));
+    EXPECT_TRUE(w.Shown(dropped));
+    EXPECT_LT(glm::length(w.Screen(dropped) - lifted), 1.f);
+
+    // Out of its slot onto the table; an undo puts it back in that slot, off the table.
+    const int out = loose[1];
+    w.hw.Step();  // the strip shows the tray as the undo left it
+    const Vec2 from = w.tray->SlotRectOf(out).center();
+    w.hw.MouseDown(from);
+    w.hw.Step();
+    for (int i = 1; i <= 20; ++i) {
+        w.hw.MouseMove(from + Vec2(-20.f * static_cast<float>(i), -3.f * static_cast<float>(i)));
+        w.hw.Step();
+    }
+    w.hw.MouseUp(from + Vec2(-400.f, -60.f));
+    w.hw.Step(2);
+    ASSERT_EQ(p.tray().ids(), (std::vector<int>{loose[0]}));
+    ASSERT_TRUE(w.Shown(out));
+    w.hw.KeyTap(Key('z'));
+    w.hw.Step();
+    EXPECT_EQ(p.tray().ids(), (std::vector<int>{loose[0], out}));
+    EXPECT_FALSE(w.Shown(out));
+    // Both moves taken back: nothing is left to undo.
+    EXPECT_EQ(TrayWorld::Must(w.world.FindObjectOfType<scenes::UndoControl>()).movesKept(), 0u);
+}
