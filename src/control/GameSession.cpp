@@ -88,7 +88,10 @@ void GameController::AddFrameDue(FrameDue& due) const {
             due.AtGameTime(static_cast<double>(timerTime_) -
                            static_cast<double>(timerCounterUI ? shownSeconds_ : 0));
     }
-    if (unsavedChanges_ && !restartPending_) due.AtRealTime(lastSaveRealTime_ + kSaveInterval);
+    // A held piece is saved where it is put down, and letting go is an event of its own.
+    PuzzleController* p = puzzle.get();
+    if (unsavedChanges_ && !restartPending_ && !(p && p->GetCurrentPiece()))
+        due.AtRealTime(lastSaveRealTime_ + kSaveInterval);
 }
 
 void GameController::ShowTimeLeft() {

@@ -113,7 +113,7 @@ void KeyboardPlay::SetCursor(int piece) {
 
 void KeyboardPlay::AddFrameDue(FrameDue& due) const {
     if (picking_) due.Now();
-    if (holding_ && Arrows(world().input, true) != Vec2(0.f))
+    if (holding_ && world().time.timeScale() > 0.f && Arrows(world().input, true) != Vec2(0.f))
         due.AtRealTime(world().time.realtimeAsDouble() + std::max(0.f, repeatIn_));
 }
 

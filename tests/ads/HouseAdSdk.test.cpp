@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,26 @@ TEST_F(HouseAdSdkTest, TheBannerStripShowsOnceLoadedAndDisplayedAndTakesThePoint
     Events seen = Take();
     std::erase(seen, "available");  // the rewarded video loads by itself meanwhile
     EXPECT_EQ(seen, (Events{"bannerLoaded", "bannerClicked"}));
+}
+
+// A sleeping loop wakes when a load ends and when the banner's next creative is due, and runs
+// every frame of a rewarded video.
+TEST_F(HouseAdSdkTest, WakesTheSleepingLoopForItsLoadsTheBannersTurnAndEveryFrameOfAVideo) {
+    World& w = hw.world();
+    EXPECT_EQ(w.SecondsUntilNextFrame(), FrameDue::kNever);
+    sdk.Init("key");  // the rewarded video loads by itself
+    sdk.LoadBanner(AdBannerSize::Standard(), AdBannerPosition::Bottom);
+    sdk.DisplayBanner();
+    EXPECT_NEAR(w.SecondsUntilNextFrame(), 0.5, 1e-6);
+    hw.StepSeconds(0.6f);
+    hw.Step();  // the events of the loads go out
+    ASSERT_TRUE(sdk.bannerVisible());
+    const double now = w.time.realtimeAsDouble();
+    const double turn = HouseAdSdk::kBannerRotationSeconds;
+    EXPECT_NEAR(w.SecondsUntilNextFrame(), turn - std::fmod(now, turn), 1e-6);
+
+    sdk.ShowRewardedVideo();
+    EXPECT_EQ(w.SecondsUntilNextFrame(), 0.0);
 }
 
 // The manager and the house SDK together: a hint asked for by video arrives when the video ends.

@@ -608,6 +608,32 @@ TEST(CrashAndReturn, MovesReachTheDiskAtMostEveryTwoSecondsOfRealTime) {
     saved.ExpectRestoredIn(again);
 }
 
+// A sleeping loop wakes for the save of a move in time, but not while a piece is held: that one is
+// saved where it is put down, and letting go wakes the loop by itself.
+TEST(CrashAndReturn, AMoveWaitingForItsSaveWakesTheSleepingLoopUnlessAPieceIsHeld) {
+    TempDir folder;
+    GameRun run(folder.path());
+    run.DragLoose({4.f, 3.f, 0.f}, 0);
+    const double saved = run.now();
+    run.Step(10);
+    run.DragLoose({-4.f, 3.f, 0.f}, 0);
+    ASSERT_TRUE(run.gc().hasUnsavedChanges());
+    EXPECT_NEAR(run.world().SecondsUntilNextFrame(), GameController::kSaveInterval - (run.now() - saved),
+                1e-4);
+
+    PuzzleController& p = run.puzzle();
+    const Vec3 at = p.pieces[static_cast<size_t>(p.GetMovedPieces().back())].Bounds().center;
+    run.world().input.MouseButton(0, true, run.Screen(at));
+    run.Step();
+    ASSERT_NE(p.GetCurrentPiece(), nullptr);
+    EXPECT_GT(run.world().SecondsUntilNextFrame(), 50.0) << "only the countdown's end";
+    run.world().Frame(3.f, 3.f);  // held still through the save's moment
+    EXPECT_TRUE(run.gc().hasUnsavedChanges());
+    run.world().input.MouseButton(0, false, run.Screen(at));
+    run.Step();
+    EXPECT_FALSE(run.gc().hasUnsavedChanges()) << "saved where it was put down";
+}
+
 struct ChangeCase {
     const char* name;
     std::function<void(GameRun&)> change;

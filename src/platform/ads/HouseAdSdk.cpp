@@ -229,7 +229,9 @@ void HouseAdSdk::BeginFrame() {
 
 void HouseAdSdk::AddFrameDue(FrameDue& due) const {
     if (!pending_.empty() || showing_ == FullScreen::RewardedVideo) due.Now();
-    if (interstitial_.state == Slot::Loading)
+    // A filled interstitial waits for the cap, and for the one on screen to close.
+    if (interstitial_.state == Slot::Loading &&
+        !(interstitial_.filled && showing_ == FullScreen::Interstitial))
         due.AtRealTime(interstitial_.filled ? std::max(interstitial_.due, InterstitialAllowedAt())
                                             : interstitial_.due);
     if (banner_.state == Slot::Loading) due.AtRealTime(banner_.due);
