@@ -4,9 +4,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,10 +59,11 @@ TEST_P(StillScreens, AreDrawnAFewTimesAndNotEveryFrame) {
     std::ifstream in(output);
     std::stringstream text;
     text << in.rdbuf();
-    std::smatch m;
     const std::string log = text.str();
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("Frame stats: (\\d+) frames drawn"))) << log;
-    const int drawn = std::stoi(m[1]);
+    const std::string line = "Frame stats: ";
+    const size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    const int drawn = std::atoi(log.c_str() + at + line.size());
     // The start (its loads, the first layout) draws a few; a second of play's clock one more.
     EXPECT_LT(drawn, seconds * 60.0 / 4.0) << log;
     EXPECT_GE(drawn, 1) << log;
