@@ -336,8 +336,9 @@ describe("the web version", () => {
         await new Promise((r) => setTimeout(r, 100));
     });
     await own.stop();
+    // The page hidden by the reload saves the game, so the table may come back from the save (which
+    // logs nothing) as well as afresh: what counts is a loose piece on screen.
     await reload(game);
-    await waitForLine(game, /Puzzle_meadow_2x2/);
     const img = await waitForStill(game, "offline", "no loose piece after starting offline",
       (i) => pieceSpot(i, commonColour(i)) && i);
     const table = commonColour(img);
