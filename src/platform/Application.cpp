@@ -1,27 +1,16 @@
 #include "platform/Application.hpp"
 
-#include <cctype>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/CaseFreeText.hpp"
 #include "platform/SystemBrowser.hpp"
 #include "platform/World.hpp"
 
 namespace tessaro {
 
-namespace {
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 bool Application::IsWebAddress(std::string_view url) {
-    if (!(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"))) return false;
+    if (!(text::StartsWithNoCase(url, "http://") || text::StartsWithNoCase(url, "https://"))) return false;
     size_t schemeEnd = url.find("://") + 3;
     if (url.size() <= schemeEnd) return false;
     for (char c : url)

@@ -1,18 +1,12 @@
 #include "platform/PictureAddress.hpp"
 
-#include <cctype>
 #include <filesystem>
+
+#include "platform/CaseFreeText.hpp"
 
 namespace tessaro {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -82,18 +76,18 @@ PictureAddress ParsePictureAddress(std::string_view typed) {
     a.text = std::string(typed);
     if (typed.empty()) return Invalid(std::move(a), "no address was given");
 
-    if (StartsWithNoCase(typed, "http://") || StartsWithNoCase(typed, "https://")) {
+    if (text::StartsWithNoCase(typed, "http://") || text::StartsWithNoCase(typed, "https://")) {
         if (HasControl(typed)) return Invalid(std::move(a), "the address holds control characters");
-        a.source = StartsWithNoCase(typed, "https://") ? PictureSource::Https : PictureSource::Http;
+        a.source = text::StartsWithNoCase(typed, "https://") ? PictureSource::Https : PictureSource::Http;
         const std::size_t hostAt = a.source == PictureSource::Https ? 8 : 7;
         if (typed.size() == hostAt || typed[hostAt] == '/')
             return Invalid(std::move(a), "the address names no server");
         a.url = a.text;
         return a;
     }
-    if (StartsWithNoCase(typed, "file://")) {
+    if (text::StartsWithNoCase(typed, "file://")) {
         std::string_view rest = typed.substr(7);
-        if (StartsWithNoCase(rest, "localhost/")) rest.remove_prefix(9);
+        if (text::StartsWithNoCase(rest, "localhost/")) rest.remove_prefix(9);
         if (rest.empty() || rest.front() != '/')
             return Invalid(std::move(a),
                            "a file:// address must name a local path (file:///folder/name.png)");

@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/CaseFreeText.hpp"
 #include "platform/NumberText.hpp"
 
 namespace tessaro::sdl {
@@ -69,16 +69,9 @@ constexpr ModifierName kModifiers[] = {
     {"gui", SDLK_LGUI, KMOD_LGUI},
 };
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return true;
-}
-
 const ModifierName* FindModifier(std::string_view name) {
     for (const ModifierName& m : kModifiers)
-        if (SameLetters(name, m.name)) return &m;
+        if (text::EqualsNoCase(name, m.name)) return &m;
     return nullptr;
 }
 

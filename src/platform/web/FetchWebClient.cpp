@@ -4,19 +4,13 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "platform/CaseFreeText.hpp"
 
 namespace tessaro {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
 
 // "HTTPS://Host:8080/path?q" → "https://host:8080".
 std::string OriginOf(std::string_view url) {
@@ -24,8 +18,7 @@ std::string OriginOf(std::string_view url) {
     if (scheme == std::string_view::npos) return {};
     const size_t end = url.find_first_of("/?#", scheme + 3);
     std::string origin(url.substr(0, end));
-    std::transform(origin.begin(), origin.end(), origin.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(origin.begin(), origin.end(), origin.begin(), text::AsciiLower);
     return origin;
 }
 
@@ -99,7 +92,7 @@ std::unique_ptr<WebClient> MakePlatformWebClient(WebRequestOptions defaults) {
 
 std::string FetchWebClient::NoAnswerReason(const std::string& url, const std::string& pageOrigin) {
     const std::string target = OriginOf(url);
-    if (StartsWithNoCase(pageOrigin, "https://") && StartsWithNoCase(url, "http://") &&
+    if (text::StartsWithNoCase(pageOrigin, "https://") && text::StartsWithNoCase(url, "http://") &&
         !IsLoopbackHost(target))
         return "The browser blocked " + url +
                ": this page was loaded over https and may not fetch an http address (mixed content)";
