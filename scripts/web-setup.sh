@@ -17,25 +17,12 @@ stamps=$deps/stamps
 jobs=${TESSARO_JOBS:-$(nproc)}
 mkdir -p "$prefix" "$src" "$stamps"
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-
 # --- Debian packages -------------------------------------------------------------------------
+# shellcheck source=lib/packages.sh
+. scripts/lib/packages.sh
 packages=(emscripten chromium nodejs python3 tcl dpkg-dev xz-utils bzip2 ca-certificates)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  # Without --no-install-recommends emscripten brings dozens of unrelated packages.
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-fi
+install_missing_packages "${packages[@]}"
 
 # emcc looks for acorn among node's modules: Debian's place for them.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
