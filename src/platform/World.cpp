@@ -281,9 +281,9 @@ void World::Frame(float realDelta, float idleSeconds) {
     if (scenes_->loading()) NoteActivity();
     scenes_->Step();
     RunStarts();
-    RunUpdates();
+    RunFrameHook(&Component::Update);
     RunRoutines();
-    RunLateUpdates();
+    RunFrameHook(&Component::LateUpdate);
     FlushDestroys();
 }
 
@@ -297,12 +297,12 @@ void World::RunStarts() {
     }
 }
 
-void World::RunUpdates() {
+void World::RunFrameHook(void (Component::*hook)()) {
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled() || c->owner_->staged_) continue;
-        c->Update();
+        (c->*hook)();
     }
 }
 
@@ -315,15 +315,6 @@ void World::RunRoutines() {
         if (!c->routines_.empty() && c->StepRoutines()) activity_ = true;
         c = behaviours_[i];
         if (c && !c->destroyed_ && !c->delayed_.empty() && c->RunDueCalls(now)) activity_ = true;
-    }
-}
-
-void World::RunLateUpdates() {
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->owner_->staged_) continue;
-        c->LateUpdate();
     }
 }
 

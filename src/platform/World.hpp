@@ -200,9 +200,9 @@ class World {
     friend class SceneManager;
     static bool Usable(const Component& c, bool includeInactive);
     void RunStarts();
-    void RunUpdates();
+    // Update or LateUpdate of every started, active and enabled component outside a staged scene.
+    void RunFrameHook(void (Component::*hook)());
     void RunRoutines();
-    void RunLateUpdates();
     void FlushDestroys();
     void Compact();
     void DestroyTree(SceneObject& object);
