@@ -32,15 +32,27 @@ float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+namespace {
+
+// One step of a critically damped spring from `current` toward `target`, for a float or a vector:
+// exp(-omega * dt) by a polynomial that is close enough for a frame's step. The callers stop it at
+// the target where it would pass it.
+template <typename V>
+V DampedStep(V current, V target, V& velocity, float smoothTime, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.f / smoothTime;
     float x = omega * deltaTime;
     float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float d = current - target;
-    float k = (velocity + omega * d) * deltaTime;
+    V d = current - target;
+    V k = (velocity + omega * d) * deltaTime;
     velocity = (velocity - omega * k) * e;
-    float out = target + (d + k) * e;
+    return target + (d + k) * e;
+}
+
+}  // namespace
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    float out = DampedStep(current, target, velocity, smoothTime, deltaTime);
     if ((target - current > 0.f) == (out > target)) {
         out = target;
         velocity = 0.f;
@@ -49,14 +61,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.f / smoothTime;
-    float x = omega * deltaTime;
-    float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    Vec3 d = current - target;
-    Vec3 k = (velocity + omega * d) * deltaTime;
-    velocity = (velocity - omega * k) * e;
-    Vec3 out = target + (d + k) * e;
+    Vec3 out = DampedStep(current, target, velocity, smoothTime, deltaTime);
     if (glm::dot(target - current, out - target) > 0.f) {
         out = target;
         velocity = Vec3(0.f);
