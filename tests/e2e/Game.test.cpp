@@ -2,16 +2,13 @@
 // SDL events (and, for solving, by its autoplayer, which sends real SDL pointer events), checked
 // through screenshots and through the preference store it leaves behind.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "HeadlessWorld.hpp"
-#include "ProgramRunner.hpp"
+#include "GameRun.hpp"
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "scenes/BuildList.hpp"
@@ -19,10 +16,12 @@
 #include "scenes/KeyboardPlay.hpp"
 
 using namespace tessaro;
+using e2e::ReadStoredValue;
+using e2e::StoredValue;
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = e2e::kWindowWidth, kH = e2e::kWindowHeight;
 // The screens' layout is made for 800 × 800 units, fitted into the window: 0.9 pixels a unit here.
 constexpr float kScale = 0.9f;
 constexpr float kSurfaceWidth = kW / kScale;   // 1422.2 units
@@ -80,64 +79,7 @@ float Difference(const e2e::Picture& a, const e2e::Picture& b) {
 constexpr Color32 kAccent{250, 158, 51, 255};  // titles of the win panel
 constexpr Color32 kDanger{214, 77, 71, 255};   // title of the lose panel
 
-// A value of the program's preference store, read after it ended.
-struct StoredValue {
-    bool present = false;
-    double number = 0;
-    std::string text;
-};
-StoredValue ReadStore(const std::string& dataDir, const std::string& key) {
-    StoredValue v;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(q) == SQLITE_ROW) {
-                v.present = true;
-                v.number = sqlite3_column_double(q, 0);
-                const unsigned char* t = sqlite3_column_text(q, 0);
-                v.text = t ? reinterpret_cast<const char*>(t) : "";
-            }
-        }
-        sqlite3_finalize(q);
-    }
-    sqlite3_close(db);
-    return v;
-}
-
-class GameTest : public ::testing::Test {
-  protected:
-    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
-
-    std::string WriteFile(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name)) << text;
-        return Path(name);
-    }
-
-    e2e::RunResult Run(const std::string& dataDir, int frames, std::vector<std::string> extra,
-                       const std::string& script = {}) {
-        std::vector<std::string> args{"--windowed",   std::to_string(kW) + "x" + std::to_string(kH),
-                                      "--fixed-step", "0.016",
-                                      "--data-dir",   dataDir,
-                                      "--frames",     std::to_string(frames),
-                                      "--seed",       "1"};
-        if (!script.empty())
-            args.insert(args.end(), {"--script", WriteFile("script" + std::to_string(runs_++), script)});
-        args.insert(args.end(), extra.begin(), extra.end());
-        return e2e::RunProgram(TESSARO_PROGRAM, args, dir_.path(), std::chrono::seconds(240));
-    }
-
-    e2e::Picture Shot(const std::string& name) const {
-        e2e::Picture p;
-        EXPECT_TRUE(p.Load(Path(name))) << "no screenshot " << name;
-        return p;
-    }
-
-    test::TempDir dir_;
-    int runs_ = 0;
-};
+class GameTest : public e2e::GameRunTest {};
 
 TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
     // The splash and the loading screen pass by themselves; the tutorial of the first run is
@@ -159,8 +101,8 @@ TEST_F(GameTest, FromTheSplashThroughTheMenuAndSelectionToASolvedPuzzle) {
     const At title = Units(kSurfaceWidth / 2, 135 + 115 - 56);
     EXPECT_GT(Share(won, title.x - 150, title.y - 20, title.x + 150, title.y + 20, kAccent), 0.08f)
         << "no win panel title in the last screenshot";
-    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0);
-    EXPECT_EQ(ReadStore(Path("data"), "SelectedLevel").number, 0.0);
+    EXPECT_GE(ReadStoredValue(Path("data"), "Stats_Solved").number, 1.0);
+    EXPECT_EQ(ReadStoredValue(Path("data"), "SelectedLevel").number, 0.0);
 }
 
 TEST_F(GameTest, TheSettingsButtonOfTheMenuOpensItsPanel) {
@@ -184,7 +126,7 @@ TEST_F(GameTest, AGameLeftMidwayComesBackWithThePiecesWhereTheyWere) {
         Run(Path("data"), 400,
             {"--scene", "2", "--no-ads", "--autoplay-pieces", "2", "--screenshot", Path("left.png")});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(ReadStore(Path("data"), "Puzzle_meadow_2x2").present) << "nothing was saved on quit";
+    EXPECT_TRUE(ReadStoredValue(Path("data"), "Puzzle_meadow_2x2").present) << "nothing was saved on quit";
 
     e2e::RunResult second =
         Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
@@ -210,7 +152,8 @@ TEST_F(GameTest, APuzzleOfTurningPiecesIsSolvedByTurningThemUpright) {
                             WriteFile("twist.json", catalogue)});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
-    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0) << "the turning puzzle was not solved";
+    EXPECT_GE(ReadStoredValue(Path("data"), "Stats_Solved").number, 1.0)
+        << "the turning puzzle was not solved";
 }
 
 TEST_F(GameTest, TheAutoplayerClosesTheAdvertsBetweenGamesAndPlaysOn) {
@@ -224,7 +167,7 @@ TEST_F(GameTest, TheAutoplayerClosesTheAdvertsBetweenGamesAndPlaysOn) {
                             WriteFile("two.json", catalogue)});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
-    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 2.0) << "the loop stopped at an advert";
+    EXPECT_GE(ReadStoredValue(Path("data"), "Stats_Solved").number, 2.0) << "the loop stopped at an advert";
 }
 
 TEST_F(GameTest, ATimedPuzzleIsLostByWaiting) {
@@ -250,9 +193,9 @@ TEST_F(GameTest, AHintIsBoughtWithTheHouseRewardedVideo) {
                          "620 screenshot " + Path("after.png") + "\n";
     e2e::RunResult r = Run(Path("data"), 640, {"--scene", "2"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2_hints").number, 2.0) << r.output;
+    EXPECT_EQ(ReadStoredValue(Path("data"), "Puzzle_meadow_2x2_hints").number, 2.0) << r.output;
     // One of the four pieces is home.
-    StoredValue home = ReadStore(Path("data"), "Puzzle_meadow_2x2");
+    StoredValue home = ReadStoredValue(Path("data"), "Puzzle_meadow_2x2");
     EXPECT_TRUE(home.present);
     EXPECT_FALSE(home.text.empty());
 }
@@ -282,7 +225,7 @@ TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTab
         for (int x = counter.x - 160; x < counter.x + 160; ++x)
             if (!Near(start.At(x, y), two.At(x, y), 60)) ++changed;
     EXPECT_GT(changed, 150) << "the counter did not move with the pieces";
-    const StoredValue home = ReadStore(Path("data"), "Puzzle_meadow_2x2");
+    const StoredValue home = ReadStoredValue(Path("data"), "Puzzle_meadow_2x2");
     EXPECT_EQ(std::count(home.text.begin(), home.text.end(), '|'), 2) << home.text;
 
     // The sky of the picture, where no piece is home yet: the faint picture before, the bare table
@@ -292,7 +235,7 @@ TEST_F(GameTest, TheCounterMovesWithThePiecesHomeAndThePictureSwitchClearsTheTab
     const int cx = static_cast<int>((kW - kTrayStrip * kScale) / 2), top = kH / 2 - 105;
     EXPECT_LT(Share(two, cx - 130, top, cx + 130, top + 60, kTable, 6), 0.5f) << "no faded picture";
     EXPECT_GT(Share(hidden, cx - 130, top, cx + 130, top + 60, kTable, 6), 0.95f) << "the picture stayed";
-    EXPECT_EQ(ReadStore(Path("data"), "Table_PictureShown").number, 0.0);
+    EXPECT_EQ(ReadStoredValue(Path("data"), "Table_PictureShown").number, 0.0);
 }
 
 TEST_F(GameTest, UndoTakesAPieceSentHomeBackToWhereItLay) {
@@ -311,8 +254,8 @@ TEST_F(GameTest, UndoTakesAPieceSentHomeBackToWhereItLay) {
         << "no undo button after a move";
     EXPECT_LT(Share(undone, undo.x - 20, undo.y - 30, undo.x + 20, undo.y - 20, kButton, 20), 0.1f)
         << "the undo button stayed with nothing to take back";
-    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2").text, "") << "a piece is still home";
-    const std::string loose = ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions").text;
+    EXPECT_EQ(ReadStoredValue(Path("data"), "Puzzle_meadow_2x2").text, "") << "a piece is still home";
+    const std::string loose = ReadStoredValue(Path("data"), "Puzzle_meadow_2x2_Positions").text;
     EXPECT_EQ(std::count(loose.begin(), loose.end(), '|'), 4) << loose;
 }
 
@@ -323,8 +266,8 @@ TEST_F(GameTest, AChosenSizeIsCutAndKeepsItsOwnSaveBesideTheCataloguesCut) {
     // 4 × 3 game comes back as it was left.
     e2e::RunResult own = Run(Path("data"), 300, {"--scene", "2", "--no-ads", "--autoplay-pieces", "1"});
     ASSERT_EQ(own.exitCode, 0) << own.output;
-    const StoredValue ownHome = ReadStore(Path("data"), "Puzzle_meadow_2x2");
-    const StoredValue ownLoose = ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions");
+    const StoredValue ownHome = ReadStoredValue(Path("data"), "Puzzle_meadow_2x2");
+    const StoredValue ownLoose = ReadStoredValue(Path("data"), "Puzzle_meadow_2x2_Positions");
     ASSERT_TRUE(ownLoose.present);
 
     // The size panel stands in the middle; its slots go three across under the title.
@@ -336,13 +279,13 @@ TEST_F(GameTest, AChosenSizeIsCutAndKeepsItsOwnSaveBesideTheCataloguesCut) {
             {"--scene", "4", "--no-ads", "--autoplay-pieces", "2", "--screenshot", Path("left.png")}, script);
     ASSERT_EQ(sized.exitCode, 0) << sized.output;
     EXPECT_EQ(sized.output.find("[error]"), std::string::npos) << sized.output;
-    EXPECT_EQ(ReadStore(Path("data"), "SelectedSize").text, "meadow:4x3");
-    const std::string home = ReadStore(Path("data"), "Puzzle_meadow_4x3").text;
-    const std::string loose = ReadStore(Path("data"), "Puzzle_meadow_4x3_Positions").text;
+    EXPECT_EQ(ReadStoredValue(Path("data"), "SelectedSize").text, "meadow:4x3");
+    const std::string home = ReadStoredValue(Path("data"), "Puzzle_meadow_4x3").text;
+    const std::string loose = ReadStoredValue(Path("data"), "Puzzle_meadow_4x3_Positions").text;
     EXPECT_EQ(std::count(home.begin(), home.end(), '|'), 2) << home;
     EXPECT_EQ(std::count(loose.begin(), loose.end(), '|'), 10) << loose;
-    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2").text, ownHome.text);
-    EXPECT_EQ(ReadStore(Path("data"), "Puzzle_meadow_2x2_Positions").text, ownLoose.text);
+    EXPECT_EQ(ReadStoredValue(Path("data"), "Puzzle_meadow_2x2").text, ownHome.text);
+    EXPECT_EQ(ReadStoredValue(Path("data"), "Puzzle_meadow_2x2_Positions").text, ownLoose.text);
 
     e2e::RunResult again =
         Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
@@ -464,7 +407,7 @@ TEST_F(GameTest, ScatteredPiecesCoverNoOtherWhileTheTableHasRoom) {
                                {"--scene", "2", "--no-ads", "--catalogue", catalogue, "--windowed", size,
                                 "--screenshot", Path(std::string("scatter") + size + ".png")});
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        const auto places = StoredPlaces(ReadStore(data, "Puzzle_many_8x6_Positions").text);
+        const auto places = StoredPlaces(ReadStoredValue(data, "Puzzle_many_8x6_Positions").text);
         ASSERT_EQ(places.size(), pieces.size()) << size;
         std::vector<Box3> boxes;
         for (const auto& [id, at] : places) {
@@ -493,11 +436,11 @@ TEST_F(GameTest, CtrlZPutsTheTableBackAsItWasBeforeTheLastDrop) {
         Run(Path("two"), 440, {"--scene", "2", "--no-ads", "--autoplay-pieces", "2"},
             "400 keydown Ctrl+Z\n401 keyup Ctrl+Z\n430 screenshot " + Path("undone.png") + "\n");
     ASSERT_EQ(two.exitCode, 0) << two.output;
-    const std::string homeOne = ReadStore(Path("one"), "Puzzle_meadow_2x2").text;
+    const std::string homeOne = ReadStoredValue(Path("one"), "Puzzle_meadow_2x2").text;
     EXPECT_EQ(std::count(homeOne.begin(), homeOne.end(), '|'), 1) << homeOne;
-    EXPECT_EQ(ReadStore(Path("two"), "Puzzle_meadow_2x2").text, homeOne);
-    EXPECT_EQ(SortedRecords(ReadStore(Path("two"), "Puzzle_meadow_2x2_Positions").text),
-              SortedRecords(ReadStore(Path("one"), "Puzzle_meadow_2x2_Positions").text))
+    EXPECT_EQ(ReadStoredValue(Path("two"), "Puzzle_meadow_2x2").text, homeOne);
+    EXPECT_EQ(SortedRecords(ReadStoredValue(Path("two"), "Puzzle_meadow_2x2_Positions").text),
+              SortedRecords(ReadStoredValue(Path("one"), "Puzzle_meadow_2x2_Positions").text))
         << "the second piece is not back where it lay";
 }
 
@@ -530,7 +473,8 @@ TEST_F(GameTest, AThreeByThreePuzzleIsSolvedWithTheKeyboardAlone) {
                            {"--scene", "2", "--no-ads", "--catalogue", catalogue}, plan.script);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
-    EXPECT_GE(ReadStore(Path("data"), "Stats_Solved").number, 1.0) << "the keys did not solve the puzzle";
+    EXPECT_GE(ReadStoredValue(Path("data"), "Stats_Solved").number, 1.0)
+        << "the keys did not solve the puzzle";
 
     // The cursor's ring (white around the piece in hand, gold around the others) is drawn.
     e2e::Picture carrying = Shot("carrying.png");
@@ -600,6 +544,6 @@ TEST_F(GameTest, AJoinLeavesTheCounterAsItWasAndTheJoinedPairGoingHomeMovesIt) {
     };
     EXPECT_LT(changed(start, joined), 20) << "a join moved the counter";
     EXPECT_GT(changed(joined, home), 150) << "the pair going home did not move the counter";
-    const std::string homeIds = ReadStore(Path("data"), "Puzzle_keys_3x3").text;
+    const std::string homeIds = ReadStoredValue(Path("data"), "Puzzle_keys_3x3").text;
     EXPECT_EQ(std::count(homeIds.begin(), homeIds.end(), '|'), 2) << homeIds;
 }

@@ -1,6 +1,7 @@
 #include "ProgramRunner.hpp"
 
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,27 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     text << log.rdbuf();
     result.output += text.str();
     return result;
+}
+
+StoredValue ReadStoredValue(const std::string& dataDir, const std::string& key) {
+    StoredValue v;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) == SQLITE_ROW) {
+                v.present = true;
+                v.number = sqlite3_column_double(q, 0);
+                const unsigned char* t = sqlite3_column_text(q, 0);
+                v.text = t ? reinterpret_cast<const char*>(t) : "";
+            }
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return v;
 }
 
 bool Picture::Load(const std::string& path) {

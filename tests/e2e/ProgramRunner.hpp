@@ -19,6 +19,14 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workDir, std::chrono::seconds timeout = std::chrono::seconds(60));
 
+// A value of the preference store that a run of the program left in `dataDir`, read after it ended.
+struct StoredValue {
+    bool present = false;
+    double number = 0;
+    std::string text;
+};
+StoredValue ReadStoredValue(const std::string& dataDir, const std::string& key);
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;

@@ -1,22 +1,20 @@
 // The tray and the filters as a player meets them: the real program under the offscreen driver,
 // scripted mouse drags and clicks, checked through screenshots and the store it leaves behind.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "HeadlessWorld.hpp"
-#include "ProgramRunner.hpp"
+#include "GameRun.hpp"
 
 using namespace tessaro;
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = e2e::kWindowWidth, kH = e2e::kWindowHeight;
 constexpr float kScale = 0.9f;                 // pixels a canvas unit at 1280 x 720
 constexpr float kSurfaceWidth = kW / kScale;   // 1422.2 units
 constexpr float kSurfaceHeight = kH / kScale;  // 800 units
@@ -61,52 +59,14 @@ float Unlike(const e2e::Picture& p, At c, int half, Color32 colour, int toleranc
     return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.f;
 }
 
-std::string ReadStoredText(const std::string& dataDir, const std::string& key, bool* present = nullptr) {
-    std::string text;
-    bool found = false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dataDir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(q) == SQLITE_ROW) {
-                found = true;
-                const unsigned char* t = sqlite3_column_text(q, 0);
-                text = t ? reinterpret_cast<const char*>(t) : "";
-            }
-        }
-        sqlite3_finalize(q);
-    }
-    sqlite3_close(db);
-    if (present) *present = found;
-    return text;
-}
-
 constexpr Color32 kTable{41, 51, 61, 255};
 
-class TrayTest : public ::testing::Test {
+class TrayTest : public e2e::GameRunTest {
   protected:
-    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
-
     e2e::RunResult Run(int frames, std::vector<std::string> extra, const std::string& script) {
-        const std::string scriptPath = Path("script" + std::to_string(runs_++));
-        std::ofstream(scriptPath) << script;
-        std::vector<std::string> args{"--windowed", "1280x720",   "--fixed-step", "0.016",
-                                      "--data-dir", Path("data"), "--frames",     std::to_string(frames),
-                                      "--seed",     "1",          "--no-ads",     "--script",
-                                      scriptPath};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return e2e::RunProgram(TESSARO_PROGRAM, args, dir_.path(), std::chrono::seconds(240));
+        extra.insert(extra.begin(), "--no-ads");
+        return GameRunTest::Run(Path("data"), frames, std::move(extra), script);
     }
-    e2e::Picture Shot(const std::string& name) const {
-        e2e::Picture p;
-        EXPECT_TRUE(p.Load(Path(name))) << "no screenshot " << name;
-        return p;
-    }
-
-    test::TempDir dir_;
-    int runs_ = 0;
 };
 
 TEST_F(TrayTest, APieceGoesIntoTheTrayIsKeptThereAndIsDraggedOutOntoTheTable) {
@@ -123,7 +83,7 @@ TEST_F(TrayTest, APieceGoesIntoTheTrayIsKeptThereAndIsDraggedOutOntoTheTable) {
     EXPECT_LT(Unlike(start, kFirstSlot, 30, strip), 0.02f) << "the tray is not empty at the start";
     EXPECT_LT(Unlike(in, piece, 30, kTable), 0.05f) << "the piece stayed on the table";
     EXPECT_GT(Unlike(in, kFirstSlot, 25, strip), 0.6f) << "the tray's first slot shows no piece";
-    const std::string stored = ReadStoredText(Path("data"), "Puzzle_meadow_2x2_Tray");
+    const std::string stored = e2e::ReadStoredValue(Path("data"), "Puzzle_meadow_2x2_Tray").text;
     EXPECT_EQ(stored.rfind("1;0;0;", 0), 0u) << stored;
     EXPECT_EQ(stored.size(), 7u) << "one piece in the stored tray: " << stored;
 
@@ -137,9 +97,8 @@ TEST_F(TrayTest, APieceGoesIntoTheTrayIsKeptThereAndIsDraggedOutOntoTheTable) {
     EXPECT_GT(Unlike(back, kFirstSlot, 25, strip), 0.6f) << "the tray came back empty";
     EXPECT_LT(Unlike(out, kFirstSlot, 30, strip), 0.02f) << "the piece is still in the tray";
     EXPECT_GT(Unlike(out, onTable, 30, kTable), 0.9f) << "no piece where the drag ended";
-    bool present = true;
-    ReadStoredText(Path("data"), "Puzzle_meadow_2x2_Tray", &present);
-    EXPECT_FALSE(present) << "an empty tray is still stored";
+    EXPECT_FALSE(e2e::ReadStoredValue(Path("data"), "Puzzle_meadow_2x2_Tray").present)
+        << "an empty tray is still stored";
 }
 
 TEST_F(TrayTest, TheBorderFilterDimsTheOnePieceOfAThreeByThreePuzzleThatIsNoBorderPiece) {
