@@ -201,11 +201,15 @@ int PuzzleController::ReturnPiece(int _id, float _movementTime) {
         _id = candidates[static_cast<size_t>(world().random.Range(0, static_cast<int>(candidates.size())))];
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
-    // A piece from the tray glides home from where the tray shows it.
+    // A piece from the tray glides home from where the tray shows it; the rest of its group
+    // comes out onto the table there too.
     if (InTray(_id)) {
         const std::optional<Vec3> shown = trayPlace ? trayPlace(_id) : std::nullopt;
-        LeaveTray(_id);
-        if (Transform* t = piece.transform.get(); t && shown) {
+        const bool grouped = LeaveTray(_id).size() > 1;
+        if (PuzzlePieceGroup* group = grouped ? GroupOf(_id) : nullptr; group && shown) {
+            Transform& g = group->transform();
+            g.SetPosition({shown->x, shown->y, g.position().z});
+        } else if (Transform* t = piece.transform.get(); t && shown) {
             const Vec2 offset = piece.GetPieceCenterOffset();
             t->SetPosition({shown->x - offset.x, shown->y - offset.y, t->position().z});
         }

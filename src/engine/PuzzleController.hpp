@@ -51,7 +51,7 @@ struct TableSnapshot {
     };
     std::vector<Piece> pieces;             // by piece id
     std::vector<std::vector<int>> groups;  // members' ids in joining order
-    std::vector<int> tray;                 // the pieces put aside, in the tray's order
+    std::vector<std::vector<int>> tray;    // the tray's slots in order (a group's in joining order)
 };
 
 // Whether two snapshots show the same table (placements within a hair's breadth).
@@ -204,26 +204,33 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void DrawDebug();
 
     // --- The tray and the filter (PuzzleTray.cpp) ---
-    // Loose pieces put aside in the tray are off the table: their objects are inactive, and they
-    // are not picked, joined, laid out or counted in the table's bounds. They are still loose. The
-    // tray is stored with the progress under the save key + "_Tray".
+    // Loose pieces and groups put aside in the tray are off the table: their objects (a group's
+    // object) are inactive, and they are not picked, joined, laid out or counted in the table's
+    // bounds. They are still loose; a group stays a group. The tray is stored with the progress
+    // under the save key + "_Tray", the filter under the save key + "_Filter".
     const PieceTray& tray() const { return tray_; }
     // The tray's scroll and hidden flag, for its view.
     PieceTray& trayView() { return tray_; }
     bool InTray(int _id) const;
-    // Puts a loose piece that lies in no group and is not held into the tray at slot `_at` (a
-    // negative slot: at the end). False when it cannot go.
+    // Puts a loose piece that is not held into the tray at slot `_at` (a negative slot: at the
+    // end): the piece alone, or the whole group it lies in. False when it cannot go.
     bool PutInTray(int _id, int _at = -1);
-    // Takes a piece out of the tray onto the table with its image centred at `_worldPosition`
-    // (x, y; its depth stays), listed last so that it is the one a press there picks.
+    // Takes the slot of `_id` out of the tray onto the table, listed last so that it is the one a
+    // press at `_worldPosition` picks: a single piece with its image centred there, a group with
+    // its origin there (where a pick puts it) when one of its members lies under that point, else
+    // with the member nearest its origin centred there. Depths stay.
     bool TakeFromTray(int _id, Vec3 _worldPosition);
+    // The members of the group that the tray's piece `_id` lies in with it (just `_id` for a
+    // single piece; none when it is not in the tray).
+    const std::vector<int>& TraySlotOf(int _id) const;
     // Which loose pieces the player wants to see: the tray shows those that pass; on the table
-    // the loose pieces that lie in no group and do not pass are dimmed to `dimmedAlpha`.
+    // the loose pieces that lie in no group and do not pass are dimmed to `dimmedAlpha`. Groups
+    // always show, in the tray as on the table.
     const PieceFilter& filter() const { return filter_; }
     void SetFilter(const PieceFilter& _filter);
     bool PassesFilter(int _id) const;
     float dimmedAlpha = 0.25f;
-    // The pieces of the tray that pass the filter, in tray order.
+    // The tray's slots that pass the filter, in tray order, each by its first piece.
     std::vector<int> TrayShown() const;
     // Where a piece of the tray shows, as a point on the table's plane (x, y): the tray's view
     // sets it. A piece the game itself takes out of the tray (a hint) leaves from there; without
@@ -260,11 +267,17 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void LoadHomeList(const std::string& key, std::vector<char>& seen);
     void LoadPositions(const std::string& key, std::vector<char>& seen);
 
-    // Takes `id` out of the tray onto the table where it lies (nothing when it is not there).
-    void LeaveTray(int id);
+    // Takes the slot of `id` out of the tray onto the table where it lies (nothing when it is not
+    // there); returns its pieces.
+    std::vector<int> LeaveTray(int id);
+    // The group object a piece lies in, none for a single piece.
+    PuzzlePieceGroup* GroupOf(int id) const;
     // Dims the loose singles the filter does not pass, undims the rest (only what changed).
     void ApplyFilterLook();
     void LoadTray(const std::string& key);
+    void LoadFilter(const std::string& key);
+    // Whether two loose pieces lie as a join leaves them (origins at their turned home offset).
+    bool LieJoined(int a, int b) const;
 
     PieceTray tray_;
     std::vector<char> inTray_;  // by piece id

@@ -5,6 +5,8 @@
 // "id/x/y/z/angle|", the world position and the z angle (0 up to 360) of the world rotation.
 // Numbers are written in the current locale's separators and read back whatever the locale is
 // now (platform/NumberText.hpp).
+// Entries K + "_Tray" and K + "_Filter": the tray's slots and the filter chosen (PieceTray.hpp,
+// PieceFilter.hpp); a game stored without them has an empty tray and shows all pieces.
 //
 // Stored text that does not parse is never trusted: a part or record that is not a number, has
 // too few fields, names an id outside the table or one already restored, or places a piece beyond
@@ -24,6 +26,7 @@ namespace tessaro {
 namespace {
 constexpr std::string_view kPositionsSuffix = "_Positions";
 constexpr const char* kTraySuffix = "_Tray";
+constexpr const char* kFilterSuffix = "_Filter";
 // Farther from the world origin than any table reaches: the largest picture at the fewest pixels
 // per unit is under 2,000 units wide, with its heaps beside it.
 constexpr float kTableReach = 100'000.f;
@@ -70,6 +73,11 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
         prefs.DeleteKey(_saveKey + kTraySuffix);
     else
         prefs.SetString(_saveKey + kTraySuffix, tray_.ToText());
+    // The filter likewise: none chosen writes none.
+    if (filter_.active())
+        prefs.SetString(_saveKey + kFilterSuffix, filter_.ToText());
+    else
+        prefs.DeleteKey(_saveKey + kFilterSuffix);
 
     const numbertext::Separators separators = numbertext::Separators::Current();
     std::string positions;
@@ -109,6 +117,7 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
         if (!seen[i]) lost.push_back(static_cast<int>(i));
     if (!lost.empty()) DecomposePuzzle(true, &lost);
     LoadTray(_saveKey + kTraySuffix);
+    LoadFilter(_saveKey + kFilterSuffix);
     Invoke("TryToClampAllGroups", 0.01f, [this] { TryToClampAllGroups(); });
 }
 
@@ -182,6 +191,8 @@ void PuzzleController::ResetProgress(const std::string& _saveKey) {
     prefs.SetString(_saveKey, "");
     prefs.DeleteKey(_saveKey + std::string(kPositionsSuffix));
     prefs.DeleteKey(_saveKey + kTraySuffix);
+    prefs.DeleteKey(_saveKey + kFilterSuffix);
+    SetFilter({});
     for (int id : std::vector<int>(tray_.ids())) LeaveTray(id);
     tray_ = PieceTray();
     state = PuzzleState::None;

@@ -60,7 +60,7 @@ TableSnapshot PuzzleController::TakeSnapshot() const {
         }
         s.group = static_cast<int>(it - seenGroups.begin());
     }
-    snap.tray = tray_.ids();
+    snap.tray = tray_.slots();
     return snap;
 }
 
@@ -108,9 +108,20 @@ bool PuzzleController::RestoreSnapshot(const TableSnapshot& _snapshot) {
             if (id >= 0 && static_cast<size_t>(id) < pieces.size())
                 group.AddNewPiece(pieces[static_cast<size_t>(id)]);
         group.RecalculateCenterAndTransformGroup();
+        // Taken in, the members sit a hair in front of the group's mean depth: the group goes back
+        // to the depth they had, or every undo would bring them nearer.
+        if (!group.puzzlePieces.empty())
+            if (const Transform* first = group.puzzlePieces.front()->transform.get()) {
+                const float was =
+                    _snapshot.pieces[static_cast<size_t>(GetPieceId(group.puzzlePieces.front()))].position.z;
+                const Vec3 at = object.transform().position();
+                object.transform().SetPosition({at.x, at.y, at.z + was - first->position().z});
+            }
     }
     CreateUngroupedPiecesList();
-    for (int id : _snapshot.tray) PutInTray(id);
+    // A group's slot puts the group made again above back in whole.
+    for (const std::vector<int>& slot : _snapshot.tray)
+        if (!slot.empty()) PutInTray(slot.front());
     currentPiece = -1;
     state = PuzzleState::None;
     return true;

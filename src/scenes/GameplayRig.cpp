@@ -98,6 +98,11 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
                                  palette::kMuted, true);
     trayEmpty.raycastTarget = false;
     tray.emptyText = &trayEmpty;
+    Label& trayCaption =
+        MakeLabel(trayObject.transform(), "FilterCaption", "", {{0.f, 0.f}, {0.f, 0.f}, {200.f, 40.f}}, 18,
+                  TextAnchor::MiddleCenter, palette::kMuted, true);
+    trayCaption.raycastTarget = false;
+    tray.caption = &trayCaption;
     auto alongTray = [&](SceneObject& o, bool up, bool left) {
         if (auto* r = o.GetComponent<RectTransform>()) {
             if (up) tray.shiftUp.emplace_back(r);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "control/CameraController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
@@ -21,6 +22,10 @@ constexpr ColorRGBA kLaneColour{0.1f, 0.18f, 0.25f, 0.95f};
 constexpr ColorRGBA kMark{0.98f, 0.62f, 0.2f, 1.f};  // the chosen chip's ring
 constexpr ColorRGBA kInk{0.07f, 0.13f, 0.19f, 1.f};
 constexpr ColorRGBA kPaper{0.9f, 0.93f, 0.95f, 1.f};
+// The caption: across the strip's foot on a wide screen; on a tall one the rest of the lane, of
+// which the chips leave it this much at least. Reference units.
+constexpr float kCaptionHeight = 40.f;
+constexpr float kCaptionRoom = 170.f;
 
 float Scale(const RectTransform* rt) {
     const Canvas* canvas = rt ? rt->canvas() : nullptr;
@@ -81,7 +86,30 @@ bool TrayView::Playing() const {
 float TrayView::slotPixels() const {
     const float scale = Scale(rectTransform());
     const float pointPixels = std::max(1.f, world().screen.dpi / 160.f);
-    return std::max(kSlot * scale, kMinPiecePoints * pointPixels * kSlot / kPieceBox);
+    return std::max({kSlot * scale, kMinPiecePoints * pointPixels * kSlot / kPieceBox, tableSlot_});
+}
+
+void TrayView::FollowTableSize() {
+    const GameController* g = game.get();
+    const Camera* cam = g ? g->gameCamera.get() : nullptr;
+    const CameraController* cc = g ? g->cameraScript() : nullptr;
+    const Screen& screen = world().screen;
+    const PuzzleController* p = Puzzle();
+    // Taken once a puzzle and screen, from the first fitted view: the view is then fitted again
+    // beside the wider strip, and a size that followed it would chase it.
+    const Vec2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    if (p == tableSlotFor_ && size == tableSlotScreen_) return;
+    tableSlot_ = 0.f;
+    const float zoom = cc ? cc->initialZoom() : 0.f;
+    if (!p || !cam || zoom <= 0.f || largestSpriteWorld_ <= 0.f || screen.height <= 0) return;
+    tableSlotFor_ = p;
+    tableSlotScreen_ = size;
+    const float piecePixels = largestSpriteWorld_ * size.y / (2.f * zoom);
+    // Within a share of the short side, and the strip within a share of the side it lies across.
+    const float lane = kLane * Scale(rectTransform());
+    const float most =
+        std::min(maxSlotShare * std::min(size.x, size.y), 0.19f * std::max(size.x, size.y) - lane);
+    tableSlot_ = std::min(piecePixels * kSlot / kPieceBox, most);
 }
 
 Vec2 TrayView::ReservedPixels() const {
@@ -98,8 +126,22 @@ RectF TrayView::stripRect() const {
 RectF TrayView::slotsRect() const {
     const RectF s = stripRect();
     const float lane = kLane * Scale(rectTransform());
-    if (landscape_) return {s.x + lane, s.y, std::max(0.f, s.width - lane), s.height};
+    if (landscape_) {
+        const float foot = kCaptionHeight * Scale(rectTransform());
+        return {s.x + lane, s.y + foot, std::max(0.f, s.width - lane), std::max(0.f, s.height - foot)};
+    }
     return {s.x, s.y, s.width, std::max(0.f, s.height - lane)};
+}
+
+RectF TrayView::captionRect() const {
+    const RectF s = stripRect();
+    const float scale = Scale(rectTransform());
+    if (landscape_) return {s.x, s.y, s.width, kCaptionHeight * scale};
+    const RectF h = handleRect();
+    size_t shown = 0;
+    while (ChipShown(shown)) ++shown;
+    const float x = h.x + h.width * static_cast<float>(shown + 1);
+    return {x, h.y, std::max(0.f, s.xMax() - x), h.height};
 }
 
 RectF TrayView::handleRect() const {
@@ -118,8 +160,17 @@ RectF TrayView::ChipRect(size_t index) const {
 }
 
 bool TrayView::ChipShown(size_t index) const {
-    // Whole within the strip: the lane holds as many as the screen's side has room for.
-    const RectF r = ChipRect(index), s = stripRect();
+    // Whole within the lane, with room left for the caption: the lane holds as many as the
+    // screen's side has room for.
+    const RectF r = ChipRect(index);
+    RectF s = stripRect();
+    const float room = Scale(rectTransform()) * (landscape_ ? kCaptionHeight : kCaptionRoom);
+    if (landscape_) {
+        s.y += room;
+        s.height -= room;
+    } else {
+        s.width -= room;
+    }
     return index < chips_.size() && r.x >= s.x - 0.5f && r.y >= s.y - 0.5f && r.xMax() <= s.xMax() + 0.5f &&
            r.yMax() <= s.yMax() + 0.5f;
 }
@@ -180,6 +231,7 @@ void TrayView::FindChips() {
     chipsForCount_ = p ? p->pieces.size() : 0;
     chips_.clear();
     largestSpritePixels_ = 0.f;
+    largestSpriteWorld_ = 0.f;
     if (!p) return;
     chips_.push_back({Chip::Kind::All});
     bool anyEdge = false;
@@ -187,9 +239,13 @@ void TrayView::FindChips() {
     for (const PuzzlePiece& piece : p->pieces) {
         anyEdge = anyEdge || piece.edge;
         if (piece.mainColour != ColourFamily::Unknown) ++counts[static_cast<size_t>(piece.mainColour)];
-        if (const auto* s = dynamic_cast<const SpriteDrawable*>(piece.renderer.get()); s && s->sprite)
+        if (const auto* s = dynamic_cast<const SpriteDrawable*>(piece.renderer.get()); s && s->sprite) {
             largestSpritePixels_ =
                 std::max({largestSpritePixels_, s->sprite->rect.width, s->sprite->rect.height});
+            Vec2 w = s->sprite->worldSize();
+            if (const Transform* t = piece.transform.get()) w *= Vec2(glm::abs(t->lossyScale()));
+            largestSpriteWorld_ = std::max({largestSpriteWorld_, w.x, w.y});
+        }
     }
     if (anyEdge) chips_.push_back({Chip::Kind::Edges});
     // The puzzle's colours, the commonest first; a colour of a stray piece or two of a large
@@ -221,6 +277,58 @@ void TrayView::TapChip(size_t index) {
             break;
     }
     p->SetFilter(f);
+    // The filter is kept with the game.
+    if (GameController* g = game.get()) g->MarkChanged();
+}
+
+std::string TrayView::FilterWords(const PieceFilter& f) {
+    if (!f.active()) return "all pieces";
+    if (f.colour == ColourFamily::Unknown) return "border pieces";
+    return std::string(ColourFamilyName(f.colour)) + (f.edgesOnly ? " border pieces" : " pieces");
+}
+
+std::string TrayView::ChipWords(size_t index) const {
+    if (index >= chips_.size()) return {};
+    const Chip& chip = chips_[index];
+    switch (chip.kind) {
+        case Chip::Kind::All:
+            return FilterWords({});
+        case Chip::Kind::Edges:
+            return FilterWords({.edgesOnly = true});
+        case Chip::Kind::Colour:
+            return FilterWords({.colour = chip.colour});
+    }
+    return {};
+}
+
+void TrayView::UpdateCaption() {
+    Label* label = caption.get();
+    if (!label) return;
+    const PuzzleController* p = Puzzle();
+    const bool show = p && !p->tray().hidden && isActiveAndEnabled();
+    if (label->sceneObject().activeSelf() != show) label->sceneObject().SetActive(show);
+    if (!show) return;
+    // What the chosen filter shows; with the mouse over a chip (not a finger), what it would show.
+    std::string text = "Showing " + FilterWords(p->filter());
+    const World& w = world();
+    if (!w.gestures.byFinger() && w.input.touchCount() == 0) {
+        const Vec2 mouse(w.input.mousePosition());
+        for (size_t i = 0; i < chips_.size() && ChipShown(i); ++i)
+            if (ChipRect(i).Contains(mouse)) {
+                const std::string words = ChipWords(i);
+                if (words != FilterWords(p->filter())) text = "Show " + words;
+            }
+    }
+    if (label->text != text) label->text = text;
+    if (auto* lrt = label->sceneObject().GetComponent<RectTransform>()) {
+        const float scale = Scale(rectTransform());
+        const RectF r = captionRect(), strip = stripRect();
+        // Placed within the strip's own rectangle, from its bottom-left corner, in units.
+        lrt->SetAnchor({0.f, 0.f});
+        lrt->pivot = {0.5f, 0.5f};
+        lrt->anchoredPosition = {(r.center().x - strip.x) / scale, (r.center().y - strip.y) / scale};
+        lrt->sizeDelta = {std::max(0.f, r.width / scale - 8.f), r.height / scale};
+    }
 }
 
 void TrayView::ToggleHidden() {
@@ -309,7 +417,9 @@ void TrayView::Update() {
     PuzzleController* p = Puzzle();
     GestureArbiter& gestures = world().gestures;
     FindChips();
+    FollowTableSize();
     Layout();
+    UpdateCaption();
     if (!p) return;
     shown_ = p->TrayShown();
     if (placesFor_.get() != p) {
@@ -388,41 +498,48 @@ void TrayView::LateUpdate() {
 
 void TrayView::TakeBackDroppedPiece() {
     PuzzleController* p = Puzzle();
-    if (!p) {
-        heldSingle_ = -1;
+    GameController* g = game.get();
+    if (!p || !g) {
+        heldPiece_ = -1;
+        keyPointerAt_.reset();
         return;
     }
     const GestureArbiter& gestures = world().gestures;
     const PuzzlePiece* held = p->GetCurrentPiece();
-    // A single dropped over the shown strip goes into the tray, where the pointer let it go.
-    if (!held && heldSingle_ >= 0 && gestures.released() && !p->tray().hidden && Playing() &&
-        stripRect().Contains(gestures.pointerPosition())) {
+    // Where it was let go this frame: the pointer's release, or the keys' pointer that held it.
+    std::optional<Vec2> droppedAt;
+    if (!held && heldPiece_ >= 0) {
+        if (keyPointerAt_) {
+            if (const Camera* cam = g->gameCamera.get())
+                droppedAt = Vec2(cam->WorldToScreenPoint(*keyPointerAt_));
+        } else if (gestures.released()) {
+            droppedAt = gestures.pointerPosition();
+        }
+    }
+    // A piece or group dropped over the shown strip goes into the tray, where it was let go.
+    if (droppedAt && !p->tray().hidden && Playing() && stripRect().Contains(*droppedAt)) {
         const std::vector<int> shown = p->TrayShown();
-        const int slot = SlotIndexAt(gestures.pointerPosition(), shown.size());
+        const int slot = SlotIndexAt(*droppedAt, shown.size());
         const int at =
             slot < static_cast<int>(shown.size()) ? p->tray().IndexOf(shown[static_cast<size_t>(slot)]) : -1;
-        if (p->PutInTray(heldSingle_, at))
-            if (GameController* g = game.get()) g->MarkChanged();
+        if (p->PutInTray(heldPiece_, at)) g->MarkChanged();
     }
-    heldSingle_ = -1;
-    if (held) {
-        const Transform* t = held->transform.get();
-        if (t && t->parent() == &p->transform()) heldSingle_ = p->GetPieceId(held);
-    }
+    heldPiece_ = held ? p->GetPieceId(held) : -1;
+    keyPointerAt_.reset();
+    if (held && g->keyPointer()) keyPointerAt_ = g->keyPointer()->position;
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
 
-void TrayView::DrawPiece(DrawList& out, int id, Vec2 centre, float sidePixels, float alpha) const {
-    const PuzzleController* p = Puzzle();
-    const PuzzlePiece& piece = p->pieces[static_cast<size_t>(id)];
+namespace {
+
+// One piece's sprite as a quad centred at `centre`, `k` screen pixels to a sprite pixel, turned by
+// `angle` radians.
+void AddPieceQuad(DrawList& out, const PuzzlePiece& piece, Vec2 centre, float k, float angle) {
     const auto* drawable = dynamic_cast<const SpriteDrawable*>(piece.renderer.get());
     if (!drawable || !drawable->sprite || !drawable->sprite->texture) return;
     const Sprite& s = *drawable->sprite;
-    const float k = sidePixels / std::max(largestSpritePixels_, 1.f);
     const Vec2 half{s.rect.width * k * 0.5f, s.rect.height * k * 0.5f};
-    float angle = 0.f;
-    if (const Transform* t = piece.transform.get()) angle = t->eulerAngles().z * kDeg2Rad;
     const float c = std::cos(angle), sn = std::sin(angle);
     auto turn = [&](Vec2 v) { return centre + Vec2(v.x * c - v.y * sn, v.x * sn + v.y * c); };
     const Vec2 corners[4] = {turn({-half.x, -half.y}), turn({half.x, -half.y}), turn({half.x, half.y}),
@@ -431,7 +548,43 @@ void TrayView::DrawPiece(DrawList& out, int id, Vec2 centre, float sidePixels, f
     const float u0 = s.rect.x / tw, u1 = (s.rect.x + s.rect.width) / tw;
     const float v0 = s.rect.y / th, v1 = (s.rect.y + s.rect.height) / th;
     const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    out.AddQuad(s.texture, corners, uvs, {1.f, 1.f, 1.f, alpha});
+    out.AddQuad(s.texture, corners, uvs, {1.f, 1.f, 1.f, 1.f});
+}
+
+float ZRadians(const PuzzlePiece& piece) {
+    const Transform* t = piece.transform.get();
+    return t ? t->eulerAngles().z * kDeg2Rad : 0.f;
+}
+
+}  // namespace
+
+void TrayView::DrawSlot(DrawList& out, int id, Vec2 centre, float sidePixels) const {
+    const PuzzleController* p = Puzzle();
+    const std::vector<int>& members = p->TraySlotOf(id);
+    // A single piece: the largest of the puzzle's pieces fills the box, the others are to scale.
+    const float single = sidePixels / std::max(largestSpritePixels_, 1.f);
+    if (members.size() <= 1) {
+        const PuzzlePiece& piece = p->pieces[static_cast<size_t>(id)];
+        AddPieceQuad(out, piece, centre, single, ZRadians(piece));
+        return;
+    }
+    // A group whole, as it lies on the table, shrunk to the box (never drawn larger than a single).
+    Box3 box = p->pieces[static_cast<size_t>(members.front())].Bounds();
+    for (int m : members) box.Encapsulate(p->pieces[static_cast<size_t>(m)].Bounds());
+    const float across = std::max({box.size().x, box.size().y, 1e-6f});
+    const float pixelsPerUnit =
+        std::min(sidePixels / across, sidePixels / std::max(largestSpriteWorld_, 1e-6f));
+    for (int m : members) {
+        const PuzzlePiece& piece = p->pieces[static_cast<size_t>(m)];
+        const auto* drawable = dynamic_cast<const SpriteDrawable*>(piece.renderer.get());
+        if (!drawable || !drawable->sprite) continue;
+        const Box3 b = piece.Bounds();
+        const Vec2 at = centre + Vec2(b.center.x - box.center.x, b.center.y - box.center.y) * pixelsPerUnit;
+        // Sprite pixels to screen pixels: through the sprite's world size at this piece's scale.
+        float worldPerPixel = 1.f / std::max(drawable->sprite->pixelsPerUnit, 1e-6f);
+        if (const Transform* t = piece.transform.get()) worldPerPixel *= std::abs(t->lossyScale().x);
+        AddPieceQuad(out, piece, at, worldPerPixel * pixelsPerUnit, ZRadians(piece));
+    }
 }
 
 void TrayView::DrawGraphic(DrawList& out, const UiDrawContext& context) {
@@ -501,11 +654,11 @@ void TrayView::DrawGraphic(DrawList& out, const UiDrawContext& context) {
         if (r.width <= 0.f) continue;
         if ((landscape_ ? r.yMax() < band.y || r.y > band.yMax() : r.xMax() < band.x || r.x > band.xMax()))
             continue;
-        DrawPiece(out, id, r.center(), box, 1.f);
+        DrawSlot(out, id, r.center(), box);
     }
     out.PopClip();
     // The piece being lifted out follows the pointer until it leaves the strip.
-    if (lifting) DrawPiece(out, pressedPiece_, world().gestures.pointerPosition(), box * 1.08f, 1.f);
+    if (lifting) DrawSlot(out, pressedPiece_, world().gestures.pointerPosition(), box * 1.08f);
 }
 
 }  // namespace tessaro::scenes

@@ -8,13 +8,21 @@
 // Gestures: it claims every press on the strip (before the game and the camera, after the UI's
 // own widgets). A swipe along the strip scrolls it; a drag out of it from a piece lifts that
 // piece, and once the pointer leaves the strip the piece is put on the table under it and the
-// gesture handed to the game controller, so the same drag goes on moving it there. A loose piece
-// (not a group) the game drops on the strip goes into the tray at the slot under the pointer.
+// gesture handed to the game controller, so the same drag goes on moving it there. A slot holds a
+// piece or a whole group, drawn whole within the slot, and a group is lifted out whole. A loose
+// piece or group the game drops on the strip (by the pointer, or by the keys with the keys'
+// pointer over the strip) goes into the tray at the slot under the pointer.
+//
+// Slots are a finger's size (kMinPiecePoints) at least, and never smaller than the largest piece
+// shows on the table at the camera's initial zoom (up to a share of the screen's short side, so
+// that a puzzle of few large pieces leaves the table room). The caption at the end of the lane
+// says what the chosen filter shows, and while the mouse is over a chip what that chip chooses.
 //
 // The play screen's other widgets along the strip's side (`shiftUp` on a tall screen,
 // `shiftLeft` on a wide one) are moved out of its way while it shows.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "control/GameController.hpp"
@@ -39,6 +47,9 @@ class TrayView : public Graphic, public GestureClaimant {
 
     Ref<GameController> game;
     Ref<Label> emptyText;  // shown while the tray is empty
+    Ref<Label> caption;    // the filter's caption, at the end of the lane
+    // The largest share of the screen's shorter side a slot takes for a puzzle of large pieces.
+    float maxSlotShare = 0.25f;
     std::vector<Ref<RectTransform>> shiftUp;
     std::vector<Ref<RectTransform>> shiftLeft;
 
@@ -75,6 +86,11 @@ class TrayView : public Graphic, public GestureClaimant {
     Vec2 ReservedPixels() const;
     void ToggleHidden();
     void TapChip(size_t index);
+    // The caption's words for the filter `f` ("all pieces", "border pieces", "blue pieces",
+    // "blue border pieces"), and for what a chip chooses.
+    static std::string FilterWords(const PieceFilter& f);
+    std::string ChipWords(size_t index) const;
+    RectF captionRect() const;
 
     // ---- GestureClaimant -------------------------------------------------------------------------
     bool ClaimPress(const GesturePress& press) override;
@@ -98,8 +114,12 @@ class TrayView : public Graphic, public GestureClaimant {
     // Slot index (in what is shown) under a point along the strip, clamped to 0..shown.
     int SlotIndexAt(Vec2 screen, size_t shown) const;
     void ShiftNeighbours(float thickness);
-    void DrawPiece(DrawList& out, int id, Vec2 centre, float sidePixels, float alpha) const;
+    // Draws the tray's slot of `id` (a piece, or its group whole) centred at `centre`, its largest
+    // piece `sidePixels` big, a group no larger than `sidePixels` across.
+    void DrawSlot(DrawList& out, int id, Vec2 centre, float sidePixels) const;
     void TakeBackDroppedPiece();
+    void UpdateCaption();
+    void FollowTableSize();  // tableSlot_ from the largest piece at the camera's first fitted zoom
 
     bool landscape_ = false;
     bool registered_ = false;
@@ -107,11 +127,16 @@ class TrayView : public Graphic, public GestureClaimant {
     int pressedPiece_ = -1;
     Vec2 pressAt_{0.f};
     float scrollAtPress_ = 0.f;
-    int heldSingle_ = -1;  // the loose single the game held at the last frame's end
+    int heldPiece_ = -1;  // the loose piece the game held at the last frame's end (a group's member)
+    std::optional<Vec3> keyPointerAt_;  // the keys' pointer at the last frame's end, world units
     std::vector<Chip> chips_;
     const PuzzleController* chipsFor_ = nullptr;
     size_t chipsForCount_ = 0;
     float largestSpritePixels_ = 0.f;  // the largest side of any piece's sprite, in its pixels
+    float largestSpriteWorld_ = 0.f;   // the same in world units
+    float tableSlot_ = 0.f;            // the slot that shows the largest piece as the table does
+    const PuzzleController* tableSlotFor_ = nullptr;
+    Vec2 tableSlotScreen_{0.f};
     std::vector<Vec2> baseUp_, baseLeft_;
     bool basesTaken_ = false;
     std::vector<int> shown_;           // this frame's pieces in the tray that pass the filter

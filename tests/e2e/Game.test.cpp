@@ -42,8 +42,10 @@ const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92);
 const At kFirstCard = Units(kSurfaceWidth / 2 - 632 + 120, kSurfaceHeight - 170 - 105);
 // The first size of the size panel that a card opens: the catalogue's own cut.
 const At kOwnSize = Units(kSurfaceWidth / 2 - 228, kSurfaceHeight / 2 + 325 - 150 - 50);
-// The buttons of the right side stand left of the tray's strip (158 units wide on a wide screen).
-constexpr float kTrayStrip = 158.f;
+// The buttons of the right side stand left of the tray's strip (258 units wide on a wide screen for
+// the first puzzle: its pieces are large, and the tray shows them as large as a quarter of the
+// screen's height allows).
+constexpr float kTrayStrip = 258.f;
 const At kHint = Units(kSurfaceWidth - kTrayStrip - 64, kSurfaceHeight - 64);
 const At kSettings = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92 - 3 * 84);
 

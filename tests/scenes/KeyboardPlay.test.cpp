@@ -335,3 +335,32 @@ TEST_F(KeysTest, APieceTurnedIntoPlaceInHandGoesHomeOnlyWhenDropped) {
 }
 
 }  // namespace
+
+TEST_F(KeysTest, APieceCarriedOverTheTraysStripAndDroppedGoesIntoTheTray) {
+    Open();
+    const scenes::TrayView* tray = hw.world().FindObjectOfType<scenes::TrayView>();
+    ASSERT_TRUE(tray);
+    const Camera& cam = *game->gameCamera;
+    // The piece of the right-hand heap nearest the strip, carried right until it is over it.
+    int id = -1;
+    for (int m : p->GetMovedPieces())
+        if (id < 0 || At(m).x > At(id).x) id = m;
+    CursorTo(id);
+    Tap(Key::Space);
+    hw.Step();
+    ASSERT_TRUE(keys->holding());
+    const auto over = [&] {
+        return tray->stripRect().Contains(
+            Vec2(cam.WorldToScreenPoint(p->pieces[static_cast<size_t>(id)].Bounds().center)));
+    };
+    for (int i = 0; i < 80 && !over(); ++i) Tap(Key::Right, KeyMods::Shift);
+    ASSERT_TRUE(over()) << "the keys cannot bring a piece over the strip";
+    Tap(Key::Return);
+    hw.Step(3);
+    EXPECT_TRUE(p->InTray(id));
+    EXPECT_FALSE(keys->holding());
+    // Taken back like any other move.
+    Tap(Key('z'), KeyMods::Ctrl);
+    hw.Step(3);
+    EXPECT_FALSE(p->InTray(id));
+}

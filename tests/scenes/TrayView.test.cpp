@@ -88,8 +88,15 @@ TEST(TrayView, LiesAlongTheRightOfAWideScreenAndTheBottomOfATallOneWithPiecesAFi
         const float points = w.tray->slotPixels() * scenes::TrayView::kPieceBox / scenes::TrayView::kSlot;
         EXPECT_GE(points, 44.f * std::max(1.f, c.dpi / 160.f) - 0.5f);
         EXPECT_GE(c.width > c.height ? slots.width : slots.height, w.tray->slotPixels() - 1.f);
-        // The table's view keeps clear of it: every loose piece lies off the strip.
-        for (int id : w.puzzle->GetMovedPieces()) EXPECT_FALSE(strip.Contains(w.Screen(id))) << id;
+        // The table's view keeps clear of it: every loose piece lies off the strip. And no piece
+        // on the table at the fitted view shows larger than the tray draws the largest one.
+        const float drawn = w.tray->slotPixels() * scenes::TrayView::kPieceBox / scenes::TrayView::kSlot;
+        for (int id : w.puzzle->GetMovedPieces()) {
+            EXPECT_FALSE(strip.Contains(w.Screen(id))) << id;
+            const Box3 b = w.puzzle->pieces[static_cast<size_t>(id)].Bounds();
+            const Vec2 size = w.hw.ToScreen(b.max()) - w.hw.ToScreen(b.min());
+            EXPECT_LE(std::max(size.x, size.y), drawn + 1.f) << id;
+        }
     }
 }
 
@@ -145,7 +152,7 @@ TEST(TrayView, APieceDraggedOutGoesOnTheTableAndTheSameDragCarriesIt) {
     EXPECT_LT(glm::length(w.Screen(first) - end), 40.f) << "the piece is not where the drag ended";
 }
 
-TEST(TrayView, ALoosePieceDroppedOnItGoesInWhereItIsDroppedAndAGroupDoesNot) {
+TEST(TrayView, ALoosePieceOrGroupDroppedOnItGoesInWhereItIsDropped) {
     TrayWorld w;
     ASSERT_TRUE(w.Ready());
     const std::vector<int> loose = w.puzzle->GetMovedPieces();
@@ -160,7 +167,7 @@ TEST(TrayView, ALoosePieceDroppedOnItGoesInWhereItIsDroppedAndAGroupDoesNot) {
     EXPECT_EQ(w.puzzle->tray().ids(), (std::vector<int>{loose[2], loose[0], loose[1]}));
     EXPECT_FALSE(w.Shown(loose[2]));
 
-    // Two neighbours joined into a group, dragged onto the strip: the group stays on the table.
+    // Two neighbours joined into a group, dragged onto the strip: the group goes in whole.
     PuzzleController& p = *w.puzzle;
     const int a = 0, b = 1;  // the top row's first two pieces
     const Vec3 spot = TrayWorld::Must(Camera::Main()).ScreenToWorldPoint({300.f, 360.f, 0.f});
@@ -173,9 +180,10 @@ TEST(TrayView, ALoosePieceDroppedOnItGoesInWhereItIsDroppedAndAGroupDoesNot) {
     w.hw.Step();
     w.hw.MouseDrag(w.Screen(a), w.tray->slotsRect().center(), 15);
     w.hw.Step();
-    EXPECT_FALSE(p.InTray(a));
-    EXPECT_FALSE(p.InTray(b));
-    EXPECT_TRUE(w.Shown(a));
+    EXPECT_TRUE(p.InTray(a));
+    EXPECT_TRUE(p.InTray(b));
+    EXPECT_EQ(p.TraySlotOf(a).size(), 2u);
+    EXPECT_FALSE(p.pieces[a].transform->sceneObject().activeInHierarchy());
 }
 
 TEST(TrayView, TheHandleHidesAndShowsItAndAHiddenTrayLeavesTheTableFree) {
