@@ -18,7 +18,7 @@ using namespace tessaro;
 namespace {
 
 constexpr int kW = e2e::kWindowWidth, kH = e2e::kWindowHeight;
-constexpr float kScale = 0.9f;                 // pixels a canvas unit at 1280 x 720
+constexpr float kScale = 0.9f;  // pixels a canvas unit at 1280 x 720
 // The tray along the right side: a lane of 58 units (handle, then chips from the top) and a band
 // of slots from the top, as wide as the puzzle's pieces ask (the strip is found in a screenshot).
 constexpr float kLane = 58.f;
@@ -72,7 +72,8 @@ struct Strip {
 Strip FindStrip(const e2e::Picture& p) {
     Strip s;
     for (int x = kW / 2; x + 20 < kW && s.laneLeft < 0; ++x)
-        if (Near(p.At(x, kH / 2), kLaneColour, 5) && Near(p.At(x + 20, kH / 2), kLaneColour, 5)) s.laneLeft = x;
+        if (Near(p.At(x, kH / 2), kLaneColour, 5) && Near(p.At(x + 20, kH / 2), kLaneColour, 5))
+            s.laneLeft = x;
     return s;
 }
 
