@@ -143,11 +143,11 @@ struct CutJob::State {
     // Each piece's block in the picture (before the sheet): left, bottom, width, height.
     std::vector<SheetRect> blocks;
     std::vector<int> shadowRadius;
-    double rx = 1, ry = 1;  // picture pixels per mask unit
-    int blur = 1;           // shadow blur radius, in shadow pixels
-    int bevel = 1;          // bevel width, in picture pixels
-    int sheetWidth = 0;
-    std::vector<int> sheetHeights;
+    double rx = 1, ry = 1;                        // picture pixels per mask unit
+    int blur = 1;                                 // shadow blur radius, in shadow pixels
+    int bevel = 1;                                // bevel width, in picture pixels
+    std::vector<std::pair<int, int>> sheetSizes;  // piece sheets first, then shadow sheets
+    int pieceSheets = 0;
     std::vector<float> mask;  // scratch of the piece being cut
     std::vector<float> soft;
 };
@@ -222,7 +222,7 @@ bool CutJob::Step() {
         for (size_t n = 0; n < result_.sheets.size(); ++n) {
             Texture& sheet = *Sheet(static_cast<int>(n));
             sheet.Apply();
-            sheet.BuildLevels(kLevels);
+            if (static_cast<int>(n) < state_->pieceSheets) sheet.BuildLevels(kLevels);
         }
         state_.reset();  // the scratch, the patches and the template's tables
     }
@@ -248,7 +248,9 @@ void CutJob::Layout() {
     const float cell = std::min(result_.cellPixels.x, result_.cellPixels.y);
     s.bevel = std::clamp(static_cast<int>(std::lround(cell * 0.02f)), 1, 6);
     const int shadowReach = std::clamp(static_cast<int>(std::lround(cell * 0.05f)), 2, 24);  // picture px
-    s.blur = std::max(1, (shadowReach + kShadowScale - 1) / kShadowScale / 2);               // two passes
+    // A shadow is a blur: as coarse as keeps its reach (two passes of at least one shadow pixel).
+    result_.shadowScale = std::clamp(shadowReach / 2, kMinShadowScale, kMaxShadowScale);
+    s.blur = std::max(1, (shadowReach + result_.shadowScale - 1) / result_.shadowScale / 2);
 
     // The edge codes, as the puzzle has always drawn them.
     Random random;
@@ -297,72 +299,86 @@ void CutJob::Layout() {
 
     // Shelves on sheets, tallest images first so that a shelf wastes little above its shorter
     // ones (the order is stable: equal heights keep the pieces' row-major order).
+    // Pieces and shadows go on sheets of their own: a piece sheet has smaller levels, so its
+    // images are aligned for them; a shadow is a blur already, drawn as it is at any size.
     struct Item {
         int width, height;
         CutPiece* piece;
-        bool shadow;
     };
-    std::vector<Item> items;
-    items.reserve(count * 2);
-    long long area = 0;
-    int widest = 1;
     const int spread = 2 * s.blur * 2;  // two passes of the blur, in shadow pixels, each side
-    for (size_t index = 0; index < count; ++index) {
-        const SheetRect& b = s.blocks[index];
-        Item it{Aligned(b.width + 2 * kBleed), Aligned(b.height + 2 * kBleed), &result_.pieces[index], false};
-        items.push_back(it);
-        area += static_cast<long long>(it.width) * it.height;
-        widest = std::max(widest, it.width);
-    }
-    if (request_.shadows)
-        for (size_t index = 0; index < count; ++index) {
-            const SheetRect& b = s.blocks[index];
-            CutPiece& p = result_.pieces[index];
-            p.shadowRect.width = (b.width + kShadowScale - 1) / kShadowScale + 2 * spread;
-            p.shadowRect.height = (b.height + kShadowScale - 1) / kShadowScale + 2 * spread;
-            Item it{Aligned(p.shadowRect.width + 2), Aligned(p.shadowRect.height + 2), &p, true};
-            items.push_back(it);
+    const int side = std::max(64, request_.maxSheetSide);
+    auto pack = [&](std::vector<Item> items, bool shadow, int align) {
+        long long area = 0;
+        int widest = 1;
+        for (const Item& it : items) {
             area += static_cast<long long>(it.width) * it.height;
             widest = std::max(widest, it.width);
         }
-    const int side = std::max(64, request_.maxSheetSide);
-    const int sheetWidth = Aligned(std::min(
-        side, std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1))))));
-    std::vector<int> heights;
-    int x = 0, y = 0, shelf = 0, sheet = 0;
-    heights.push_back(0);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.height > b.height; });
-    for (const Item& it : items) {
-        if (x + it.width > sheetWidth) {
-            y += shelf;
-            x = 0;
-            shelf = 0;
+        const int sheetWidth =
+            (std::min(side, std::max(widest, static_cast<int>(
+                                                 std::ceil(std::sqrt(static_cast<double>(area) * 1.1))))) +
+             align - 1) /
+            align * align;
+        const int first = static_cast<int>(s.sheetSizes.size());
+        int x = 0, y = 0, shelf = 0, sheet = first;
+        s.sheetSizes.push_back({sheetWidth, 0});
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.height > b.height; });
+        for (const Item& it : items) {
+            if (x + it.width > sheetWidth) {
+                y += shelf;
+                x = 0;
+                shelf = 0;
+            }
+            if (y + it.height > side) {
+                ++sheet;
+                s.sheetSizes.push_back({sheetWidth, 0});
+                x = y = shelf = 0;
+            }
+            if (shadow) {
+                it.piece->shadowSheet = sheet;
+                it.piece->shadowRect.x = x + 1;
+                it.piece->shadowRect.y = y + 1;
+            } else {
+                it.piece->sheet = sheet;
+                // The sprite's rectangle takes in one transparent pixel around the block, so that a
+                // renderer that samples only inside it still fades every side out over a texel.
+                const SheetRect& b = s.blocks[static_cast<size_t>(it.piece - result_.pieces.data())];
+                it.piece->rect = {x + kBleed - 1, y + kBleed - 1, b.width + 2, b.height + 2};
+            }
+            x += it.width;
+            shelf = std::max(shelf, it.height);
+            int& height = s.sheetSizes.back().second;
+            height = std::max(height, (y + shelf + align - 1) / align * align);
         }
-        if (y + it.height > side) {
-            ++sheet;
-            heights.push_back(0);
-            x = y = shelf = 0;
+        return first;
+    };
+    {
+        std::vector<Item> items;
+        items.reserve(count);
+        for (size_t index = 0; index < count; ++index) {
+            const SheetRect& b = s.blocks[index];
+            items.push_back(
+                {Aligned(b.width + 2 * kBleed), Aligned(b.height + 2 * kBleed), &result_.pieces[index]});
         }
-        if (it.shadow) {
-            it.piece->shadowSheet = sheet;
-            it.piece->shadowRect.x = x + 1;
-            it.piece->shadowRect.y = y + 1;
-        } else {
-            it.piece->sheet = sheet;
-            // The sprite's rectangle takes in one transparent pixel around the block, so that a
-            // renderer that samples only inside it still fades every side out over a texel.
-            const SheetRect& b = s.blocks[static_cast<size_t>(it.piece - result_.pieces.data())];
-            it.piece->rect = {x + kBleed - 1, y + kBleed - 1, b.width + 2, b.height + 2};
+        pack(std::move(items), false, 1 << kLevels);
+        s.pieceSheets = static_cast<int>(s.sheetSizes.size());
+    }
+    if (request_.shadows) {
+        const int scale = result_.shadowScale;
+        std::vector<Item> items;
+        items.reserve(count);
+        for (size_t index = 0; index < count; ++index) {
+            const SheetRect& b = s.blocks[index];
+            CutPiece& p = result_.pieces[index];
+            p.shadowRect.width = (b.width + scale - 1) / scale + 2 * spread;
+            p.shadowRect.height = (b.height + scale - 1) / scale + 2 * spread;
+            items.push_back({p.shadowRect.width + 2, p.shadowRect.height + 2, &p});
         }
-        x += it.width;
-        shelf = std::max(shelf, it.height);
-        heights.back() = std::max(heights.back(), y + shelf);
+        pack(std::move(items), true, 1);
     }
     // Made when their first image is cut, so that starting a large cut costs no time.
-    s.sheetWidth = sheetWidth;
-    s.sheetHeights = std::move(heights);
-    result_.sheets.resize(s.sheetHeights.size());
+    result_.sheets.resize(s.sheetSizes.size());
 
     // Pivots: the cell's top-left corner.
     for (size_t index = 0; index < count; ++index) {
@@ -376,10 +392,11 @@ void CutJob::Layout() {
         p.pivot = {static_cast<float>((cx0 - p.pictureLeft) / p.rect.width),
                    static_cast<float>((cy1 - p.pictureBottom) / p.rect.height)};
         if (request_.shadows) {
-            const double sx0 = b.x - static_cast<double>(spread * kShadowScale);
-            const double sy0 = b.y - static_cast<double>(spread * kShadowScale);
-            p.shadowPivot = {static_cast<float>((cx0 - sx0) / (p.shadowRect.width * kShadowScale)),
-                             static_cast<float>((cy1 - sy0) / (p.shadowRect.height * kShadowScale))};
+            const int scale = result_.shadowScale;
+            const double sx0 = b.x - static_cast<double>(spread * scale);
+            const double sy0 = b.y - static_cast<double>(spread * scale);
+            p.shadowPivot = {static_cast<float>((cx0 - sx0) / (p.shadowRect.width * scale)),
+                             static_cast<float>((cy1 - sy0) / (p.shadowRect.height * scale))};
         }
     }
     s.horizontal.resize(count);
@@ -391,9 +408,10 @@ void CutJob::Layout() {
 std::shared_ptr<Texture>& CutJob::Sheet(int n) {
     std::shared_ptr<Texture>& sheet = result_.sheets[static_cast<size_t>(n)];
     if (!sheet) {
-        sheet = Texture::Create(state_->sheetWidth,
-                                Aligned(std::max(1, state_->sheetHeights[static_cast<size_t>(n)])));
-        sheet->name = "PieceSheet" + std::to_string(n);
+        const auto [width, height] = state_->sheetSizes[static_cast<size_t>(n)];
+        const bool pieces = n < state_->pieceSheets;
+        sheet = Texture::Create(width, std::max(pieces ? 1 << kLevels : 1, height));
+        sheet->name = (pieces ? "PieceSheet" : "ShadowSheet") + std::to_string(n);
         sheet->wrapMode = WrapMode::Clamp;
         sheet->filterMode = FilterMode::Bilinear;
     }
@@ -645,11 +663,12 @@ void CutJob::CutPieceAt(int index) {
         const int spread = 2 * s.blur * 2;
         const int w = p.shadowRect.width, h = p.shadowRect.height;
         std::vector<float> shadow(static_cast<size_t>(w) * static_cast<size_t>(h), 0.f);
-        const float quarter = 1.f / static_cast<float>(kShadowScale * kShadowScale);
+        const int scale = result_.shadowScale;
+        const float share = 1.f / static_cast<float>(scale * scale);
         for (int y = 0; y < b.height; ++y) {
-            const int sy = y / kShadowScale + spread;
+            const int sy = y / scale + spread;
             for (int x = 0; x < b.width; ++x)
-                shadow[At(x / kShadowScale + spread, sy, w)] += m[At(x, y, b.width)] * quarter;
+                shadow[At(x / scale + spread, sy, w)] += m[At(x, y, b.width)] * share;
         }
         BoxBlur(shadow, w, h, s.blur);
         BoxBlur(shadow, w, h, s.blur);

@@ -24,7 +24,8 @@
 //
 // Looks. A light from the top left gives every piece a faint bevel along its outline (lighter
 // towards the light, darker away from it). The shadow is the piece's outline blurred, stored at
-// half resolution as white with that alpha; a drawable tints it and lays it under the piece.
+// a lower resolution (CutResult::shadowScale) as white with that alpha, on sheets of their own
+// without smaller levels; a drawable tints it and lays it under the piece.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -76,7 +77,7 @@ struct CutPiece {
     // or two outside it: the transparent rim and the reach over inner sides).
     int pictureLeft = 0, pictureBottom = 0;
     int shadowSheet = -1;
-    SheetRect shadowRect;   // the shadow's image, at 1 / kShadowScale of the picture's resolution
+    SheetRect shadowRect;   // the shadow's image, at 1 / CutResult::shadowScale of the picture's resolution
     Vec2 shadowPivot{0.f};  // the cell's top-left corner, normalised within shadowRect
     // The colour family most of the piece's own pixels have (a sample of them on a large piece).
     ColourFamily mainColour = ColourFamily::Unknown;
@@ -88,11 +89,14 @@ struct CutResult {
     std::vector<std::pair<int, int>> neighbours;  // pieces sharing a side, lower index first
     int cols = 0, rows = 0;
     Vec2 cellPixels{0.f};  // picture pixels per cell (float divisions)
+    int shadowScale = 2;   // picture pixels per shadow pixel, each way
 };
 
 class CutJob {
   public:
-    static constexpr int kShadowScale = 2;  // picture pixels per shadow pixel, each way
+    // Picture pixels per shadow pixel, each way: as many as the shadow's blur allows.
+    static constexpr int kMinShadowScale = 2;
+    static constexpr int kMaxShadowScale = 4;
     // Alpha-0 pixels of picture colours around each piece's block, the first of them inside its
     // rectangle.
     static constexpr int kBleed = 2;

@@ -202,7 +202,7 @@ Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBa
             e.shadowTexture = result.sheets[static_cast<size_t>(p.shadowSheet)];
             e.shadowRect = p.shadowRect.ToRectF();
             e.shadowPivot = p.shadowPivot;
-            e.shadowPixelsPerPixel = static_cast<float>(cutting::CutJob::kShadowScale);
+            e.shadowPixelsPerPixel = static_cast<float>(result.shadowScale);
         }
     }
     return {static_cast<float>(_image.width()) / static_cast<float>(result.cols) /

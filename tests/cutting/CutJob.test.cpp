@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "generation/KnobTemplate.hpp"
 #include "platform/Random.hpp"
@@ -194,12 +195,22 @@ TEST(CutJob, ALargePuzzleSpreadsOverSheetsWithinTheSideLimit) {
         EXPECT_LE(sheet->height(), 1024);
         EXPECT_EQ(sheet->wrapMode, WrapMode::Clamp);
     }
+    // Pieces and shadows lie on sheets of their own: piece sheets have the smaller levels, shadow
+    // sheets (a blur already) none.
+    std::set<int> pieceSheets, shadowSheets;
+    for (const CutPiece& p : r.pieces) {
+        pieceSheets.insert(p.sheet);
+        shadowSheets.insert(p.shadowSheet);
+    }
+    for (int s : pieceSheets) EXPECT_EQ(shadowSheets.count(s), 0u) << "sheet " << s << " holds both";
+    for (int s : shadowSheets) EXPECT_TRUE(r.sheets[static_cast<size_t>(s)]->levels.empty());
     // No two images share a pixel of a sheet, nor a texel of its smallest level, which sprites
     // drawn small read from (at the same coordinates: every level halves the sides exactly).
-    for (const auto& sheet : r.sheets) {
-        ASSERT_EQ(sheet->levels.size(), static_cast<size_t>(CutJob::kLevels));
-        EXPECT_EQ(sheet->levels.back()->width() << CutJob::kLevels, sheet->width());
-        EXPECT_EQ(sheet->levels.back()->height() << CutJob::kLevels, sheet->height());
+    for (int s : pieceSheets) {
+        const Texture& sheet = *r.sheets[static_cast<size_t>(s)];
+        ASSERT_EQ(sheet.levels.size(), static_cast<size_t>(CutJob::kLevels));
+        EXPECT_EQ(sheet.levels.back()->width() << CutJob::kLevels, sheet.width());
+        EXPECT_EQ(sheet.levels.back()->height() << CutJob::kLevels, sheet.height());
     }
     for (int level : {0, CutJob::kLevels}) {
         const int step = 1 << level;
@@ -215,7 +226,10 @@ TEST(CutJob, ALargePuzzleSpreadsOverSheetsWithinTheSideLimit) {
         };
         for (const CutPiece& p : r.pieces) {
             mark(p.sheet, p.rect);
-            mark(p.shadowSheet, p.shadowRect);
+            // A shadow's ring of transparent pixels is its own, at full size.
+            if (level == 0)
+                mark(p.shadowSheet, {p.shadowRect.x - 1, p.shadowRect.y - 1, p.shadowRect.width + 2,
+                                     p.shadowRect.height + 2});
         }
         EXPECT_EQ(overlaps, 0) << "level " << level;
     }
@@ -258,6 +272,32 @@ TEST(CutJob, PiecesAreLitFromTheTopLeftAndCastASoftShadow) {
         soft += a > 10 && a < 240;
     }
     EXPECT_GE(soft, 4) << "the shadow's edge is a gradient, not a step";
+
+    // Large cells cast their blur at a quarter of the resolution each way (a sixteenth of the
+    // pixels); placed by its pivot at the piece's cell corner, the shadow lies under the piece.
+    EXPECT_EQ(r.shadowScale, CutJob::kMaxShadowScale);
+    const float scale = static_cast<float>(r.shadowScale);
+    for (const CutPiece& q : r.pieces) {
+        const Texture& pieceSheet = *r.sheets[static_cast<size_t>(q.sheet)];
+        const Texture& shadowSheet = *r.sheets[static_cast<size_t>(q.shadowSheet)];
+        // Alpha-weighted centres in picture pixels, relative to the cell's corner.
+        auto middle = [](const Texture& t, SheetRect rect, Vec2 pivot, float pixel) {
+            Vec2 sum{0.f};
+            float weight = 0.f;
+            for (int y = 0; y < rect.height; ++y)
+                for (int x = 0; x < rect.width; ++x) {
+                    const float a = t.GetPixel32(rect.x + x, rect.y + y).a;
+                    const Vec2 at{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                    sum += a * (at - pivot * Vec2(rect.ToRectF().width, rect.ToRectF().height)) * pixel;
+                    weight += a;
+                }
+            return sum / weight;
+        };
+        const Vec2 piece = middle(pieceSheet, q.rect, q.pivot, 1.f);
+        const Vec2 shadow = middle(shadowSheet, q.shadowRect, q.shadowPivot, scale);
+        EXPECT_NEAR(shadow.x, piece.x, scale) << q.column << "," << q.row;
+        EXPECT_NEAR(shadow.y, piece.y, scale) << q.column << "," << q.row;
+    }
 }
 
 TEST(CutJob, RefusalsSayWhatIsWrong) {
