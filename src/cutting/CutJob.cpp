@@ -143,8 +143,9 @@ struct CutJob::State {
     // Each piece's block in the picture (before the sheet): left, bottom, width, height.
     std::vector<SheetRect> blocks;
     std::vector<int> shadowRadius;
-    double rx = 1, ry = 1;                        // picture pixels per mask unit
-    int blur = 1;                                 // shadow blur radius, in shadow pixels
+    double rx = 1, ry = 1;  // picture pixels per mask unit
+    int blur = 1;           // shadow blur radius, in shadow pixels
+    int blurPasses = 2;
     int bevel = 1;                                // bevel width, in picture pixels
     std::vector<std::pair<int, int>> sheetSizes;  // piece sheets first, then shadow sheets
     int pieceSheets = 0;
@@ -248,9 +249,12 @@ void CutJob::Layout() {
     const float cell = std::min(result_.cellPixels.x, result_.cellPixels.y);
     s.bevel = std::clamp(static_cast<int>(std::lround(cell * 0.02f)), 1, 6);
     const int shadowReach = std::clamp(static_cast<int>(std::lround(cell * 0.05f)), 2, 24);  // picture px
-    // A shadow is a blur: as coarse as keeps its reach (two passes of at least one shadow pixel).
-    result_.shadowScale = std::clamp(shadowReach / 2, kMinShadowScale, kMaxShadowScale);
-    s.blur = std::max(1, (shadowReach + result_.shadowScale - 1) / result_.shadowScale / 2);
+    // A shadow is a blur: a quarter of the resolution each way looks the same, as long as a cell
+    // keeps a score of shadow pixels. A reach of a shadow pixel or less is one pass of the blur.
+    result_.shadowScale = std::clamp(static_cast<int>(cell / 20.f), kMinShadowScale, kMaxShadowScale);
+    s.blurPasses = shadowReach <= result_.shadowScale ? 1 : 2;
+    s.blur = std::max(1, static_cast<int>(std::lround(static_cast<double>(shadowReach) /
+                                                      (s.blurPasses * result_.shadowScale))));
 
     // The edge codes, as the puzzle has always drawn them.
     Random random;
@@ -305,7 +309,7 @@ void CutJob::Layout() {
         int width, height;
         CutPiece* piece;
     };
-    const int spread = 2 * s.blur * 2;  // two passes of the blur, in shadow pixels, each side
+    const int spread = 2 * s.blurPasses * s.blur;  // twice the blur's reach, in shadow pixels, each side
     const int side = std::max(64, request_.maxSheetSide);
     auto pack = [&](std::vector<Item> items, bool shadow, int align) {
         long long area = 0;
@@ -660,7 +664,7 @@ void CutJob::CutPieceAt(int index) {
 
     // The shadow: the outline at a lower resolution, blurred twice.
     if (request_.shadows && p.shadowSheet >= 0) {
-        const int spread = 2 * s.blur * 2;
+        const int spread = 2 * s.blurPasses * s.blur;
         const int w = p.shadowRect.width, h = p.shadowRect.height;
         std::vector<float> shadow(static_cast<size_t>(w) * static_cast<size_t>(h), 0.f);
         const int scale = result_.shadowScale;
@@ -670,8 +674,7 @@ void CutJob::CutPieceAt(int index) {
             for (int x = 0; x < b.width; ++x)
                 shadow[At(x / scale + spread, sy, w)] += m[At(x, y, b.width)] * share;
         }
-        BoxBlur(shadow, w, h, s.blur);
-        BoxBlur(shadow, w, h, s.blur);
+        for (int pass = 0; pass < s.blurPasses; ++pass) BoxBlur(shadow, w, h, s.blur);
         Texture& shadowSheet = *Sheet(p.shadowSheet);
         std::vector<Color32>& so = shadowSheet.mutableData();
         for (int y = 0; y < h; ++y) {

@@ -19,9 +19,13 @@ FrameRoutine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
         PictureLoader::LogFailure(w.log, *request, &sceneObject());
         co_return;
     }
-    image = request->texture();
+    std::shared_ptr<Texture> picture = request->texture();
+    // The decoded picture is held here alone while the cut starts, so that a reduced copy for the
+    // screen replaces it.
+    request.reset();
+    wait.request.reset();
     // A few pieces a frame: a large cut never holds up the frames (or a request to end).
-    BeginPuzzleFromImage(image);
+    BeginPuzzleFromImage(std::move(picture));
     while (StepPuzzleGeneration()) {
         NextFrame next;
         co_await next;

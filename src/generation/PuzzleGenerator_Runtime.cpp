@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "cutting/CutResolution.hpp"
 #include "imaging/TextureUtility.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
@@ -98,6 +99,24 @@ void PuzzleGenerator_Runtime::BeginPuzzleFromImage(std::shared_ptr<Texture> _ima
             _image = TextureUtility::Scale(_image, targetWidth, targetHeight);
         }
     }
+    sourceScale_ = 1.f;
+    if (_image && cutForScreen) {
+        const Screen& screen = w.screen;
+        const float scale =
+            cutting::CutScale(_image->width(), _image->height(), std::clamp(cols, kMinGrid, kMaxGrid),
+                              std::clamp(rows, kMinGrid, kMaxGrid), screen.width, screen.height);
+        const int width =
+            std::max(1, static_cast<int>(std::lround(scale * static_cast<float>(_image->width()))));
+        const int height =
+            std::max(1, static_cast<int>(std::lround(scale * static_cast<float>(_image->height()))));
+        // A few per cent fewer pixels are not worth a resampled picture.
+        if (scale < 0.97f) {
+            if (auto reduced = cutting::Downscale(*_image, width, height)) {
+                sourceScale_ = static_cast<float>(width) / static_cast<float>(_image->width());
+                _image = std::move(reduced);
+            }
+        }
+    }
     image = _image;
     puzzle.reset();
     puzzleGrid.clear();
@@ -155,6 +174,25 @@ void PuzzleGenerator_Runtime::FinishGeneration() {
         p->randomizeRotation = randomizeRotation;
         if (onPuzzleCreated) onPuzzleCreated(*p);
     }
+
+    // Cut for the screen, the source image is from now on only the picture behind the pieces:
+    // it keeps what the screen shows of it (cutting::BackgroundScale).
+    if (cutForScreen && image && sourceScale_ < 1.f && failure_.empty()) {
+        const Screen& screen = w.screen;
+        const float wholeWidth = static_cast<float>(image->width()) / sourceScale_;
+        const float wholeHeight = static_cast<float>(image->height()) / sourceScale_;
+        const float scale = cutting::BackgroundScale(static_cast<int>(std::lround(wholeWidth)),
+                                                     static_cast<int>(std::lround(wholeHeight)), screen.width,
+                                                     screen.height, sourceScale_);
+        const int width = std::max(1, static_cast<int>(std::lround(scale * wholeWidth)));
+        const int height = std::max(1, static_cast<int>(std::lround(scale * wholeHeight)));
+        if (width < image->width() && height < image->height())
+            if (auto reduced = cutting::Downscale(*image, width, height)) {
+                reduced->releasePixelsAfterUpload = true;
+                sourceScale_ = static_cast<float>(width) / wholeWidth;
+                image = std::move(reduced);
+            }
+    }
 }
 
 cutting::CutRequest PuzzleGenerator_Runtime::MakeCutRequest(int _cols, int _rows,
@@ -186,7 +224,9 @@ Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBa
                                        const Texture& _subElement, const Texture& _image) {
     puzzleGrid.clear();
     puzzleGrid.reserve(result.pieces.size());
-    // The sheets are only drawn: once the renderer holds them, their pixels here can go.
+    // The sheets are only drawn: once the renderer holds them, their pixels here can go; so can
+    // a picture reduced for the screen, which is only drawn (the background) from then on.
+    if (sourceScale_ < 1.f && image) image->releasePixelsAfterUpload = true;
     for (const auto& sheet : result.sheets) {
         sheet->releasePixelsAfterUpload = true;
         for (const auto& level : sheet->levels) level->releasePixelsAfterUpload = true;
@@ -279,7 +319,8 @@ SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
         return nullptr;
     }
     World& w = world();
-    const float ppu = static_cast<float>(pixelsPerUnit);
+    // A reduced picture keeps the puzzle's size: fewer of its pixels make a unit.
+    const float ppu = static_cast<float>(pixelsPerUnit) * sourceScale_;
     const Vec2 cell{static_cast<float>(image->width()) / static_cast<float>(cols) / ppu,
                     static_cast<float>(image->height()) / static_cast<float>(rows) / ppu};
     const Vec2 offset = anchoring == PuzzleAnchor::Center ? Vec2{cell.x * static_cast<float>(cols) * 0.5f,

@@ -59,6 +59,10 @@ class PuzzleGenerator_Runtime : public Component {
     float imageScale = 1.f;     // applied to the picture before it is cut
     int elementBaseSize = 200;  // cell side in mask units; clamped to 2..4 template widths
     int pixelsPerUnit = 100;    // clamped to 10..1024
+    // Cuts the picture at no more pixels than the game's highest zoom shows on this screen
+    // (cutting::CutScale), down-sampled first; the puzzle keeps the size the whole picture gives
+    // it. The source image is then the reduced picture.
+    bool cutForScreen = false;
     bool useShadows = false;
     Vec3 shadowOffset{0.1f, -0.1f, 1.f};  // a shadow's local position under its piece
     ColorRGBA shadowColor{0.f, 0.f, 0.f, 0.5f};
@@ -108,6 +112,8 @@ class PuzzleGenerator_Runtime : public Component {
     SceneObject* CreateSceneObjects();
     // The picture that was cut (after scaling).
     std::shared_ptr<Texture> GetSourceImage() const { return image; }
+    // The source image's pixels per picture pixel, each way (below 1 after a cut for the screen).
+    float sourceScale() const { return sourceScale_; }
 
     // --- Pictures from an address ---
     // Forgets the puzzle, takes a 1 x 1 placeholder image and starts the web-load routine; the
@@ -135,6 +141,7 @@ class PuzzleGenerator_Runtime : public Component {
     void FinishGeneration();
 
     std::unique_ptr<cutting::CutJob> job_;  // the stepped generation under way
+    float sourceScale_ = 1.f;
 
     std::string path;
     std::shared_ptr<Texture> image;

@@ -107,6 +107,7 @@ SceneBuildRoutine BuildCreate(World& world) {
     generator.rows = request.rows;
     generator.anchoring = PuzzleAnchor::Center;
     generator.useShadows = true;
+    generator.cutForScreen = true;
     generator.randomizeRotation = request.rotation;
     const bool rotation = request.rotation;
     generator.onPuzzleCreated = [rotation, &world](PuzzleController& p) {

@@ -59,6 +59,9 @@ class GameAssets : public EngineService {
     // The loading of a picture, started on the first call and kept: a scene set-up steps it over
     // its frames (PictureRequest::Step), then takes it with Picture.
     std::shared_ptr<PictureRequest> PictureLoad(const std::string& relativePath);
+    // Drops the kept picture (and its loading): a decoded photo is tens of megabytes, and a scene
+    // that has cut it into pieces holds what it still needs of it.
+    void ForgetPicture(const std::string& relativePath) { pictures_.erase(relativePath); }
     // The preview of a catalogue entry, at card size. Previews are made once from the entry's
     // preview (or picture) and kept in the data folder's "previews" folder, named after the entry
     // and a stamp of the source file (its path, size and time), so a changed picture is made

@@ -51,11 +51,16 @@ SceneBuildRoutine BuildGameplay(World& world) {
         generator.seed = entry->seed;
         generator.anchoring = PuzzleAnchor::Center;
         generator.useShadows = true;
+        generator.cutForScreen = true;
         generator.randomizeRotation = entry->rotation;
         picture->name = entry->name;
         // The cut goes a few pieces at a time, so the loading bar moves and the program answers
         // (a request to end is seen between steps) however large the puzzle.
         generator.BeginPuzzleFromImage(picture);
+        // From here on the picture is the one the pieces were cut from (reduced for the screen);
+        // the decoded one goes before the cut fills its sheets.
+        picture = generator.GetSourceImage();
+        assets.ForgetPicture(entry->picture);
         while (generator.StepPuzzleGeneration()) co_yield 0.15f + 0.7f * generator.generationProgress();
         puzzle = generator.puzzle.get();
         co_yield 0.85f;
