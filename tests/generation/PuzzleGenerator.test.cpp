@@ -190,7 +190,7 @@ TEST_F(GeneratorTest, ObjectsAreNamedAndPlacedRowByRow) {
             EXPECT_EQ(shadowDrawable->color, gen.shadowColor);
             EXPECT_EQ(shadowDrawable->sortingOrder, -1);
             EXPECT_EQ(shadowDrawable->sharedMaterial(), nullptr) << "shadows keep the default material";
-            EXPECT_EQ(shadowDrawable->sprite->texture, e.texture);
+            EXPECT_EQ(shadowDrawable->sprite->texture, e.shadowTexture);
         }
 
     EXPECT_EQ(p->pieces.size(), 12u);
@@ -221,6 +221,57 @@ TEST_F(GeneratorTest, TheScaledCopyIsCut) {
     EXPECT_EQ(gen.GetSourceImage()->height(), 300);
     EXPECT_EQ(p->sceneObject().name(), "Puzzle__2x2") << "the scaled copy has no name";
     EXPECT_EQ(lake->width(), 800) << "the picture handed in is not changed";
+}
+
+TEST_F(GeneratorTest, ACutForTheScreenKeepsThePuzzleAndDropsWhatItNoLongerNeeds) {
+    // An 800 x 600 screen shows the 3000 x 2000 picture at 0.56 at most: it is cut at that scale.
+    gen.cols = 4;
+    gen.rows = 3;
+    gen.useShadows = true;
+    gen.cutForScreen = true;
+    std::weak_ptr<Texture> decoded;
+    {
+        auto picture = test::PatternTexture(3000, 2000, "lake");
+        decoded = picture;
+        gen.BeginPuzzleFromImage(std::move(picture));
+    }
+    EXPECT_TRUE(decoded.expired()) << "the decoded picture goes before the cut fills its sheets";
+    while (gen.StepPuzzleGeneration()) {
+    }
+    PuzzleController* p = gen.puzzle.get();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->sceneObject().name(), "Puzzle_lake_4x3");
+
+    // The puzzle is as large as the whole picture makes it: cells of 7.5 x 6.67 units.
+    SceneObject& root = p->sceneObject();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            SceneObject& piece = root.transform().GetChild(i * 4 + j)->sceneObject();
+            EXPECT_NEAR(glm::distance(
+                            piece.transform().position(),
+                            Vec3(7.5f * static_cast<float>(j), -2000.f / 300.f * static_cast<float>(i), 0.f)),
+                        0.f, 1e-3f)
+                << piece.name();
+            auto* drawable = piece.GetComponent<SpriteDrawable>();
+            ASSERT_TRUE(drawable && drawable->sprite);
+            EXPECT_NEAR(drawable->sprite->pixelsPerUnit, 56.f, 0.01f);
+            // The sheet's pixels are the renderer's once it holds them.
+            const Texture& sheet = *drawable->sprite->texture;
+            ASSERT_TRUE(sheet.releasePixelsAfterUpload);
+        }
+    const PuzzleElement& first = gen.grid()[0];
+    EXPECT_NE(first.shadowTexture, first.texture) << "shadows lie on sheets of their own";
+
+    // The picture behind the pieces keeps what the screen shows of the whole picture, and is
+    // freed once it is uploaded.
+    std::shared_ptr<Texture> background = gen.GetSourceImage();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->width(), 840);
+    EXPECT_EQ(background->height(), 560);
+    EXPECT_NEAR(gen.sourceScale(), 0.28f, 1e-4f);
+    EXPECT_TRUE(background->releasePixelsAfterUpload);
+    background->Uploaded();
+    EXPECT_TRUE(background->pixelsReleased());
 }
 
 // Lays the piece images where their sprites draw them, in picture pixels, and checks that the
