@@ -19,7 +19,8 @@ float CutScale(int pictureWidth, int pictureHeight, int cols, int rows, int scre
     return std::clamp(std::max(fit * zoom, floor), 0.f, 1.f);
 }
 
-float BackgroundScale(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight, float cutScale) {
+float BackgroundScale(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight,
+                      float cutScale) {
     if (pictureWidth <= 0 || pictureHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return cutScale;
     const float fit = std::min(static_cast<float>(screenWidth) / static_cast<float>(pictureWidth),
                                static_cast<float>(screenHeight) / static_cast<float>(pictureHeight));
