@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "cutting/CutResolution.hpp"
 #include "generation/KnobTemplate.hpp"
 
 namespace tessaro::cutting {
@@ -27,6 +28,7 @@ void Cut(benchmark::State& state, int width, int height, int grid, bool shadows)
     request.cols = request.rows = grid;
     request.seed = 1;
     request.shadows = shadows;
+    double sheetPixels = 0.0, usedPixels = 0.0;
     for (auto _ : state) {
         CutJob job(request);
         if (!job.Run()) {
@@ -34,13 +36,36 @@ void Cut(benchmark::State& state, int width, int height, int grid, bool shadows)
             break;
         }
         benchmark::DoNotOptimize(job.result().sheets.data());
+        // What the sheets hold (with their smaller levels), and how much of it the images take.
+        sheetPixels = usedPixels = 0.0;
+        for (const auto& sheet : job.result().sheets) {
+            sheetPixels += static_cast<double>(sheet->width()) * sheet->height();
+            for (const auto& level : sheet->levels)
+                sheetPixels += static_cast<double>(level->width()) * level->height();
+        }
+        for (const CutPiece& p : job.result().pieces) {
+            usedPixels += static_cast<double>(p.rect.width) * p.rect.height;
+            usedPixels += static_cast<double>(p.shadowRect.width) * p.shadowRect.height;
+        }
     }
+    state.counters["sheetMB"] = sheetPixels * 4.0 / 1e6;
+    state.counters["imagesMB"] = usedPixels * 4.0 / 1e6;
     state.counters["pieces"] = grid * grid;
     state.counters["megapixels"] = static_cast<double>(width) * height / 1e6;
 }
 
+// A 12-megapixel photo reduced to what a 1920 x 1080 screen's highest zoom shows of it, before
+// the cut.
+void Reduce(benchmark::State& state) {
+    const auto picture = Picture(4000, 3000);
+    for (auto _ : state) benchmark::DoNotOptimize(Downscale(*picture, 2923, 2192));
+}
+BENCHMARK(Reduce)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(Cut, 35x35_from_4000x3000_shadows, 4000, 3000, 35, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cut, 35x35_from_4000x3000, 4000, 3000, 35, false)->Unit(benchmark::kMillisecond);
+// The same photo reduced to what a 1920 x 1080 screen's highest zoom shows of it.
+BENCHMARK_CAPTURE(Cut, 35x35_from_2923x2192_shadows, 2923, 2192, 35, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cut, 10x10_from_1600x1200_shadows, 1600, 1200, 10, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -250,8 +250,8 @@ void CutJob::Layout() {
     s.bevel = std::clamp(static_cast<int>(std::lround(cell * 0.02f)), 1, 6);
     const int shadowReach = std::clamp(static_cast<int>(std::lround(cell * 0.05f)), 2, 24);  // picture px
     // A shadow is a blur: a quarter of the resolution each way looks the same, as long as a cell
-    // keeps a score of shadow pixels. A reach of a shadow pixel or less is one pass of the blur.
-    result_.shadowScale = std::clamp(static_cast<int>(cell / 20.f), kMinShadowScale, kMaxShadowScale);
+    // keeps some fifteen shadow pixels. A reach of a shadow pixel or less is one pass of the blur.
+    result_.shadowScale = std::clamp(static_cast<int>(cell / 15.f), kMinShadowScale, kMaxShadowScale);
     s.blurPasses = shadowReach <= result_.shadowScale ? 1 : 2;
     s.blur = std::max(1, static_cast<int>(std::lround(static_cast<double>(shadowReach) /
                                                       (s.blurPasses * result_.shadowScale))));

@@ -16,12 +16,12 @@ namespace tessaro::cutting {
 // zooms in to five times that fit. Over the game's layouts the highest zoom then shows the
 // picture at up to about twice the scale at which the whole picture fits the screen on a
 // landscape screen (the loose pieces lie beside the picture) and 2.7 times on a portrait one
-// (they lie above and below it); the factors below keep a few per cent over those. A cell keeps at
+// (they lie above and below it), which the factors below follow (measured 2.02 and 2.72). A cell keeps at
 // least kMinCellPixels each way, as far as the picture has them. Without a screen (0 x 0), 1.
 float CutScale(int pictureWidth, int pictureHeight, int cols, int rows, int screenWidth, int screenHeight);
 
-inline constexpr float kHighestZoomOverFitLandscape = 2.1f;
-inline constexpr float kHighestZoomOverFitPortrait = 2.85f;
+inline constexpr float kHighestZoomOverFitLandscape = 2.03f;
+inline constexpr float kHighestZoomOverFitPortrait = 2.75f;
 inline constexpr int kMinCellPixels = 24;
 
 // The scale (of the whole picture, at most cutScale) kept of the picture behind the pieces: it is

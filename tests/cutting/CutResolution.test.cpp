@@ -13,11 +13,13 @@ TEST(CutResolution, TheCutKeepsWhatTheHighestZoomShowsOnThisScreen) {
         float scale;
     };
     const Case cases[] = {
-        // The picture fits the screen 0.36 times; the highest zoom shows it at 0.73 (measured).
-        {"12 MP photo, desktop", 4000, 3000, 35, 35, 1920, 1080, 0.756f},
-        {"12 MP photo, large desktop", 4000, 3000, 35, 35, 2560, 1440, 1.f},
-        {"12 MP photo, phone held upright", 4000, 3000, 35, 35, 1080, 2340, 0.7695f},
-        {"12 MP photo, small phone", 4000, 3000, 20, 20, 720, 1280, 0.513f},
+        // The picture fits the screen 0.36 times; the highest zoom shows it at 0.727 (measured).
+        {"12 MP photo, desktop", 4000, 3000, 35, 35, 1920, 1080, 0.7308f},
+        {"12 MP photo, large desktop", 4000, 3000, 35, 35, 2560, 1440, 0.9744f},
+        {"12 MP photo, larger desktop", 4000, 3000, 35, 35, 3840, 2160, 1.f},
+        // Fitted by its width, 0.27 times; the highest zoom shows it at 0.735 (measured).
+        {"12 MP photo, phone held upright", 4000, 3000, 35, 35, 1080, 2340, 0.7425f},
+        {"12 MP photo, small phone", 4000, 3000, 20, 20, 720, 1280, 0.495f},
         {"small picture, desktop", 800, 600, 6, 4, 1920, 1080, 1.f},
         {"small picture, phone", 800, 600, 6, 4, 720, 1280, 1.f},
         // A tiny window would leave cells of a dozen pixels: they keep 24.

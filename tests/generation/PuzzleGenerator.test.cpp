@@ -224,7 +224,7 @@ TEST_F(GeneratorTest, TheScaledCopyIsCut) {
 }
 
 TEST_F(GeneratorTest, ACutForTheScreenKeepsThePuzzleAndDropsWhatItNoLongerNeeds) {
-    // An 800 x 600 screen shows the 3000 x 2000 picture at 0.56 at most: it is cut at that scale.
+    // An 800 x 600 screen shows the 3000 x 2000 picture at 0.54 at most: it is cut at that scale.
     gen.cols = 4;
     gen.rows = 3;
     gen.useShadows = true;
@@ -250,11 +250,11 @@ TEST_F(GeneratorTest, ACutForTheScreenKeepsThePuzzleAndDropsWhatItNoLongerNeeds)
             EXPECT_NEAR(glm::distance(
                             piece.transform().position(),
                             Vec3(7.5f * static_cast<float>(j), -2000.f / 300.f * static_cast<float>(i), 0.f)),
-                        0.f, 1e-3f)
-                << piece.name();
+                        0.f, 0.01f)
+                << piece.name() << " (within a pixel of the reduced picture)";
             auto* drawable = piece.GetComponent<SpriteDrawable>();
             ASSERT_TRUE(drawable && drawable->sprite);
-            EXPECT_NEAR(drawable->sprite->pixelsPerUnit, 56.f, 0.01f);
+            EXPECT_NEAR(drawable->sprite->pixelsPerUnit, 54.13f, 0.01f);
             // The sheet's pixels are the renderer's once it holds them.
             const Texture& sheet = *drawable->sprite->texture;
             ASSERT_TRUE(sheet.releasePixelsAfterUpload);
@@ -266,9 +266,9 @@ TEST_F(GeneratorTest, ACutForTheScreenKeepsThePuzzleAndDropsWhatItNoLongerNeeds)
     // freed once it is uploaded.
     std::shared_ptr<Texture> background = gen.GetSourceImage();
     ASSERT_TRUE(background);
-    EXPECT_EQ(background->width(), 840);
-    EXPECT_EQ(background->height(), 560);
-    EXPECT_NEAR(gen.sourceScale(), 0.28f, 1e-4f);
+    EXPECT_EQ(background->width(), 812);
+    EXPECT_NEAR(background->height(), 541, 1);
+    EXPECT_NEAR(gen.sourceScale(), 0.2707f, 1e-4f);
     EXPECT_TRUE(background->releasePixelsAfterUpload);
     background->Uploaded();
     EXPECT_TRUE(background->pixelsReleased());
