@@ -99,7 +99,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     trayEmpty.raycastTarget = false;
     tray.emptyText = &trayEmpty;
     Label& trayCaption =
-        MakeLabel(trayObject.transform(), "FilterCaption", "", {{0.f, 0.f}, {0.f, 0.f}, {200.f, 40.f}}, 18,
+        MakeLabel(trayObject.transform(), "FilterCaption", "", {{0.f, 0.f}, {0.f, 0.f}, {200.f, 56.f}}, 16,
                   TextAnchor::MiddleCenter, palette::kMuted, true);
     trayCaption.raycastTarget = false;
     tray.caption = &trayCaption;

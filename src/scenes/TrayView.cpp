@@ -24,7 +24,7 @@ constexpr ColorRGBA kInk{0.07f, 0.13f, 0.19f, 1.f};
 constexpr ColorRGBA kPaper{0.9f, 0.93f, 0.95f, 1.f};
 // The caption: across the strip's foot on a wide screen; on a tall one the rest of the lane, of
 // which the chips leave it this much at least. Reference units.
-constexpr float kCaptionHeight = 40.f;
+constexpr float kCaptionHeight = 56.f;
 constexpr float kCaptionRoom = 170.f;
 
 float Scale(const RectTransform* rt) {
@@ -260,10 +260,10 @@ void TrayView::FindChips() {
     for (int f : families) chips_.push_back({Chip::Kind::Colour, static_cast<ColourFamily>(f)});
 }
 
-void TrayView::TapChip(size_t index) {
-    PuzzleController* p = Puzzle();
-    if (!p || index >= chips_.size()) return;
-    PieceFilter f = p->filter();
+PieceFilter TrayView::FilterAfterTap(size_t index) const {
+    const PuzzleController* p = Puzzle();
+    PieceFilter f = p ? p->filter() : PieceFilter{};
+    if (index >= chips_.size()) return f;
     const Chip& chip = chips_[index];
     switch (chip.kind) {
         case Chip::Kind::All:
@@ -276,7 +276,13 @@ void TrayView::TapChip(size_t index) {
             f.colour = f.colour == chip.colour ? ColourFamily::Unknown : chip.colour;
             break;
     }
-    p->SetFilter(f);
+    return f;
+}
+
+void TrayView::TapChip(size_t index) {
+    PuzzleController* p = Puzzle();
+    if (!p || index >= chips_.size()) return;
+    p->SetFilter(FilterAfterTap(index));
     // The filter is kept with the game.
     if (GameController* g = game.get()) g->MarkChanged();
 }
@@ -287,20 +293,6 @@ std::string TrayView::FilterWords(const PieceFilter& f) {
     return std::string(ColourFamilyName(f.colour)) + (f.edgesOnly ? " border pieces" : " pieces");
 }
 
-std::string TrayView::ChipWords(size_t index) const {
-    if (index >= chips_.size()) return {};
-    const Chip& chip = chips_[index];
-    switch (chip.kind) {
-        case Chip::Kind::All:
-            return FilterWords({});
-        case Chip::Kind::Edges:
-            return FilterWords({.edgesOnly = true});
-        case Chip::Kind::Colour:
-            return FilterWords({.colour = chip.colour});
-    }
-    return {};
-}
-
 void TrayView::UpdateCaption() {
     Label* label = caption.get();
     if (!label) return;
@@ -308,16 +300,16 @@ void TrayView::UpdateCaption() {
     const bool show = p && !p->tray().hidden && isActiveAndEnabled();
     if (label->sceneObject().activeSelf() != show) label->sceneObject().SetActive(show);
     if (!show) return;
-    // What the chosen filter shows; with the mouse over a chip (not a finger), what it would show.
+    // What the chosen filter shows; with the mouse over a chip (not a finger), what a click on it
+    // would show.
     std::string text = "Showing " + FilterWords(p->filter());
     const World& w = world();
     if (!w.gestures.byFinger() && w.input.touchCount() == 0) {
         const Vec2 mouse(w.input.mousePosition());
         for (size_t i = 0; i < chips_.size() && ChipShown(i); ++i)
-            if (ChipRect(i).Contains(mouse)) {
-                const std::string words = ChipWords(i);
-                if (words != FilterWords(p->filter())) text = "Show " + words;
-            }
+            if (ChipRect(i).Contains(mouse))
+                if (const PieceFilter after = FilterAfterTap(i); !(after == p->filter()))
+                    text = "Show " + FilterWords(after);
     }
     if (label->text != text) label->text = text;
     if (auto* lrt = label->sceneObject().GetComponent<RectTransform>()) {

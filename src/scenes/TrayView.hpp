@@ -87,9 +87,10 @@ class TrayView : public Graphic, public GestureClaimant {
     void ToggleHidden();
     void TapChip(size_t index);
     // The caption's words for the filter `f` ("all pieces", "border pieces", "blue pieces",
-    // "blue border pieces"), and for what a chip chooses.
+    // "blue border pieces").
     static std::string FilterWords(const PieceFilter& f);
-    std::string ChipWords(size_t index) const;
+    // The filter a tap on chip `index` chooses (a chosen border or colour chip lets go of it).
+    PieceFilter FilterAfterTap(size_t index) const;
     RectF captionRect() const;
 
     // ---- GestureClaimant -------------------------------------------------------------------------

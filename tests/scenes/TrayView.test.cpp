@@ -394,3 +394,37 @@ TEST(TrayView, UndoTakesBackADropIntoTheTrayAndADragOutOfIt) {
     // Both moves taken back: nothing is left to undo.
     EXPECT_EQ(TrayWorld::Must(w.world.FindObjectOfType<scenes::UndoControl>()).movesKept(), 0u);
 }
+
+TEST(TrayView, TheCaptionSaysWhatTheFilterShowsAndWhatAChipUnderTheMouseWould) {
+    TrayWorld w;
+    ASSERT_TRUE(w.Ready());
+    const Label& caption = TrayWorld::Must(w.tray->caption.get());
+    const auto& chips = w.tray->chips();
+    ASSERT_GE(chips.size(), 3u);
+    ASSERT_EQ(chips[2].kind, scenes::TrayView::Chip::Kind::Colour);
+    const std::string colour(ColourFamilyName(chips[2].colour));
+    w.hw.MouseMove({10.f, 10.f});
+    w.hw.Step();
+    EXPECT_EQ(caption.text, "Showing all pieces");
+    EXPECT_TRUE(caption.sceneObject().activeInHierarchy());
+    // Within the strip, clear of the chips.
+    const RectF strip = w.tray->stripRect(), at = TrayWorld::Must(caption.rectTransform()).screenRect();
+    EXPECT_TRUE(strip.Contains(at.center()));
+    for (size_t i = 0; i < chips.size() && w.tray->ChipShown(i); ++i)
+        EXPECT_FALSE(w.tray->ChipRect(i).Contains(at.center())) << i;
+
+    w.tray->TapChip(1);
+    w.tray->TapChip(2);
+    w.hw.Step();
+    EXPECT_EQ(caption.text, "Showing " + colour + " border pieces");
+    w.hw.MouseMove(w.tray->ChipRect(0).center());
+    w.hw.Step();
+    EXPECT_EQ(caption.text, "Show all pieces");
+    w.hw.MouseMove(w.tray->ChipRect(2).center());  // the chosen colour: a click lets go of it
+    w.hw.Step();
+    EXPECT_EQ(caption.text, "Show border pieces");
+    // Hidden with the tray.
+    w.tray->ToggleHidden();
+    w.hw.Step();
+    EXPECT_FALSE(caption.sceneObject().activeInHierarchy());
+}
