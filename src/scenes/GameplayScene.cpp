@@ -24,6 +24,7 @@ SceneBuildRoutine BuildGameplay(World& world) {
     if (selected < 0 || selected >= count) selected = 0;  // the handler warns about it
     const CatalogueEntry* entry = assets.entry(selected);
     const PuzzleSize size = entry ? SelectedSize(world.prefs(), *entry) : PuzzleSize{};
+    if (entry) StorePlayedSize(world.prefs(), *entry, size);  // the selection card speaks of it
 
     // The handler first: its creation step hands the game controller the background.
     SceneObject& handlerObject = world.CreateObject("PuzzleHandler");

@@ -270,14 +270,16 @@ SceneBuildRoutine BuildMainMenu(World& world) {
     std::string best;
     for (int i = 0; i < assets.puzzleCount(); ++i) {
         const CatalogueEntry* e = assets.entry(i);
-        // A picture solved at any of its sizes counts.
-        bool solved = prefs.GetInt(PlayerRecords::SolvedKey(e->name)) > 0;
-        if (!solved)
-            for (const PuzzleSize& size : SizeChoices(assets.PictureAspect(e->picture), OwnSize(*e)))
-                solved = solved || prefs.GetInt(PlayerRecords::SolvedKey(SizeRecordName(*e, size))) > 0;
-        if (solved) ++distinct;
-        float t = prefs.GetFloat(PlayerRecords::BestTimeKey(e->name), -1.f);
-        if (t >= 0.f && best.size() < 400) best += e->title + "  " + PlayerRecords::FormatDuration(t) + "\n";
+        // A picture solved at any of its sizes counts; its best time is the one its card shows.
+        const CardMarks marks =
+            MakeCardMarks(prefs, *e, SizeChoices(assets.PictureAspect(e->picture), OwnSize(*e)));
+        if (marks.solved) ++distinct;
+        if (marks.best) {
+            best += e->title + "  " + PlayerRecords::FormatDuration(*marks.best);
+            if (!(marks.bestSize == OwnSize(*e)))
+                best += "  (" + std::to_string(marks.bestSize.pieces()) + " pieces)";
+            best += "\n";
+        }
     }
     std::string missions =
         MissionLine("Solve your first puzzle", prefs.GetInt(PlayerRecords::kSolvedKey), 1) + "\n" +
@@ -287,10 +289,11 @@ SceneBuildRoutine BuildMainMenu(World& world) {
         "\n" + MissionLine("Beat the clock", prefs.GetInt(PlayerRecords::kTimedKey), 1) + "\n" +
         MissionLine("Solve every puzzle", distinct, std::max(1, assets.puzzleCount()));
     MakeLabel(mp, "List", missions, {{0.5f, 1.f}, {0.f, -250.f}, {620.f, 260.f}}, 26, TextAnchor::UpperLeft);
-    MakeLabel(mp, "BestTitle", "Best times", {{0.5f, 0.f}, {0.f, 250.f}, {620.f, 40.f}}, 28,
+    // A line for each puzzle of the catalogue fits below the title.
+    MakeLabel(mp, "BestTitle", "Best times", {{0.5f, 0.f}, {0.f, 262.f}, {620.f, 40.f}}, 28,
               TextAnchor::MiddleLeft, palette::kAccent, true);
     MakeLabel(mp, "Best", best.empty() ? "No puzzle solved yet." : best,
-              {{0.5f, 0.f}, {0.f, 130.f}, {620.f, 200.f}}, 24, TextAnchor::UpperLeft, palette::kMuted);
+              {{0.5f, 0.f}, {0.f, 126.f}, {620.f, 232.f}}, 17, TextAnchor::UpperLeft, palette::kMuted);
     menu.missionPanel = missionsRoot;
 
     // Exit.
@@ -363,27 +366,34 @@ SceneBuildRoutine BuildSelection(World& world) {
                   TextAnchor::MiddleCenter, palette::kText, true);
         MakeLabel(ct, "Info", info, {{0.5f, 0.f}, {0.f, 14.f}, {cardW - 12.f, 24.f}}, 17,
                   TextAnchor::MiddleCenter, palette::kMuted);
-        // The best time over the picture's top left, and a saved game's progress at its foot.
-        const float best = world.prefs().GetFloat(PlayerRecords::BestTimeKey(e->name), -1.f);
-        if (best >= 0.f) {
-            Image& badge = MakePanel(ct, "Best", {{0.f, 1.f}, {14.f, -14.f}, {120.f, 30.f}, {0.f, 1.f}},
-                                     palette::kPanel, 12);
+        // The best time over the picture's top left, a saved game's progress at its foot and a tick
+        // once the picture is solved, at whichever size; a size other than the card's own is named.
+        const CardMarks marks =
+            MakeCardMarks(world.prefs(), *e, SizeChoices(assets.PictureAspect(e->picture), OwnSize(*e)));
+        auto pill = [&](const char* name, const Place& place, ColorRGBA fill, ColorRGBA ink, std::string text,
+                        PuzzleSize size) {
+            const bool other = !(size == OwnSize(*e));
+            Place at = place;
+            if (other) at.size.y += 18.f;
+            Image& badge = MakePanel(ct, name, at, fill, 12);
             badge.raycastTarget = false;
-            MakeLabel(badge.sceneObject().transform(), "Text", "Best " + PlayerRecords::FormatDuration(best),
-                      {{0.5f, 0.5f}, {0.f, 0.f}, {116.f, 28.f}}, 17, TextAnchor::MiddleCenter, palette::kText,
-                      true);
-        }
-        const std::vector<PuzzleSize> sizes = SizeChoices(assets.PictureAspect(e->picture), OwnSize(*e));
-        if (const std::optional<ProgressFigures> saved = CardProgress(world.prefs(), *e, sizes)) {
-            Image& badge = MakePanel(ct, "InProgress", {{0.5f, 1.f}, {0.f, -124.f}, {200.f, 30.f}},
-                                     palette::kAccent, 12);
-            badge.raycastTarget = false;
-            MakeLabel(badge.sceneObject().transform(), "Text",
-                      "In progress \xC2\xB7 " + std::to_string(saved->percent) + " %",
-                      {{0.5f, 0.5f}, {0.f, 0.f}, {196.f, 28.f}}, 17, TextAnchor::MiddleCenter,
-                      {0.1f, 0.08f, 0.05f, 1.f}, true);
-        }
-        if (world.prefs().GetInt(PlayerRecords::SolvedKey(e->name)) > 0)
+            Transform& bt = badge.sceneObject().transform();
+            const float w = at.size.x - 6.f;
+            MakeLabel(bt, "Text", std::move(text), {{0.5f, 1.f}, {0.f, -15.f}, {w, 28.f}}, 17,
+                      TextAnchor::MiddleCenter, ink, true);
+            if (other)
+                MakeLabel(bt, "Pieces", std::to_string(size.pieces()) + " pieces",
+                          {{0.5f, 0.f}, {0.f, 13.f}, {w, 20.f}}, 14, TextAnchor::MiddleCenter, ink);
+        };
+        if (marks.best)
+            pill("Best", {{0.f, 1.f}, {14.f, -14.f}, {150.f, 30.f}, {0.f, 1.f}}, palette::kPanel,
+                 palette::kText, "Best " + PlayerRecords::FormatDuration(*marks.best), marks.bestSize);
+        if (marks.progress)
+            pill("InProgress", {{0.5f, 1.f}, {0.f, -139.f}, {200.f, 30.f}, {0.5f, 0.f}}, palette::kAccent,
+                 {0.1f, 0.08f, 0.05f, 1.f},
+                 "In progress \xC2\xB7 " + std::to_string(marks.progress->percent) + " %",
+                 marks.progressSize);
+        if (marks.solved)
             MakeIcon(ct, "Solved", Icon::Check, {{1.f, 1.f}, {-24.f, -24.f}, {40.f, 40.f}}, palette::kGood);
         if (i % 3 == 2) co_yield 0.1f + 0.8f * static_cast<float>(i + 1) / static_cast<float>(count);
     }
@@ -391,7 +401,7 @@ SceneBuildRoutine BuildSelection(World& world) {
     // The sizes of the card tapped, in a grid of three across (it fits a phone held upright).
     SceneObject* sizeRoot = nullptr;
     constexpr int kSizeColumns = 3, kSizeRows = 4;
-    const float slotW = 216.f, slotH = 100.f, slotStepX = 228.f, slotStepY = 112.f;
+    const float slotW = 226.f, slotH = 100.f, slotStepX = 234.f, slotStepY = 112.f;
     Transform& sp = MakeDialog(c, "SizePanel", "", {730.f, 650.f}, sizeRoot, {.closeButton = true});
     MakeLabel(sp, "Question", "How many pieces?", {{0.5f, 1.f}, {0.f, -108.f}, {600.f, 36.f}}, 24,
               TextAnchor::MiddleCenter, palette::kMuted);

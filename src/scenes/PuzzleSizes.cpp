@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace tessaro::scenes {
 
@@ -35,6 +36,23 @@ PuzzleSize SizeFor(int target, float aspect) {
             std::min(std::lround(n / static_cast<float>(rows)), std::lround(std::floor(most))));
     }
     return {Clamp(cols), Clamp(rows)};
+}
+
+std::string GridText(PuzzleSize size) {
+    return std::to_string(size.cols) + "x" + std::to_string(size.rows);
+}
+
+// "<cols>x<rows>" within the grid's bounds, nothing else.
+std::optional<PuzzleSize> ParseGrid(std::string_view text) {
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    PuzzleSize s{0, 0};
+    auto [afterCols, e1] = std::from_chars(p, end, s.cols);
+    if (e1 != std::errc() || afterCols == end || *afterCols != 'x') return std::nullopt;
+    auto [afterRows, e2] = std::from_chars(afterCols + 1, end, s.rows);
+    if (e2 != std::errc() || afterRows != end) return std::nullopt;
+    if (s.cols < kMinGrid || s.cols > kMaxGrid || s.rows < kMinGrid || s.rows > kMaxGrid) return std::nullopt;
+    return s;
 }
 
 }  // namespace
@@ -83,8 +101,7 @@ std::optional<ProgressFigures> SavedProgress(const PrefStore& prefs, const Catal
 }
 
 void StoreSelectedSize(PrefStore& prefs, const CatalogueEntry& entry, PuzzleSize size) {
-    prefs.SetString(kSelectedSizeKey,
-                    entry.name + ":" + std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    prefs.SetString(kSelectedSizeKey, entry.name + ":" + GridText(size));
 }
 
 PuzzleSize SelectedSize(const PrefStore& prefs, const CatalogueEntry& entry) {
@@ -93,15 +110,21 @@ PuzzleSize SelectedSize(const PrefStore& prefs, const CatalogueEntry& entry) {
     const std::string stored = prefs.GetString(kSelectedSizeKey);
     const std::string prefix = entry.name + ":";
     if (stored.compare(0, prefix.size(), prefix) != 0) return own;
-    const char* p = stored.data() + prefix.size();
-    const char* end = stored.data() + stored.size();
-    PuzzleSize s{0, 0};
-    auto [afterCols, e1] = std::from_chars(p, end, s.cols);
-    if (e1 != std::errc() || afterCols == end || *afterCols != 'x') return own;
-    auto [afterRows, e2] = std::from_chars(afterCols + 1, end, s.rows);
-    if (e2 != std::errc() || afterRows != end) return own;
-    if (s.cols < kMinGrid || s.cols > kMaxGrid || s.rows < kMinGrid || s.rows > kMaxGrid) return own;
-    return s;
+    return ParseGrid(std::string_view(stored).substr(prefix.size())).value_or(own);
+}
+
+std::string PlayedSizeKey(const CatalogueEntry& entry) {
+    return "SizePlayed_" + entry.name;
+}
+
+void StorePlayedSize(PrefStore& prefs, const CatalogueEntry& entry, PuzzleSize size) {
+    prefs.SetString(PlayedSizeKey(entry), GridText(size));
+}
+
+std::optional<PuzzleSize> PlayedSize(const PrefStore& prefs, const CatalogueEntry& entry) {
+    const std::string key = PlayedSizeKey(entry);
+    if (!prefs.HasKey(key)) return std::nullopt;
+    return ParseGrid(prefs.GetString(key));
 }
 
 }  // namespace tessaro::scenes

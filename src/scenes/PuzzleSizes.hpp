@@ -52,4 +52,10 @@ void StoreSelectedSize(PrefStore& prefs, const CatalogueEntry& entry, PuzzleSize
 // The size stored for this entry, or its own cut when none is (or the stored one is not a size).
 PuzzleSize SelectedSize(const PrefStore& prefs, const CatalogueEntry& entry);
 
+// The size the entry was last played at, kept per picture ("SizePlayed_<name>" = "<cols>x<rows>")
+// so that its card can speak of the game the player last had in hand.
+std::string PlayedSizeKey(const CatalogueEntry& entry);
+void StorePlayedSize(PrefStore& prefs, const CatalogueEntry& entry, PuzzleSize size);
+std::optional<PuzzleSize> PlayedSize(const PrefStore& prefs, const CatalogueEntry& entry);
+
 }  // namespace tessaro::scenes

@@ -31,14 +31,14 @@ void SizeChooser::Open(int level) {
             if (i == 0) grid += " \xC2\xB7 original";
             l->text = grid;
         }
-        std::string badge;
-        if (std::optional<ProgressFigures> saved = SavedProgress(prefs, *entry, size))
-            badge = "In progress \xC2\xB7 " + std::to_string(saved->percent) + " %";
+        // A game under way and a best time share the line: then the progress goes without its
+        // words, so that the line fits the button.
+        const std::optional<ProgressFigures> saved = SavedProgress(prefs, *entry, size);
         const float best = prefs.GetFloat(PlayerRecords::BestTimeKey(SizeRecordName(*entry, size)), -1.f);
-        if (best >= 0.f) {
-            if (!badge.empty()) badge += "  ";
-            badge += "Best " + PlayerRecords::FormatDuration(best);
-        }
+        std::string badge;
+        if (saved) badge = std::to_string(saved->percent) + " %";
+        if (saved && best < 0.f) badge = "In progress \xC2\xB7 " + badge;
+        if (best >= 0.f) badge += (saved ? " \xC2\xB7 Best " : "Best ") + PlayerRecords::FormatDuration(best);
         if (Label* l = slot.badge.get()) l->text = badge;
     }
     if (SceneObject* p = panel.get()) p->SetActive(true);
@@ -53,12 +53,25 @@ void SizeChooser::Choose(int index) {
     if (PuzzleSelection* s = selection.get()) s->SelectPuzzle(level_);  // stores and flushes
 }
 
-std::optional<ProgressFigures> CardProgress(const PrefStore& prefs, const CatalogueEntry& entry,
-                                            const std::vector<PuzzleSize>& sizes) {
-    if (auto own = SavedProgress(prefs, entry, OwnSize(entry))) return own;
-    for (const PuzzleSize& s : sizes)
-        if (auto other = SavedProgress(prefs, entry, s)) return other;
-    return std::nullopt;
+CardMarks MakeCardMarks(const PrefStore& prefs, const CatalogueEntry& entry,
+                        const std::vector<PuzzleSize>& sizes) {
+    std::vector<PuzzleSize> order;
+    if (std::optional<PuzzleSize> played = PlayedSize(prefs, entry)) order.push_back(*played);
+    order.push_back(OwnSize(entry));
+    order.insert(order.end(), sizes.begin(), sizes.end());
+    CardMarks marks;
+    for (const PuzzleSize& size : order) {
+        if (!marks.progress)
+            if ((marks.progress = SavedProgress(prefs, entry, size))) marks.progressSize = size;
+        const std::string record = SizeRecordName(entry, size);
+        if (!marks.best)
+            if (const float best = prefs.GetFloat(PlayerRecords::BestTimeKey(record), -1.f); best >= 0.f) {
+                marks.best = best;
+                marks.bestSize = size;
+            }
+        marks.solved = marks.solved || prefs.GetInt(PlayerRecords::SolvedKey(record)) > 0;
+    }
+    return marks;
 }
 
 }  // namespace tessaro::scenes

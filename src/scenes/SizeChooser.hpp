@@ -40,9 +40,17 @@ class SizeChooser : public Component {
     std::vector<PuzzleSize> choices_;
 };
 
-// The mark of a card: the saved game of the puzzle's own cut when one is under way, else that of
-// the first other size that has one.
-std::optional<ProgressFigures> CardProgress(const PrefStore& prefs, const CatalogueEntry& entry,
-                                            const std::vector<PuzzleSize>& sizes);
+// What a puzzle's card tells of the player's games with its picture, over all its sizes. Where
+// several sizes have something to show, the size last played comes first, then the own cut, then
+// the others in the order given.
+struct CardMarks {
+    std::optional<ProgressFigures> progress;  // a saved game under way
+    PuzzleSize progressSize;
+    std::optional<float> best;  // a best time, seconds
+    PuzzleSize bestSize;
+    bool solved = false;  // solved at any size
+};
+CardMarks MakeCardMarks(const PrefStore& prefs, const CatalogueEntry& entry,
+                        const std::vector<PuzzleSize>& sizes);
 
 }  // namespace tessaro::scenes

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessWorld.hpp"
+#include "scenes/PlayComponents.hpp"
+#include "scenes/SizeChooser.hpp"
 
 using namespace tessaro;
 using scenes::PuzzleSize;
@@ -102,4 +104,62 @@ TEST(PuzzleSizes, ASavedGameShowsItsProgressAtItsOwnSizeOnly) {
     EXPECT_EQ(saved->percent, 25);
     EXPECT_FALSE(scenes::SavedProgress(prefs, e, {4, 3}));
     EXPECT_FALSE(scenes::SavedProgress(prefs, e, {6, 8}));
+}
+
+// A card tells of the player's games at every size of its picture, the size last played first.
+TEST(PuzzleSizes, ACardShowsTheGamesOfEverySizeTheSizeLastPlayedFirst) {
+    test::HeadlessWorld hw;
+    PrefStore& prefs = hw.world().prefs();
+    const auto e = Entry("harbour", 4, 3);
+    const std::vector<PuzzleSize> sizes = {{4, 3}, {8, 6}, {35, 27}};
+    auto marks = [&] { return scenes::MakeCardMarks(prefs, e, sizes); };
+    // A stored game of this size with its first `home` pieces home.
+    auto saveGame = [&](PuzzleSize size, int home) {
+        std::string homes;
+        for (int i = 0; i < home; ++i) homes += std::to_string(i) + "|";
+        prefs.SetString(scenes::SizeSaveKey(e, size), homes);
+        prefs.SetString(scenes::SizeSaveKey(e, size) + "_Positions", "0/0/0/0/0|");
+    };
+
+    scenes::CardMarks m = marks();
+    EXPECT_FALSE(m.progress || m.best || m.solved) << "an unplayed picture has no mark";
+
+    // Only a large game under way: the card still says so, with that size.
+    saveGame({35, 27}, 189);
+    m = marks();
+    ASSERT_TRUE(m.progress);
+    EXPECT_EQ(m.progressSize, (PuzzleSize{35, 27}));
+    EXPECT_EQ(m.progress->percent, 20);
+    EXPECT_FALSE(m.best || m.solved);
+
+    // Two under way: the own cut's, unless the other was played last.
+    saveGame({4, 3}, 3);
+    EXPECT_EQ(marks().progressSize, (PuzzleSize{4, 3}));
+    EXPECT_EQ(marks().progress->percent, 25);
+    scenes::StorePlayedSize(prefs, e, {35, 27});
+    EXPECT_EQ(prefs.GetString(scenes::PlayedSizeKey(e)), "35x27");
+    EXPECT_EQ(marks().progressSize, (PuzzleSize{35, 27}));
+    // The size last played has no game under way (solved or new): the others still show.
+    scenes::StorePlayedSize(prefs, e, {8, 6});
+    EXPECT_EQ(marks().progressSize, (PuzzleSize{4, 3}));
+
+    // Best times and the tick: a win at any size counts; the best time is that of the size last
+    // played when it has one, else the own cut's, else the first size's that has one.
+    prefs.SetFloat(scenes::PlayerRecords::BestTimeKey("harbour_35x27"), 900.f);
+    prefs.SetInt(scenes::PlayerRecords::SolvedKey("harbour_35x27"), 1);
+    m = marks();
+    EXPECT_TRUE(m.solved);
+    ASSERT_TRUE(m.best);
+    EXPECT_FLOAT_EQ(*m.best, 900.f);
+    EXPECT_EQ(m.bestSize, (PuzzleSize{35, 27}));
+    prefs.SetFloat(scenes::PlayerRecords::BestTimeKey("harbour"), 20.f);
+    EXPECT_FLOAT_EQ(*marks().best, 20.f);
+    prefs.SetFloat(scenes::PlayerRecords::BestTimeKey("harbour_8x6"), 83.f);
+    EXPECT_FLOAT_EQ(*marks().best, 83.f);
+    EXPECT_EQ(marks().bestSize, (PuzzleSize{8, 6}));
+
+    // A stored size that is no size is passed over.
+    prefs.SetString(scenes::PlayedSizeKey(e), "8x");
+    EXPECT_FALSE(scenes::PlayedSize(prefs, e));
+    EXPECT_EQ(marks().bestSize, (PuzzleSize{4, 3}));
 }

@@ -425,7 +425,9 @@ TEST(Scenes, TheSizePanelShowsEachSizesRecordsAndPlaysTheSizeChosen) {
     SceneObject* card = world.Find("Puzzle0");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(text(card, "InProgress", "Text"), "In progress \xC2\xB7 25 %") << "the 4 x 3 game's";
+    EXPECT_EQ(text(card, "InProgress", "Pieces"), "12 pieces") << "a size not the card's own is named";
     EXPECT_EQ(text(card, "Best", "Text"), "Best 0:20") << "the own cut's";
+    EXPECT_EQ(text(card, "Best", "Pieces"), "<none>");
 
     auto* chooser = world.FindObjectOfType<scenes::SizeChooser>();
     ASSERT_TRUE(chooser && chooser->panel && chooser->slots.size() == 12u);
@@ -438,7 +440,7 @@ TEST(Scenes, TheSizePanelShowsEachSizesRecordsAndPlaysTheSizeChosen) {
     EXPECT_EQ(text(slot(0), "Grid"), "2 \xC3\x97 2 \xC2\xB7 original");
     EXPECT_EQ(text(slot(0), "Badge"), "Best 0:20");
     EXPECT_EQ(text(slot(1), "Count"), "12 pieces");
-    EXPECT_EQ(text(slot(1), "Badge"), "In progress \xC2\xB7 25 %  Best 1:23");
+    EXPECT_EQ(text(slot(1), "Badge"), "25 % \xC2\xB7 Best 1:23");
     EXPECT_EQ(text(slot(2), "Badge"), "");
     EXPECT_EQ(text(slot(10), "Count"), "1225 pieces");
     EXPECT_FALSE(slot(11)->activeSelf()) << "meadow offers eleven sizes";
@@ -461,6 +463,8 @@ TEST(Scenes, TheSizePanelShowsEachSizesRecordsAndPlaysTheSizeChosen) {
     auto* records = world.FindObjectOfType<scenes::PlayerRecords>();
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->puzzleName, "mandala_4x3") << "its best time is its own";
+    EXPECT_EQ(scenes::PlayedSize(prefs, *scenes::GameAssets::Of(world).entry(3)), (scenes::PuzzleSize{4, 3}))
+        << "its card will speak of the size played last";
     EXPECT_TRUE(w.Problems().empty()) << w.Problems()[0];
 }
 

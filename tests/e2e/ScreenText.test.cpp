@@ -1,0 +1,126 @@
+// Every screen of the game laid out with the real fonts at phone and desktop sizes: no label that
+// shows is cut (ellipsis or lost lines), the worst figures a player can reach included.
+#include <gtest/gtest.h>
+
+#include "HeadlessWorld.hpp"
+#include "control/GameController.hpp"
+#include "engine/PuzzleController.hpp"
+#include "frontend/MainMenu.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/sdl/SdlFontRenderer.hpp"
+#include "platform/ui/Label.hpp"
+#include "scenes/BuildList.hpp"
+#include "scenes/GameAssets.hpp"
+#include "scenes/PlayComponents.hpp"
+#include "scenes/PuzzleSizes.hpp"
+#include "scenes/SizeChooser.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+constexpr ScreenSize kSizes[] = {{720, 1280}, {1280, 720}, {1080, 2340}, {1920, 1080}};
+
+std::string PathOf(const SceneObject& o) {
+    std::string path = o.name();
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        path = t->sceneObject().name() + "/" + path;
+    return path;
+}
+
+class ScreenText : public ::testing::TestWithParam<ScreenSize> {
+  protected:
+    ScreenText() : hw_(test::HeadlessOptions{GetParam().width, GetParam().height}) {
+        World& w = hw_.world();
+        w.app.SetAssetsFolder(TESSARO_BUILD_ASSETS_DIR);
+        scenes::GameAssets::Of(w).SetCatalogueFile(TESSARO_SOURCE_CATALOGUE);
+        scenes::RegisterScenes(w);
+        w.AddService(std::make_unique<sdl::SdlFontRenderer>(&w.log));
+    }
+
+    World& world() { return hw_.world(); }
+
+    // Draws a frame and lists every label shown whose text did not fit.
+    void ExpectNoTextCut(const char* screen) {
+        DrawList out;
+        world().Render(out);
+        for (Label* l : world().FindObjectsOfType<Label>()) {
+            if (!l->sceneObject().activeInHierarchy() || l->text.empty()) continue;
+            EXPECT_FALSE(l->layout().truncated)
+                << screen << ": " << PathOf(l->sceneObject()) << " \"" << l->text << "\"";
+        }
+    }
+
+    // Records at their longest: hour-long best times and games under way at sizes not the
+    // card's own, for every puzzle.
+    void SeedLongRecords() {
+        PrefStore& prefs = world().prefs();
+        scenes::GameAssets& assets = scenes::GameAssets::Of(world());
+        for (int i = 0; i < assets.puzzleCount(); ++i) {
+            const scenes::CatalogueEntry& e = *assets.entry(i);
+            const scenes::PuzzleSize big =
+                scenes::SizeChoices(assets.PictureAspect(e.picture), scenes::OwnSize(e)).back();
+            prefs.SetFloat(scenes::PlayerRecords::BestTimeKey(e.name), 36000.f - 1.f);
+            prefs.SetFloat(scenes::PlayerRecords::BestTimeKey(scenes::SizeRecordName(e, big)), 36000.f - 1.f);
+            prefs.SetInt(scenes::PlayerRecords::SolvedKey(e.name), 1);
+            std::string homes;
+            for (int k = 0; k + 1 < big.pieces(); ++k) homes += std::to_string(k) + "|";
+            prefs.SetString(scenes::SizeSaveKey(e, big), homes);
+            prefs.SetString(scenes::SizeSaveKey(e, big) + "_Positions", "0/0/0/0/0|");
+            scenes::StorePlayedSize(prefs, e, big);
+        }
+        prefs.SetInt("TutorialSeen", 1);
+        prefs.SetInt(scenes::PlayerRecords::kSolvedKey, 999);
+    }
+
+    test::HeadlessWorld hw_;
+};
+
+}  // namespace
+
+TEST_P(ScreenText, TheMenuAndItsPanelsShowTheirTextsWhole) {
+    world().scenes().LoadSceneNow(scenes::kMainMenuScene);
+    hw_.Step(10);
+    ExpectNoTextCut("first run");  // the tutorial over the menu
+    SeedLongRecords();
+    world().scenes().LoadSceneNow(scenes::kMainMenuScene);
+    hw_.Step(10);
+    ExpectNoTextCut("menu");
+    auto* menu = world().FindObjectOfType<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    const std::pair<const char*, void (MainMenu::*)()> panels[] = {
+        {"settings", &MainMenu::ShowSettingPanel},
+        {"missions", &MainMenu::SetMissions},
+        {"exit", &MainMenu::ShowExitPanel},
+    };
+    for (const auto& [name, open] : panels) {
+        world().scenes().LoadSceneNow(scenes::kMainMenuScene);
+        hw_.Step(10);
+        menu = world().FindObjectOfType<MainMenu>();
+        (menu->*open)();
+        hw_.Step(2);
+        ExpectNoTextCut(name);
+    }
+}
+
+TEST_P(ScreenText, TheCardsAndTheSizesOfEveryPuzzleShowTheirTextsWhole) {
+    SeedLongRecords();
+    world().scenes().LoadSceneNow(scenes::kSelectionScene);
+    hw_.Step(30);
+    ExpectNoTextCut("selection");
+    auto* chooser = world().FindObjectOfType<scenes::SizeChooser>();
+    ASSERT_NE(chooser, nullptr);
+    for (int i = 0; i < scenes::GameAssets::Of(world()).puzzleCount(); ++i) {
+        chooser->Open(i);
+        hw_.Step(1);
+        ExpectNoTextCut(("sizes of puzzle " + std::to_string(i)).c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenText, ::testing::ValuesIn(kSizes),
+                         [](const testing::TestParamInfo<ScreenSize>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
