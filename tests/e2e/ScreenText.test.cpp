@@ -6,6 +6,7 @@
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
 #include "frontend/MainMenu.hpp"
+#include "frontend/SimpleDialog.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/sdl/SdlFontRenderer.hpp"
 #include "platform/ui/Label.hpp"
@@ -118,6 +119,39 @@ TEST_P(ScreenText, TheCardsAndTheSizesOfEveryPuzzleShowTheirTextsWhole) {
         hw_.Step(1);
         ExpectNoTextCut(("sizes of puzzle " + std::to_string(i)).c_str());
     }
+}
+
+TEST_P(ScreenText, EveryPageOfTheTutorialShowsItsTextWhole) {
+    world().scenes().LoadSceneNow(scenes::kMainMenuScene);
+    hw_.Step(10);
+    auto* dialog = world().FindObjectOfType<SimpleDialog>();
+    ASSERT_NE(dialog, nullptr);
+    for (int page = 0; page < static_cast<int>(dialog->messages.size()); ++page) {
+        dialog->GoToMessage(page);
+        hw_.Step(2);
+        ExpectNoTextCut(("tutorial page " + std::to_string(page)).c_str());
+    }
+}
+
+// The play screen of a timed puzzle, paused, and won.
+TEST_P(ScreenText, ThePlayScreenItsPauseAndItsWinShowTheirTextsWhole) {
+    SeedLongRecords();
+    world().prefs().SetInt("SelectedLevel", 3);
+    world().scenes().LoadSceneNow(scenes::kGameplayScene);
+    hw_.Step(5);
+    auto* game = world().FindObjectOfType<GameController>();
+    ASSERT_TRUE(game && game->puzzle);
+    ExpectNoTextCut("play");
+    game->Pause();
+    hw_.Step(2);
+    ExpectNoTextCut("pause");
+    game->Pause();
+    hw_.Step(2);
+    PuzzleController& p = *game->puzzle.get();
+    while (!p.GetMovedPieces().empty()) p.ReturnPiece(p.GetMovedPieces().back(), 0.f);
+    ASSERT_TRUE(hw_.StepUntil([&] { return game->gameFinished(); }, 120));
+    hw_.StepSeconds(3.f);
+    ExpectNoTextCut("win");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenText, ::testing::ValuesIn(kSizes),
