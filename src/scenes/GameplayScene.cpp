@@ -63,6 +63,8 @@ SceneBuildRoutine BuildGameplay(World& world) {
         picture = generator.GetSourceImage();
         assets.ForgetPicture(entry->picture);
         while (generator.StepPuzzleGeneration()) co_yield 0.15f + 0.7f * generator.generationProgress();
+        // The picture behind the pieces, which the play screen's picture view shows too.
+        picture = generator.GetSourceImage();
         puzzle = generator.puzzle.get();
         co_yield 0.85f;
         if (puzzle) {
