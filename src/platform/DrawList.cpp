@@ -1,6 +1,8 @@
 #include "platform/DrawList.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tessaro {
@@ -44,7 +46,80 @@ RectF BoxOf(const DrawVertex* v, size_t count) {
 // the frames a game draws (a few sheets and the UI).
 constexpr int kBatchesLookedBack = 32;
 constexpr size_t kBoxesTested = 4096;
+
+// The grid of a batch's boxes: a batch with this many draws or more files them in screen cells, so
+// that a draw asking whether it may move before the batch tests only the boxes near it (two sheets
+// whose pieces lie at interleaved depths ask this of each other at every piece).
+constexpr size_t kBoxesBeforeGrid = 64;
+constexpr float kCellPixels = 32.f;
+constexpr int kCellSlots = 1024;  // cells hash into these; a shared slot only adds candidates
+constexpr int kMostCellsFiled = 16;
+constexpr float kFarthestCoordinate = 1e6f;  // cells beyond are clamped: still correct, only slower
+
+struct CellRange {
+    int x0, y0, x1, y1;
+    int count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+// The cells a box reaches, its edges widened by a pixel (as Touch counts them).
+CellRange CellsOf(const RectF& box) {
+    auto cell = [](float v) {
+        if (std::isnan(v)) v = 0.f;  // touches nothing anyway
+        return static_cast<int>(
+            std::floor(std::clamp(v, -kFarthestCoordinate, kFarthestCoordinate) / kCellPixels));
+    };
+    return {cell(box.xMin() - 1.f), cell(box.yMin() - 1.f), cell(box.xMax() + 1.f), cell(box.yMax() + 1.f)};
+}
+int SlotOf(int cx, int cy) {
+    const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cy) * 19349663u;
+    return static_cast<int>(h & (kCellSlots - 1));
+}
 }  // namespace
+
+void DrawBatch::FileBoxes() const {
+    if (grid_.heads.empty()) grid_.heads.assign(kCellSlots, -1);
+    for (; grid_.filed < boxes.size(); ++grid_.filed) {
+        const int box = static_cast<int>(grid_.filed);
+        const CellRange c = CellsOf(boxes[grid_.filed]);
+        if (c.count() > kMostCellsFiled || c.count() <= 0) {
+            grid_.wide.push_back(box);
+            continue;
+        }
+        for (int y = c.y0; y <= c.y1; ++y)
+            for (int x = c.x0; x <= c.x1; ++x) {
+                int& head = grid_.heads[static_cast<size_t>(SlotOf(x, y))];
+                grid_.links.push_back({box, head});
+                head = static_cast<int>(grid_.links.size()) - 1;
+            }
+    }
+}
+
+void DrawBatch::ClearGrid() {
+    if (!grid_.heads.empty()) std::fill(grid_.heads.begin(), grid_.heads.end(), -1);
+    grid_.links.clear();
+    grid_.wide.clear();
+    grid_.filed = 0;
+}
+
+bool DrawBatch::Touches(const RectF& box, size_t& tested, size_t budget) const {
+    auto touches = [&](int i) { return Touch(boxes[static_cast<size_t>(i)], box); };
+    const CellRange c = CellsOf(box);
+    if (boxes.size() < kBoxesBeforeGrid || c.count() > kMostCellsFiled || c.count() <= 0) {
+        if (tested + boxes.size() > budget) return true;
+        tested += boxes.size();
+        return std::any_of(boxes.begin(), boxes.end(), [&](const RectF& r) { return Touch(r, box); });
+    }
+    FileBoxes();
+    for (int i : grid_.wide) {
+        if (++tested > budget || touches(i)) return true;
+    }
+    for (int y = c.y0; y <= c.y1; ++y)
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int l = grid_.heads[static_cast<size_t>(SlotOf(x, y))]; l >= 0;
+                 l = grid_.links[static_cast<size_t>(l)].second) {
+                if (++tested > budget || touches(grid_.links[static_cast<size_t>(l)].first)) return true;
+            }
+    return false;
+}
 
 DrawBatch& DrawList::NewBatch(const std::shared_ptr<const Texture>& texture) {
     if (spare_.empty()) {
@@ -77,9 +152,7 @@ DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture, con
             return b;
         }
         if (!Touch(b.bounds, box)) continue;
-        if (tested + b.boxes.size() > kBoxesTested) break;
-        tested += b.boxes.size();
-        if (std::any_of(b.boxes.begin(), b.boxes.end(), [&](const RectF& r) { return Touch(r, box); })) break;
+        if (b.Touches(box, tested, kBoxesTested)) break;
     }
     DrawBatch& b = NewBatch(texture);
     b.boxes.push_back(box);
@@ -138,6 +211,7 @@ void DrawList::Clear() {
         b.vertices.clear();
         b.indices.clear();
         b.boxes.clear();
+        b.ClearGrid();
         spare_.push_back(std::move(b));
     }
     batches_.clear();

@@ -38,6 +38,23 @@ struct DrawBatch {
     // move before this batch must not touch. (Derived from the vertices; not compared.)
     std::vector<RectF> boxes;
     RectF bounds;
+
+    // Whether a box shares pixels with one of the draws, or may: past `budget` boxes tested (counted
+    // in `tested`) it says yes. A batch of many draws answers through a coarse grid of screen cells
+    // over its boxes, filed as they come, so that it tests only the boxes near the one asked about.
+    bool Touches(const RectF& box, size_t& tested, size_t budget) const;
+
+  private:
+    friend class DrawList;
+    struct BoxGrid {
+        std::vector<int> heads;                  // per hashed cell: the first link, or -1
+        std::vector<std::pair<int, int>> links;  // (box, next link)
+        std::vector<int> wide;                   // boxes over too many cells to file
+        size_t filed = 0;                        // boxes filed so far
+    };
+    mutable BoxGrid grid_;
+    void FileBoxes() const;
+    void ClearGrid();
 };
 
 struct DrawLine {

@@ -90,18 +90,20 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
     RectF r = localRect();
     RectF sr = sprite->rect;
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-    const Transform& t = transform();
-    auto toScreen = [&](float x, float y) {
-        const Vec3 s = camera.WorldToScreenPoint(t.TransformPoint({x, y, 0.f}));
-        return Vec2{s.x, s.y};
-    };
+    // The sprite's plane reaches the screen through affine maps only (its transforms and the
+    // orthographic camera), so three points fix it: the local origin and the ends of the two unit
+    // axes. Every corner is then a sum, with no walk up the parents per corner.
+    const Vec3 o = transform().TransformPoint({0.f, 0.f, 0.f});
+    const Vec3 so = camera.WorldToScreenPoint(o);
+    const Vec3 sx = camera.WorldToScreenPoint(transform().TransformPoint({1.f, 0.f, 0.f}));
+    const Vec3 sy = camera.WorldToScreenPoint(transform().TransformPoint({0.f, 1.f, 0.f}));
+    const Vec2 origin{so.x, so.y}, axisX{sx.x - so.x, sx.y - so.y}, axisY{sy.x - so.x, sy.y - so.y};
+    auto toScreen = [&](float x, float y) { return origin + x * axisX + y * axisY; };
     // Drawn small, the sprite reads from a smaller level of its texture (same coordinates: each
     // level halves the sides exactly).
     int level = 0;
     if (!tex.levels.empty() && sr.width > 0.f && sr.height > 0.f) {
-        const Vec2 o = toScreen(r.xMin(), r.yMin());
-        const float across = glm::length(toScreen(r.xMax(), r.yMin()) - o);
-        const float up = glm::length(toScreen(r.xMin(), r.yMax()) - o);
+        const float across = r.width * glm::length(axisX), up = r.height * glm::length(axisY);
         if (across > 0.f && up > 0.f) level = tex.LevelFor(std::max(sr.width / across, sr.height / up));
     }
     const float texel = static_cast<float>(1 << level);  // the level's texel, in the texture's

@@ -365,17 +365,21 @@ void World::Render(DrawList& out) {
     Camera* cam = Camera::Main();
     if (cam) {
         out.clearColor = cam->backgroundColor;
-        std::vector<Drawable*> visible;
-        visible.reserve(drawables_.size());
+        // Each key is read once (a world depth walks the parents), not at every comparison. The
+        // creation order makes the order total, so an unstable sort gives the one order there is;
+        // a frame in which nothing changed depth finds the keys in order already.
+        drawOrder_.clear();
         for (Drawable* d : drawables_)
-            if (d->isActiveAndEnabled() && !d->sceneObject().staged()) visible.push_back(d);
-        std::stable_sort(visible.begin(), visible.end(), [](const Drawable* a, const Drawable* b) {
-            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-            float za = a->transform().position().z, zb = b->transform().position().z;
-            if (za != zb) return za > zb;  // farther first
-            return a->creationOrder() < b->creationOrder();
-        });
-        for (Drawable* d : visible) d->Draw(out, *cam);
+            if (d->isActiveAndEnabled() && !d->sceneObject().staged())
+                drawOrder_.push_back({d->sortingOrder, d->transform().position().z, d->creationOrder(), d});
+        auto before = [](const DrawOrderKey& a, const DrawOrderKey& b) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+            return a.creationOrder < b.creationOrder;
+        };
+        if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), before))
+            std::sort(drawOrder_.begin(), drawOrder_.end(), before);
+        for (const DrawOrderKey& k : drawOrder_) k.drawable->Draw(out, *cam);
         for (const DebugDraw::Line& l : debug.lines()) {
             Vec3 a = cam->WorldToScreenPoint(l.from), b = cam->WorldToScreenPoint(l.to);
             out.AddLine({a.x, a.y}, {b.x, b.y}, l.color);

@@ -220,6 +220,14 @@ class World {
     std::vector<Transform*> roots_;
     std::vector<Component*> behaviours_;  // every component, in creation order (nullptr once gone)
     std::vector<Drawable*> drawables_;
+    // The drawables of the frame being drawn with their sort keys, kept for the next frame's use.
+    struct DrawOrderKey {
+        int sortingOrder;
+        float depth;
+        long long creationOrder;
+        Drawable* drawable;
+    };
+    std::vector<DrawOrderKey> drawOrder_;
     std::vector<Camera*> cameras_;
     std::vector<ScreenLayer*> screenLayers_;
     struct PendingDestroy {

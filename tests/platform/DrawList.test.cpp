@@ -271,3 +271,52 @@ TEST(DrawList, ADrawJoinsAnEarlierBatchOfItsSheetOnlyOverPixelsNothingLaterCover
     list.AddRect(b, rect(100.f), ColorRGBA::White());
     EXPECT_EQ(list.batches().size(), 5u);
 }
+
+// A batch of many draws answers "does this touch you" from a grid of screen cells over its boxes:
+// the answer must be the one a test of every box gives, near cell edges, far out, with a box too
+// wide to file, and after the list is cleared for the next frame.
+TEST(DrawList, ADrawPassesABatchOfManyDrawsOnlyWhereItTouchesNone) {
+    auto a = Texture::Create(4, 4), b = Texture::Create(4, 4);
+    // Sheet b: 20 × 12 squares of 10 pixels, 30 apart, from (-300, -200), and one wide strip.
+    std::vector<RectF> boxes;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            boxes.push_back(
+                {-300.f + 30.f * static_cast<float>(x), -200.f + 30.f * static_cast<float>(y), 10.f, 10.f});
+    boxes.push_back({-300.f, 400.f, 2000.f, 5.f});
+    auto build = [&](DrawList& list, float shift) {
+        list.AddRect(a, {-1000.f, -1000.f, 10.f, 10.f}, ColorRGBA::White());
+        for (const RectF& r : boxes)
+            list.AddRect(b, {r.x + shift, r.y, r.width, r.height}, ColorRGBA::White());
+    };
+    struct Probe {
+        const char* what;
+        RectF box;
+        bool joins;  // moves before sheet b's batch into sheet a's
+    };
+    const Probe probes[] = {
+        {"in a gap", {-288.f, -188.f, 6.f, 6.f}, true},
+        {"half a pixel from a square, across a cell edge", {-289.5f, -198.f, 5.f, 5.f}, false},
+        {"over a square far from the first", {268.f, 130.f, 4.f, 4.f}, false},
+        {"on the wide strip", {900.f, 402.f, 4.f, 4.f}, false},
+        {"far beyond everything", {5000.f, 5000.f, 4.f, 4.f}, true},
+        {"large, over many cells", {-400.f, -400.f, 900.f, 900.f}, false},
+    };
+    for (const Probe& p : probes) {
+        DrawList list;
+        build(list, 0.f);
+        list.AddRect(a, p.box, ColorRGBA::White());
+        EXPECT_EQ(list.batches().size(), p.joins ? 2u : 3u) << p.what;
+    }
+    // The next frame's boxes lie elsewhere: the last frame's leave nothing behind (the batch of
+    // many draws comes first here, so that the next frame's second batch reuses its memory).
+    DrawList list;
+    for (const RectF& r : boxes) list.AddRect(b, r, ColorRGBA::White());
+    list.AddRect(a, {-288.f, -188.f, 6.f, 6.f}, ColorRGBA::White());  // asks: the grid is filed
+    list.Clear();
+    build(list, 15.f);
+    list.AddRect(a, {-300.f, -200.f, 10.f, 10.f}, ColorRGBA::White());
+    EXPECT_EQ(list.batches().size(), 2u);
+    list.AddRect(a, {-285.f, -200.f, 10.f, 10.f}, ColorRGBA::White());
+    EXPECT_EQ(list.batches().size(), 3u);
+}
