@@ -293,6 +293,18 @@ TEST_F(GameTest, AChosenSizeIsCutAndKeepsItsOwnSaveBesideTheCataloguesCut) {
         Run(Path("data"), 90, {"--scene", "2", "--no-ads", "--screenshot", Path("back.png")});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_LT(Difference(Shot("left.png"), Shot("back.png")), 2.f) << "the 4 x 3 game came back otherwise";
+
+    // Both games are under way; the card speaks of the one played last, with its piece count on a
+    // second line of its mark, which makes the mark taller than one line.
+    EXPECT_EQ(ReadStoredValue(Path("data"), "SizePlayed_meadow").text, "4x3");
+    e2e::RunResult cards =
+        Run(Path("data"), 60, {"--scene", "4", "--no-ads", "--screenshot", Path("cards.png")});
+    ASSERT_EQ(cards.exitCode, 0) << cards.output;
+    const float cardX = kSurfaceWidth / 2 - 632 + 120, cardTop = kSurfaceHeight - 170;
+    const At from = Units(cardX - 60, cardTop - 93),
+             to = Units(cardX + 60, cardTop - 96);  // window y grows down
+    EXPECT_GT(Share(Shot("cards.png"), from.x, from.y, to.x, to.y, kAccent, 40), 0.8f)
+        << "the mark of the 4 x 3 game has one line";
 }
 
 // ---- the table of the real program, read back ---------------------------------------------------
