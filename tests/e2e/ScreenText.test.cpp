@@ -9,6 +9,8 @@
 #include "frontend/SimpleDialog.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/sdl/SdlFontRenderer.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Label.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
@@ -55,6 +57,28 @@ class ScreenText : public ::testing::TestWithParam<ScreenSize> {
         }
     }
 
+    // Every button shown lies on the screen whole; with `bannerHeight`, above the advertising
+    // banner along the foot of the screen too.
+    void ExpectButtonsOnScreen(const char* screen, float bannerHeight = 0.f) {
+        const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+        int shown = 0;
+        for (Button* b : world().FindObjectsOfType<Button>()) {
+            SceneObject& o = b->sceneObject();
+            if (!o.activeInHierarchy()) continue;
+            const Canvas* canvas = nullptr;
+            for (Transform* t = &o.transform(); t && !canvas; t = t->parent())
+                canvas = t->sceneObject().GetComponent<Canvas>();
+            if (!canvas) continue;
+            const RectF r = canvas->ScreenRectOf(o);
+            ++shown;
+            EXPECT_TRUE(r.x >= -0.5f && r.xMax() <= w + 0.5f && r.y >= bannerHeight - 0.5f &&
+                        r.yMax() <= h + 0.5f)
+                << screen << ": " << PathOf(o) << " at " << r.x << ", " << r.y << " size " << r.width << " x "
+                << r.height;
+        }
+        EXPECT_GT(shown, 0) << screen;
+    }
+
     // Records at their longest: hour-long best times and games under way at sizes not the
     // card's own, for every puzzle.
     void SeedLongRecords() {
@@ -90,6 +114,7 @@ TEST_P(ScreenText, TheMenuAndItsPanelsShowTheirTextsWhole) {
     world().scenes().LoadSceneNow(scenes::kMainMenuScene);
     hw_.Step(10);
     ExpectNoTextCut("menu");
+    ExpectButtonsOnScreen("menu", 50.f);
     auto* menu = world().FindObjectOfType<MainMenu>();
     ASSERT_NE(menu, nullptr);
     const std::pair<const char*, void (MainMenu::*)()> panels[] = {
@@ -104,6 +129,7 @@ TEST_P(ScreenText, TheMenuAndItsPanelsShowTheirTextsWhole) {
         (menu->*open)();
         hw_.Step(2);
         ExpectNoTextCut(name);
+        ExpectButtonsOnScreen(name);
     }
 }
 
@@ -112,12 +138,14 @@ TEST_P(ScreenText, TheCardsAndTheSizesOfEveryPuzzleShowTheirTextsWhole) {
     world().scenes().LoadSceneNow(scenes::kSelectionScene);
     hw_.Step(30);
     ExpectNoTextCut("selection");
+    ExpectButtonsOnScreen("selection", 50.f);
     auto* chooser = world().FindObjectOfType<scenes::SizeChooser>();
     ASSERT_NE(chooser, nullptr);
     for (int i = 0; i < scenes::GameAssets::Of(world()).puzzleCount(); ++i) {
         chooser->Open(i);
         hw_.Step(1);
         ExpectNoTextCut(("sizes of puzzle " + std::to_string(i)).c_str());
+        ExpectButtonsOnScreen(("sizes of puzzle " + std::to_string(i)).c_str());
     }
 }
 
@@ -130,6 +158,7 @@ TEST_P(ScreenText, EveryPageOfTheTutorialShowsItsTextWhole) {
         dialog->GoToMessage(page);
         hw_.Step(2);
         ExpectNoTextCut(("tutorial page " + std::to_string(page)).c_str());
+        ExpectButtonsOnScreen("tutorial");
     }
 }
 
@@ -142,9 +171,11 @@ TEST_P(ScreenText, ThePlayScreenItsPauseAndItsWinShowTheirTextsWhole) {
     auto* game = world().FindObjectOfType<GameController>();
     ASSERT_TRUE(game && game->puzzle);
     ExpectNoTextCut("play");
+    ExpectButtonsOnScreen("play");
     game->Pause();
     hw_.Step(2);
     ExpectNoTextCut("pause");
+    ExpectButtonsOnScreen("pause");
     game->Pause();
     hw_.Step(2);
     PuzzleController& p = *game->puzzle.get();
@@ -152,6 +183,7 @@ TEST_P(ScreenText, ThePlayScreenItsPauseAndItsWinShowTheirTextsWhole) {
     ASSERT_TRUE(hw_.StepUntil([&] { return game->gameFinished(); }, 120));
     hw_.StepSeconds(3.f);
     ExpectNoTextCut("win");
+    ExpectButtonsOnScreen("win");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenText, ::testing::ValuesIn(kSizes),
