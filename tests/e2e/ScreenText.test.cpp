@@ -96,6 +96,11 @@ class ScreenText : public ::testing::TestWithParam<ScreenSize> {
             prefs.SetString(scenes::SizeSaveKey(e, big), homes);
             prefs.SetString(scenes::SizeSaveKey(e, big) + "_Positions", "0/0/0/0/0|");
             scenes::StorePlayedSize(prefs, e, big);
+            // A game under way at the smallest size, with no best time there.
+            const scenes::PuzzleSize small =
+                scenes::SizeChoices(assets.PictureAspect(e.picture), scenes::OwnSize(e))[1];
+            prefs.SetString(scenes::SizeSaveKey(e, small), "0|");
+            prefs.SetString(scenes::SizeSaveKey(e, small) + "_Positions", "0/0/0/0/0|");
         }
         prefs.SetInt("TutorialSeen", 1);
         prefs.SetInt(scenes::PlayerRecords::kSolvedKey, 999);
@@ -165,6 +170,9 @@ TEST_P(ScreenText, EveryPageOfTheTutorialShowsItsTextWhole) {
 // The play screen of a timed puzzle, paused, and won.
 TEST_P(ScreenText, ThePlayScreenItsPauseAndItsWinShowTheirTextsWhole) {
     SeedLongRecords();
+    // A game of nearly ten hours that does not beat the best time.
+    world().prefs().SetFloat("Puzzle_mandala_6x6_elapsed", 35000.f);
+    world().prefs().SetFloat(scenes::PlayerRecords::BestTimeKey("mandala"), 1.f);
     world().prefs().SetInt("SelectedLevel", 3);
     world().scenes().LoadSceneNow(scenes::kGameplayScene);
     hw_.Step(5);
@@ -182,8 +190,20 @@ TEST_P(ScreenText, ThePlayScreenItsPauseAndItsWinShowTheirTextsWhole) {
     while (!p.GetMovedPieces().empty()) p.ReturnPiece(p.GetMovedPieces().back(), 0.f);
     ASSERT_TRUE(hw_.StepUntil([&] { return game->gameFinished(); }, 120));
     hw_.StepSeconds(3.f);
+    auto* records = world().FindObjectOfType<scenes::PlayerRecords>();
+    ASSERT_TRUE(records && records->resultText);
+    EXPECT_EQ(records->resultText.get()->text.rfind("Time: 9:43:2", 0), 0u)
+        << records->resultText.get()->text;
     ExpectNoTextCut("win");
     ExpectButtonsOnScreen("win");
+}
+
+TEST_P(ScreenText, TheCreateScreenShowsItsTextsWhole) {
+    SeedLongRecords();
+    world().scenes().LoadSceneNow(scenes::kCreateScene);
+    hw_.Step(10);
+    ExpectNoTextCut("create");
+    ExpectButtonsOnScreen("create");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenText, ::testing::ValuesIn(kSizes),
