@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessWorld.hpp"
+#include "ads/AdsManager.hpp"
 #include "control/GameController.hpp"
 #include "engine/PuzzleController.hpp"
+#include "frontend/DialogBox.hpp"
 #include "frontend/MainMenu.hpp"
 #include "frontend/SimpleDialog.hpp"
 #include "platform/DrawList.hpp"
@@ -127,6 +129,23 @@ TEST_P(ScreenText, TheMenuAndItsPanelsShowTheirTextsWhole) {
         {"missions", &MainMenu::SetMissions},
         {"exit", &MainMenu::ShowExitPanel},
     };
+    // The prompts of the advertising layer over the menu.
+    const std::pair<const char*, void (AdsManager::*)()> prompts[] = {
+        {"rating prompt", &AdsManager::ShowRateUsPopUp},
+        {"age prompt", &AdsManager::ShowAgePopUp},
+        {"permission prompt", &AdsManager::ShowIPPermissionPopUp},
+    };
+    for (const auto& [name, show] : prompts) {
+        world().scenes().LoadSceneNow(scenes::kMainMenuScene);
+        hw_.Step(10);
+        AdsManager* ads = AdsManager::Instance.get();
+        ASSERT_NE(ads, nullptr);
+        (ads->*show)();
+        hw_.Step(2);
+        ASSERT_NE(world().FindObjectOfType<DialogBox>(), nullptr) << name;
+        ExpectNoTextCut(name);
+        ExpectButtonsOnScreen(name);
+    }
     for (const auto& [name, open] : panels) {
         world().scenes().LoadSceneNow(scenes::kMainMenuScene);
         hw_.Step(10);
