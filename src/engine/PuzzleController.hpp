@@ -276,8 +276,13 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void ApplyFilterLook();
     void LoadTray(const std::string& key);
     void LoadFilter(const std::string& key);
-    // Whether two loose pieces lie as a join leaves them (origins at their turned home offset).
+    // Whether two loose pieces lie as a join leaves them: neighbours in the picture, their origins
+    // at their home offset turned as they lie, within the join tolerances. (The join's own test
+    // compares image centres, which a knob moves off the origin: a pair it placed may fail it.)
     bool LieJoined(int a, int b) const;
+    // Joins the loose single pieces `loose` into groups of those that lie as joined (none with
+    // groups off); returns them by group and piece, in the order of `loose`.
+    std::vector<std::vector<int>> JoinAsTheyLie(const std::vector<int>& loose);
 
     PieceTray tray_;
     std::vector<char> inTray_;  // by piece id

@@ -117,6 +117,14 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
         if (!seen[i]) lost.push_back(static_cast<int>(i));
     if (!lost.empty()) DecomposePuzzle(true, &lost);
     LoadTray(_saveKey + kTraySuffix);
+    // The table's groups as they were joined: their pieces lie as the join left them. (The pass
+    // below joins what overlaps and fits; it would miss pairs whose knobs move their images off
+    // their origins by more than the join's distance.)
+    std::vector<int> onTable;
+    for (int id : movedPieces)
+        if (!InTray(id) && !GroupOf(id)) onTable.push_back(id);
+    JoinAsTheyLie(onTable);
+    CreateUngroupedPiecesList();
     LoadFilter(_saveKey + kFilterSuffix);
     Invoke("TryToClampAllGroups", 0.01f, [this] { TryToClampAllGroups(); });
 }

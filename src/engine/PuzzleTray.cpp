@@ -142,40 +142,47 @@ void PuzzleController::LoadTray(const std::string& key) {
     tray_.hidden = stored->hidden;
     tray_.scroll = stored->scroll;
     // Only loose pieces go back into the tray (one counted home in the other entries stays home).
-    // A group is made again of the members that lie as a join leaves them: next to each other in
-    // the picture, their origins at their home offset turned as they lie, within the join
-    // tolerances. Members that do not (an edited store) go back as pieces or groups of their own,
-    // still in the tray.
+    // A group is made again of the members that lie as a join left them; members that do not (an
+    // edited store) go back as pieces or groups of their own, still in the tray.
     for (const PieceTray::Slot& slot : stored->slots()) {
         std::vector<int> loose;
         for (int id : slot)
             if (IsMoved(id) && !InTray(id) && !GroupOf(id)) loose.push_back(id);
-        std::vector<size_t> part(loose.size());
-        for (size_t i = 0; i < part.size(); ++i) part[i] = i;
-        const auto find = [&](size_t i) {
-            while (part[i] != i) i = part[i] = part[part[i]];
-            return i;
-        };
-        if (GroupsOn())
-            for (size_t i = 0; i < loose.size(); ++i)
-                for (size_t j = i + 1; j < loose.size(); ++j)
-                    if (LieJoined(loose[i], loose[j])) part[find(j)] = find(i);
-        for (size_t i = 0; i < loose.size(); ++i) {
-            if (find(i) != i) continue;
-            std::vector<int> members;
-            for (size_t j = 0; j < loose.size(); ++j)
-                if (find(j) == i) members.push_back(loose[j]);
-            if (members.size() > 1) {
-                SceneObject& object = world().CreateObject(PuzzlePieceGroup::kObjectName);
-                object.transform().SetParent(&transform(), true);
-                PuzzlePieceGroup& group = object.AddComponent<PuzzlePieceGroup>();
-                for (int id : members) group.AddNewPiece(pieces[static_cast<size_t>(id)]);
-                group.RecalculateCenterAndTransformGroup();
-            }
-            PutInTray(members.front());
-        }
+        for (const std::vector<int>& unit : JoinAsTheyLie(loose)) PutInTray(unit.front());
     }
     UpdateUngroupedPiecesList();
+}
+
+std::vector<std::vector<int>> PuzzleController::JoinAsTheyLie(const std::vector<int>& loose) {
+    std::vector<size_t> part(loose.size());
+    for (size_t i = 0; i < part.size(); ++i) part[i] = i;
+    const auto find = [&](size_t i) {
+        while (part[i] != i) i = part[i] = part[part[i]];
+        return i;
+    };
+    if (GroupsOn())
+        for (size_t i = 0; i < loose.size(); ++i)
+            for (size_t j = i + 1; j < loose.size(); ++j)
+                if (LieJoined(loose[i], loose[j])) part[find(j)] = find(i);
+    std::vector<std::vector<int>> units;
+    std::vector<int> unitOf(loose.size(), -1);
+    for (size_t i = 0; i < loose.size(); ++i) {
+        int& u = unitOf[find(i)];
+        if (u < 0) {
+            u = static_cast<int>(units.size());
+            units.emplace_back();
+        }
+        units[static_cast<size_t>(u)].push_back(loose[i]);
+    }
+    for (const std::vector<int>& members : units) {
+        if (members.size() < 2) continue;
+        SceneObject& object = world().CreateObject(PuzzlePieceGroup::kObjectName);
+        object.transform().SetParent(&transform(), true);
+        PuzzlePieceGroup& group = object.AddComponent<PuzzlePieceGroup>();
+        for (int id : members) group.AddNewPiece(pieces[static_cast<size_t>(id)]);
+        group.RecalculateCenterAndTransformGroup();
+    }
+    return units;
 }
 
 bool PuzzleController::LieJoined(int a, int b) const {

@@ -300,6 +300,26 @@ class TrayGroupTest : public PieceTrayTest {
         p.TryToClampAllGroups();
         return p;
     }
+    // Piece 1's image lies off its origin by more than the join distance, as a knob puts it: a
+    // join places the origins, so the images of a joined pair no longer fit the join's own test.
+    PuzzleController& Knobby() {
+        PuzzleController& p = MakePuzzle(3, 3, false);
+        Must(p.transform().GetChild(1)->sceneObject().GetComponent<SpriteDrawable>()).sprite =
+            Sprite::Create(pixels, {0, 0, 100, 100}, {-0.6f, 1.f}, 100.f);
+        p.Prepare();
+        return p;
+    }
+    // Knobby, all loose and apart, with 0, 1 and 3 joined into a hook.
+    PuzzleController& KnobbyHook() {
+        PuzzleController& p = Knobby();
+        for (int id = 0; id < 9; ++id) Loosen(p, id, {static_cast<float>(id) * 3.f, -20.f, 0.f});
+        Loosen(p, 0, {-20, 10, 0});
+        Loosen(p, 1, {-19.65f, 10, 0});  // its image just right of 0's
+        p.TryToClampAllGroups();
+        Loosen(p, 3, T(p, 0).position() - Vec3(0, 0.95f, 0));
+        p.TryToClampAllGroups();
+        return p;
+    }
     PuzzlePieceGroup* Group(PuzzleController& p, int id) {
         return Holder(p, id).GetComponent<PuzzlePieceGroup>();
     }
@@ -373,23 +393,8 @@ TEST_F(TrayGroupTest, AHeldGroupStaysInTheHand) {
 }
 
 TEST_F(TrayGroupTest, AGroupIsSavedAndComesBackWholeAfterARestart) {
-    // Piece 1's image lies off its origin by more than the join distance, as a knob puts it: a
-    // join places the origins, so the images of a joined pair no longer fit the join's own test.
-    auto knobby = [&]() -> PuzzleController& {
-        PuzzleController& p = MakePuzzle(3, 3, false);
-        Must(p.transform().GetChild(1)->sceneObject().GetComponent<SpriteDrawable>()).sprite =
-            Sprite::Create(pixels, {0, 0, 100, 100}, {-0.6f, 1.f}, 100.f);
-        p.Prepare();
-        return p;
-    };
     {
-        PuzzleController& p = knobby();
-        for (int id = 0; id < 9; ++id) Loosen(p, id, {static_cast<float>(id) * 3.f, -20.f, 0.f});
-        Loosen(p, 0, {-20, 10, 0});
-        Loosen(p, 1, {-19.65f, 10, 0});  // its image just right of 0's
-        p.TryToClampAllGroups();
-        Loosen(p, 3, T(p, 0).position() - Vec3(0, 0.95f, 0));
-        p.TryToClampAllGroups();
+        PuzzleController& p = KnobbyHook();
         ASSERT_EQ(Members(p, 0), (std::vector<int>{0, 1, 3}));
         ASSERT_TRUE(p.PutInTray(7));
         ASSERT_TRUE(p.PutInTray(0));
@@ -399,7 +404,7 @@ TEST_F(TrayGroupTest, AGroupIsSavedAndComesBackWholeAfterARestart) {
         world().Destroy(&p.sceneObject());
         StepSeconds(0.1f);
     }
-    PuzzleController& q = knobby();
+    PuzzleController& q = Knobby();
     q.LoadProgress("Puzzle_Test");
     StepSeconds(0.1f);  // the table's groups are joined again after a load
     ASSERT_EQ(q.tray().size(), 2u);
@@ -408,6 +413,28 @@ TEST_F(TrayGroupTest, AGroupIsSavedAndComesBackWholeAfterARestart) {
     EXPECT_EQ(q.TraySlotOf(1).size(), 3u);
     EXPECT_FALSE(Holder(q, 0).activeInHierarchy());
     EXPECT_EQ(q.GetUngroupedPieces().size(), 6u);  // 2, 4, 5, 6, 8 and 7 in the tray
+}
+
+TEST_F(TrayGroupTest, AGroupOnTheTableComesBackWholeAfterARestartThoughAKnobMovesAnImage) {
+    {
+        PuzzleController& p = KnobbyHook();
+        ASSERT_EQ(Members(p, 0), (std::vector<int>{0, 1, 3}));
+        p.SaveProgress("Puzzle_Test");
+        world().Destroy(&p.sceneObject());
+        StepSeconds(0.1f);
+    }
+    PuzzleController& q = Knobby();
+    q.LoadProgress("Puzzle_Test");
+    StepSeconds(0.1f);
+    EXPECT_EQ(Members(q, 0), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(Group(q, 2), nullptr);  // the others lie apart
+    EXPECT_EQ(q.GetUngroupedPieces().size(), 6u);
+    // Picked by one member, the group moves as one.
+    const Vec3 offset = T(q, 1).position() - T(q, 3).position();
+    q.ProcessPuzzle(Centre(q, 3), true, 0.f);
+    q.ProcessPuzzle(Centre(q, 3) + Vec3(5, -5, 0), true, 0.f);
+    q.ProcessPuzzle(Centre(q, 3), false, 0.f);
+    EXPECT_TRUE(Near(T(q, 1).position() - T(q, 3).position(), offset));
 }
 
 TEST_F(TrayGroupTest, AStoredGroupWhosePiecesDoNotFitComesBackAsPiecesInTheTray) {
