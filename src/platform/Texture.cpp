@@ -102,6 +102,26 @@ void Texture::Reinitialize(int width, int height) {
     Apply();
 }
 
+void Texture::Apply(int x, int y, int blockWidth, int blockHeight) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(width_, x + blockWidth), y1 = std::min(height_, y + blockHeight);
+    ++version_;
+    if (x1 <= x0 || y1 <= y0) return;
+    if (regionWidth_ == 0) {
+        regionX_ = x0;
+        regionY_ = y0;
+        regionWidth_ = x1 - x0;
+        regionHeight_ = y1 - y0;
+        return;
+    }
+    const int ux0 = std::min(regionX_, x0), uy0 = std::min(regionY_, y0);
+    const int ux1 = std::max(regionX_ + regionWidth_, x1), uy1 = std::max(regionY_ + regionHeight_, y1);
+    regionX_ = ux0;
+    regionY_ = uy0;
+    regionWidth_ = ux1 - ux0;
+    regionHeight_ = uy1 - uy0;
+}
+
 int Texture::Wrap(int i, int size) const {
     if (size <= 0) return 0;
     if (wrapMode == WrapMode::Clamp) return std::clamp(i, 0, size - 1);

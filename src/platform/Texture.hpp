@@ -2,6 +2,7 @@
 // Texture: an RGBA image, 8 bits per channel, owned through shared_ptr. Pixel arrays hold rows from
 // the bottom row up, each row left to right. Writes change the pixels in memory; Apply() marks
 // them for upload (the renderer watches `version`).
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -79,8 +80,24 @@ class Texture : public std::enable_shared_from_this<Texture> {
     const Texture& Level(int k) const { return k <= 0 ? *this : *levels[static_cast<size_t>(k) - 1]; }
 
     // Marks the pixels as changed for the renderer.
-    void Apply() { ++version_; }
+    void Apply() {
+        ++version_;
+        regionBase_ = version_;
+        regionWidth_ = 0;
+    }
+    // Marks only a block as changed. A renderer that holds the pixels as they were at
+    // `regionBase()` may upload just `ChangedRegion()`, the union of the blocks marked since.
+    void Apply(int x, int y, int blockWidth, int blockHeight);
     std::uint64_t version() const { return version_; }
+    std::uint64_t regionBase() const { return regionBase_; }
+    // x, y, width, height of the blocks changed since regionBase (width 0: none).
+    std::array<int, 4> ChangedRegion() const { return {regionX_, regionY_, regionWidth_, regionHeight_}; }
+    // Told by the renderer once it holds the current pixels: later blocks count from here. As
+    // with Uploaded, the picture does not change.
+    void RegionUploaded() const {
+        regionBase_ = version_;
+        regionWidth_ = 0;
+    }
     // A process-wide id (the renderer's cache key).
     std::uint64_t id() const { return id_; }
 
@@ -94,6 +111,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
     std::vector<Color32> pixels_;
     bool released_ = false;
     std::uint64_t version_ = 1;
+    mutable std::uint64_t regionBase_ = 1;
+    mutable int regionX_ = 0, regionY_ = 0, regionWidth_ = 0, regionHeight_ = 0;
     std::uint64_t id_;
 };
 

@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
+
+#include "platform/TextureAtlas.hpp"
 
 namespace tessaro::scenes {
 
@@ -167,15 +170,22 @@ float IconDistance(Icon icon, Vec2 p) {
     return 1.f;
 }
 
+// The shape drawn white with a one-pixel antialiased edge, packed into the UI's atlas (so it
+// batches with the rest of the UI); a shape too large for an atlas page gets a texture of its own.
 std::shared_ptr<Sprite> RenderCoverage(int w, int h, const std::function<float(Vec2)>& distancePx) {
-    auto tex = Texture::Create(w, h);
-    tex->wrapMode = WrapMode::Clamp;
+    std::vector<Color32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float d = distancePx({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            float a = std::clamp(0.5f - d, 0.f, 1.f);  // one-pixel antialiased edge
-            tex->SetPixel32(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.f))});
+            float a = std::clamp(0.5f - d, 0.f, 1.f);
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = {
+                255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.f))};
         }
+    if (auto region = TextureAtlas::Ui().Add(w, h, pixels))
+        return Sprite::Create(region->page, region->rect(), {0.5f, 0.5f}, 100.f);
+    auto tex = Texture::Create(w, h);
+    tex->wrapMode = WrapMode::Clamp;
+    tex->SetPixels32(pixels);
     tex->Apply();
     return Sprite::Create(tex, {0.f, 0.f, static_cast<float>(w), static_cast<float>(h)}, {0.5f, 0.5f}, 100.f);
 }
@@ -188,7 +198,7 @@ std::shared_ptr<Sprite> IconSprite(Icon icon) {
     if (!s) {
         const float n = static_cast<float>(kIconSize);
         s = RenderCoverage(kIconSize, kIconSize, [&](Vec2 px) { return IconDistance(icon, px / n) * n; });
-        s->texture->name = "icon";
+        s->name = "icon";
     }
     return s;
 }

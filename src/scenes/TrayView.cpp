@@ -8,6 +8,7 @@
 #include "engine/PuzzleController.hpp"
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/TextureAtlas.hpp"
 #include "platform/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "scenes/Icons.hpp"
@@ -42,18 +43,23 @@ void Disc(DrawList& out, Vec2 centre, float diameter, ColorRGBA colour) {
                 colour, uv);
 }
 
+// Small plain shapes sample the white of the UI's atlas, so they batch with the chips' discs.
 void Box(DrawList& out, Vec2 centre, float w, float h, ColorRGBA colour) {
-    out.AddRect(nullptr, {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h}, colour);
+    TextureAtlas& atlas = TextureAtlas::Ui();
+    out.AddRect(atlas.White().page, {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h}, colour,
+                atlas.WhiteUv());
 }
 
 // A triangle pointing along `dir` (a unit axis vector).
 void Chevron(DrawList& out, Vec2 centre, float size, Vec2 dir, ColorRGBA colour) {
+    TextureAtlas& atlas = TextureAtlas::Ui();
+    const Vec2 white = atlas.WhiteUv().center();
     const Vec2 side{-dir.y, dir.x};
     std::vector<DrawVertex> v(3);
-    v[0] = {centre + dir * (size * 0.5f), {0.f, 0.f}, colour};
-    v[1] = {centre - dir * (size * 0.35f) + side * (size * 0.55f), {0.f, 0.f}, colour};
-    v[2] = {centre - dir * (size * 0.35f) - side * (size * 0.55f), {0.f, 0.f}, colour};
-    out.AddTriangles(nullptr, std::move(v));
+    v[0] = {centre + dir * (size * 0.5f), white, colour};
+    v[1] = {centre - dir * (size * 0.35f) + side * (size * 0.55f), white, colour};
+    v[2] = {centre - dir * (size * 0.35f) - side * (size * 0.55f), white, colour};
+    out.AddTriangles(atlas.White().page, std::move(v));
 }
 
 }  // namespace

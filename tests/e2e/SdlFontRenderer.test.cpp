@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.hpp"
+#include "platform/TextureAtlas.hpp"
+#include "platform/ui/GlyphAtlas.hpp"
 
 using namespace tessaro;
 using tessaro::sdl::SdlFontRenderer;
@@ -117,4 +120,59 @@ TEST(SdlFonts, AMissingFontIsReportedOnceAndGivesAnEmptyPicture) {
                                 [](const LogEntry& e) { return e.level == LogLevel::Error; });
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Could not open the font /nonexistent/Regular.ttf"));
+}
+
+namespace {
+
+// The line drawn as glyphs from an atlas (alpha composited, as the renderer blends them) into an
+// image the size of RenderText's texture.
+std::vector<float> ComposeGlyphs(SdlFontRenderer& fonts, GlyphAtlas& glyphs, const std::string& line,
+                                 const TextStyle& style, int width, int height) {
+    std::vector<float> alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 0.f);
+    std::vector<GlyphQuad> quads;
+    EXPECT_TRUE(glyphs.LayOutLine(fonts, line, style, quads)) << line;
+    for (const GlyphQuad& q : quads) {
+        const Texture& page = *q.page;
+        const int px = static_cast<int>(std::lround(q.uv.x * static_cast<float>(page.width())));
+        const int py = static_cast<int>(std::lround(q.uv.y * static_cast<float>(page.height())));
+        for (int y = 0; y < q.height; ++y)
+            for (int x = 0; x < q.width; ++x) {
+                const int tx = q.x + x, ty = q.y + y;  // from the top-left
+                if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+                // Page rows are bottom-up: the quad's top row is its highest page row.
+                const float a = page.GetPixel32(px + x, py + q.height - 1 - y).a / 255.f;
+                float& d =
+                    alpha[static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)];
+                d = a + d * (1.f - a);
+            }
+    }
+    return alpha;
+}
+
+}  // namespace
+
+TEST_F(FontTest, GlyphsFromTheAtlasDrawTheLineAsRenderTextDoes) {
+    TextureAtlas atlas(512);
+    GlyphAtlas glyphs(atlas);
+    const std::string lines[] = {"Hello, World", "AVATAR Wa To yj fi", "12:07 35 x 35", "Pièces: 1225 ½ €…",
+                                 "Tidy up the tray"};
+    for (int size : {14, 21, 32}) {
+        for (bool bold : {false, true}) {
+            const TextStyle style{.pixelSize = size, .bold = bold};
+            for (const std::string& line : lines) {
+                auto tex = fonts_.RenderText(line, style, 0);
+                const int w = tex->width(), h = tex->height();
+                std::vector<float> composed = ComposeGlyphs(fonts_, glyphs, line, style, w, h);
+                float worst = 0.f;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const float want = tex->GetPixel32(x, h - 1 - y).a / 255.f;
+                        const float got = composed[static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                                   static_cast<size_t>(x)];
+                        worst = std::max(worst, std::fabs(want - got));
+                    }
+                EXPECT_LT(worst, 0.01f) << line << " at " << size << (bold ? " bold" : "");
+            }
+        }
+    }
 }

@@ -146,11 +146,14 @@ TEST_F(GraphicsTest, LabelLinesAreAlignedAndStayInsideTheirRectangle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.anchor));
         label.alignment = c.anchor;
+        // A glyph quad each, with the ink only: an 'a' inks its cell's left column, and a 'b'
+        // starts two pixels below the line's top at this size.
         std::vector<Drawn> q = Draw();
-        ASSERT_EQ(q.size(), 2u);
+        ASSERT_EQ(q.size(), 6u);
         EXPECT_FLOAT_EQ(q[0].rect.x, c.firstX);
-        EXPECT_FLOAT_EQ(q[1].rect.x, c.secondX);
-        EXPECT_FLOAT_EQ(q[0].rect.yMax(), c.firstTop);
+        EXPECT_FLOAT_EQ(q[2].rect.x, c.secondX);
+        EXPECT_FLOAT_EQ(q[1].rect.yMax(), c.firstTop - 2.f);
+        EXPECT_FLOAT_EQ(q[3].rect.yMax(), c.firstTop - 12.f);
         EXPECT_EQ(q[0].color, ColorRGBA::Red());
     }
 
@@ -203,8 +206,10 @@ TEST_F(GraphicsTest, ARendererWithoutItsFontGivesWayToTheBuiltInFont) {
     label.text = "Hi";
     label.fontSize = 10;
     std::vector<Drawn> q = Draw();
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].rect.width, 12.f);  // two built-in characters of 6 pixels
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].rect.x, 300.f);  // two built-in characters, 6 pixels apart
+    EXPECT_GE(q[1].rect.x, 306.f);
+    EXPECT_LE(q[1].rect.xMax(), 312.f);
     EXPECT_TRUE(hw.LogContains(LogLevel::Warning,
                                "The font renderer cannot draw text: labels use the built-in bitmap font"));
 }

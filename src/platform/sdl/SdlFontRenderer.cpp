@@ -167,4 +167,51 @@ std::shared_ptr<Texture> SdlFontRenderer::RenderText(std::string_view utf8, cons
     return texture;
 }
 
+std::string SdlFontRenderer::FaceName(const TextStyle& style) const {
+    return "ttf:" + (style.bold ? boldPath_ : regularPath_);
+}
+
+int SdlFontRenderer::Kerning(char32_t left, char32_t right, const TextStyle& style) {
+    // Lines follow the pen as SDL_ttf moves it. Shaped by HarfBuzz (the desktop build) they come
+    // out at the glyphs' advances alone; without it (the browser build) SDL_ttf adds the face's
+    // kerning.
+    static const bool shaped = [] {
+        int major = 0, minor = 0, patch = 0;
+        TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+        return major != 0 || minor != 0 || patch != 0;
+    }();
+    TTF_Font* font = FontFor(style);
+    if (shaped || !font) return 0;
+    return TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right));
+}
+
+bool SdlFontRenderer::RenderGlyph(char32_t codepoint, const TextStyle& style, GlyphBitmap& out) {
+    out = {};
+    TTF_Font* font = FontFor(style);
+    if (!font) return false;
+    const auto cp = static_cast<Uint32>(codepoint);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    out.advance = advance;
+    if (codepoint == U' ' || codepoint == 0xA0) return true;
+    const SDL_Color white{255, 255, 255, 255};
+    SurfacePtr rendered(TTF_RenderGlyph32_Blended(font, cp, white));
+    if (!rendered) return true;  // nothing to show
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    // The cell starts at the pen, or where the glyph reaches left of it.
+    out.left = std::min(0, minx);
+    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    for (int y = 0; y < out.height; ++y) {
+        const auto* src =
+            reinterpret_cast<const Color32*>(static_cast<const std::uint8_t*>(rgba->pixels) +
+                                             static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch));
+        std::memcpy(&out.pixels[static_cast<size_t>(out.height - 1 - y) * static_cast<size_t>(out.width)],
+                    src, static_cast<size_t>(out.width) * sizeof(Color32));
+    }
+    return true;
+}
+
 }  // namespace tessaro::sdl

@@ -37,6 +37,11 @@ class SdlFontRenderer : public FontRenderer {
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
                                         int wrapWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
+    // The glyph as SDL_ttf draws it alone (its cell, a line tall), placed where it lies within a
+    // line; pens move by the glyph's hinted advance and the face's kerning.
+    bool RenderGlyph(char32_t codepoint, const TextStyle& style, GlyphBitmap& out) override;
+    int Kerning(char32_t left, char32_t right, const TextStyle& style) override;
+    std::string FaceName(const TextStyle& style) const override;
 
     // The lines the text is laid out in (exposed for tests).
     std::vector<std::string> LayOut(std::string_view utf8, const TextStyle& style, int wrapWidth);

@@ -179,12 +179,26 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
     CachedTexture& entry = it->second;
     if (entry.version != texture.version() && !texture.pixelsReleased()) {
         // The engine keeps rows bottom-up; uploading them as they are puts the bottom row at SDL's
-        // t = 0, so the engine's v (up) serves as SDL's texture coordinate unchanged.
-        if (SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4) !=
-            0) {
+        // t = 0, so the engine's v (up) serves as SDL's texture coordinate unchanged. When only
+        // blocks changed since the version held (an atlas that gained an entry), only they go up.
+        const auto changed = texture.ChangedRegion();
+        const bool partial = entry.version != 0 && entry.version == texture.regionBase();
+        int status = 0;
+        if (partial && changed[2] > 0) {
+            const SDL_Rect rect{changed[0], changed[1], changed[2], changed[3]};
+            const Color32* first = texture.data().data() +
+                                   static_cast<size_t>(changed[1]) * static_cast<size_t>(texture.width()) +
+                                   static_cast<size_t>(changed[0]);
+            status = SDL_UpdateTexture(entry.texture.get(), &rect, first, texture.width() * 4);
+        } else if (!partial) {
+            status =
+                SDL_UpdateTexture(entry.texture.get(), nullptr, texture.data().data(), texture.width() * 4);
+        }
+        if (status != 0) {
             Report("Could not upload texture '" + texture.name + "'");
             return nullptr;
         }
+        texture.RegionUploaded();
         entry.version = texture.version();
         ++uploads_;
         if (texture.releasePixelsAfterUpload) {

@@ -220,4 +220,33 @@ std::shared_ptr<Texture> BuiltinFontRenderer::RenderText(std::string_view utf8, 
     return tex;
 }
 
+bool BuiltinFontRenderer::RenderGlyph(char32_t codepoint, const TextStyle& style, GlyphBitmap& out) {
+    out = {};
+    out.advance = Advance(style);
+    // The cell of the character alone is the same as its cell within a line.
+    std::string utf8;
+    auto cp = static_cast<std::uint32_t>(codepoint);
+    if (cp < 0x80) {
+        utf8.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        utf8.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        utf8.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    if (codepoint == U'\n' || codepoint == U' ') return true;
+    auto cell = RenderText(utf8, style, 0);
+    out.width = cell->width();
+    out.height = cell->height();
+    out.pixels = cell->data();
+    return true;
+}
+
 }  // namespace tessaro

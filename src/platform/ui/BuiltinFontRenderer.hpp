@@ -15,6 +15,9 @@ class BuiltinFontRenderer : public FontRenderer {
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style,
                                         int wrapWidth) override;
     Vec2 MeasureText(std::string_view utf8, const TextStyle& style, int wrapWidth) override;
+    // A character's cell: Advance wide, LineHeight tall.
+    bool RenderGlyph(char32_t codepoint, const TextStyle& style, GlyphBitmap& out) override;
+    std::string FaceName(const TextStyle&) const override { return "builtin"; }
 };
 
 }  // namespace tessaro

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.hpp"
 
 #include "platform/SceneObject.hpp"
+#include "platform/TextureAtlas.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace tessaro {
@@ -11,6 +12,8 @@ void Image::SetNativeSize() {
 }
 
 namespace {
+
+constexpr float kLargestAtlasFill = 256.f * 256.f;  // pixels
 
 // The largest rectangle of the sprite's proportions centred in `rect`.
 RectF FitAspect(const RectF& rect, const Sprite& sprite) {
@@ -55,7 +58,15 @@ void Image::DrawGraphic(DrawList& out, const UiDrawContext& context) {
     ColorRGBA tint = color * context.multiply;
     if (tint.a <= 0.f) return;
     if (!sprite || !sprite->texture) {
-        out.AddRect(nullptr, shown, tint);
+        // A small plain colour samples the white block of the UI's atlas: it batches with the
+        // icons, panels and text drawn from the same page. A large one (a backdrop) is cheaper
+        // filled without a texture than sampled, on a software GPU by far, than the call it costs.
+        if (shown.width * shown.height <= kLargestAtlasFill) {
+            TextureAtlas& atlas = TextureAtlas::Ui();
+            out.AddRect(atlas.White().page, shown, tint, atlas.WhiteUv());
+        } else {
+            out.AddRect(nullptr, shown, tint);
+        }
         return;
     }
     const Texture& tex = *sprite->texture;

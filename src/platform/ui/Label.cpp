@@ -39,8 +39,25 @@ void Label::DrawGraphic(DrawList& out, const UiDrawContext& context) {
         TextStyle style{key.pixelSize, bold};
         layout_ = LayoutText(*context.fonts, text, style, box);
         lineTextures_.clear();
-        for (const std::string& line : layout_.lines)
-            lineTextures_.push_back(line.empty() ? nullptr : context.fonts->RenderText(line, style, 0));
+        glyphLines_.clear();
+        GlyphAtlas& glyphs = GlyphAtlas::Ui();
+        fromAtlas_ = true;
+        for (const std::string& line : layout_.lines) {
+            GlyphLine& g = glyphLines_.emplace_back();
+            if (line.empty()) continue;
+            if (!glyphs.LayOutLine(*context.fonts, line, style, g.glyphs)) {
+                fromAtlas_ = false;
+                break;
+            }
+            const Vec2 size = context.fonts->MeasureText(line, style, 0);
+            g.width = size.x;
+            g.height = size.y;
+        }
+        if (!fromAtlas_) {
+            glyphLines_.clear();
+            for (const std::string& line : layout_.lines)
+                lineTextures_.push_back(line.empty() ? nullptr : context.fonts->RenderText(line, style, 0));
+        }
         cacheKey_ = std::move(key);
         cached_ = true;
     }
@@ -53,6 +70,25 @@ void Label::DrawGraphic(DrawList& out, const UiDrawContext& context) {
     if (Row(alignment) == 1) top = rect.y + rect.height * 0.5f + total * 0.5f;
     if (Row(alignment) == 2) top = rect.y + total;
     top = std::round(top);
+    auto lineLeft = [&](float w) {
+        float x = rect.x;
+        if (Column(alignment) == 1) x = rect.x + (rect.width - w) * 0.5f;
+        if (Column(alignment) == 2) x = rect.xMax() - w;
+        return std::round(x);  // whole pixels keep the glyphs sharp
+    };
+    for (size_t i = 0; i < glyphLines_.size(); ++i) {
+        const GlyphLine& line = glyphLines_[i];
+        if (line.glyphs.empty()) continue;
+        const float x = lineLeft(line.width);
+        const float lineTop = top - lineHeight * static_cast<float>(i);
+        for (const GlyphQuad& g : line.glyphs) {
+            const float h = static_cast<float>(g.height);
+            out.AddRect(g.page,
+                        {x + static_cast<float>(g.x), lineTop - static_cast<float>(g.y) - h,
+                         static_cast<float>(g.width), h},
+                        tint, g.uv);
+        }
+    }
     for (size_t i = 0; i < lineTextures_.size(); ++i) {
         const auto& tex = lineTextures_[i];
         if (!tex) continue;

@@ -4,12 +4,14 @@
 // stays sharp at every canvas scale; by default it wraps at the rectangle's width and lines that
 // do not fit its height are cut with an ellipsis. With Overflow it may pass its rectangle but
 // wraps and cuts at the screen's size, so no text runs off the screen. Each line is aligned on its
-// own.
+// own. Lines are drawn as glyphs from the UI's shared glyph atlas, so labels batch with each
+// other and with the rest of the UI, and a changing text uploads no texture.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Texture.hpp"
+#include "platform/ui/GlyphAtlas.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/TextLayout.hpp"
 
@@ -57,6 +59,15 @@ class Label : public Cloneable<Label, Graphic> {
     CacheKey cacheKey_;
     bool cached_ = false;
     TextLayoutResult layout_;
+    // Each shown line as glyphs from the shared glyph atlas (its size: as RenderText's texture
+    // of the line would be); when a glyph cannot come from the atlas, lines are drawn from
+    // textures of their own instead.
+    struct GlyphLine {
+        std::vector<GlyphQuad> glyphs;
+        float width = 0.f, height = 0.f;
+    };
+    bool fromAtlas_ = false;
+    std::vector<GlyphLine> glyphLines_;
     std::vector<std::shared_ptr<Texture>> lineTextures_;
 };
 
