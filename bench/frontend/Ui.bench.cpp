@@ -67,6 +67,30 @@ void BM_CanvasFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// One label drawn each frame, as glyph quads: the text kept (arg 0), or changed every frame as a
+// clock's is (arg 1: a new layout each time).
+void BM_LabelFrame(benchmark::State& state) {
+    test::HeadlessWorld hw({.screenWidth = 1280, .screenHeight = 720});
+    World& world = hw.world();
+    SceneObject& root = world.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    SceneObject& t = world.CreateObject("Text", &root.transform());
+    t.AddComponent<RectTransform>().sizeDelta = {600.f, 60.f};
+    Label& label = t.AddComponent<Label>();
+    label.fontSize = 32;
+    label.text = "12 / 1225 pieces placed";
+    const bool ticking = state.range(0) != 0;
+    DrawList list;
+    int tick = 0;
+    for (auto _ : state) {
+        if (ticking) label.text = std::to_string(++tick % 1225) + " / 1225 pieces placed";
+        list.Clear();
+        world.Render(list);
+        benchmark::DoNotOptimize(list.batches().size());
+    }
+}
+BENCHMARK(BM_LabelFrame)->Arg(0)->Arg(1);
+
 }  // namespace
 }  // namespace tessaro
 

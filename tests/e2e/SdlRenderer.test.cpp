@@ -270,3 +270,23 @@ TEST(SdlSoftwareRenderer, LargeTexturesOnLargeOrFarTrianglesDrawWithoutReadingOu
     EXPECT_EQ(f.At(30, 20), kBlue);
     EXPECT_EQ(f.At(60, 20), kBlack);
 }
+
+TEST_F(RendererTest, ABlockMarkedChangedIsTheOnlyPartUploaded) {
+    // 8 x 8 texels over the 64 x 48 target: a texel is 8 x 6 pixels.
+    auto tex = Solid(8, 8, kRed);
+    DrawList list;
+    list.AddRect(tex, {0.f, 0.f, kW, kH}, ColorRGBA::White());
+    DrawAndRead(list);
+    // Everything turns blue in memory, but only blocks of the left half are marked.
+    for (auto& p : tex->mutableData()) p = kBlue;
+    tex->Apply(0, 4, 4, 4);
+    tex->Apply(1, 0, 3, 4);
+    FramePixels f = DrawAndRead(list);
+    EXPECT_EQ(renderer_.textureUploadsLastFrame(), 1);
+    EXPECT_EQ(f.At(12, 45), kBlue);
+    EXPECT_EQ(f.At(12, 2), kBlue) << "both blocks go up";
+    EXPECT_EQ(f.At(44, 20), kRed) << "nothing outside the marked blocks goes up";
+    // A renderer that missed the blocks (here: the full mark after them) uploads it all.
+    tex->Apply();
+    EXPECT_EQ(DrawAndRead(list).At(44, 20), kBlue);
+}

@@ -52,7 +52,8 @@ const AtlasGlyph* GlyphAtlas::Find(FontRenderer& fonts, const TextStyle& style, 
         int x0 = w, x1 = -1, y0 = h, y1 = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (bitmap.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)].a != 0) {
+                if (bitmap.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]
+                        .a != 0) {
                     x0 = std::min(x0, x);
                     x1 = std::max(x1, x);
                     y0 = std::min(y0, y);
@@ -65,8 +66,11 @@ const AtlasGlyph* GlyphAtlas::Find(FontRenderer& fonts, const TextStyle& style, 
                 std::copy_n(&bitmap.pixels[static_cast<size_t>(y0 + y) * static_cast<size_t>(w) +
                                            static_cast<size_t>(x0)],
                             iw, &inked[static_cast<size_t>(y) * static_cast<size_t>(iw)]);
-            glyph->region = atlas_.Add(iw, ih, inked);
-            if (!glyph->region) glyph.reset();  // larger than a page
+            // Headline-sized glyphs would crowd out the rest: a quarter of a page at most.
+            const int largest = atlas_.pageSize() / 4;
+            if (iw <= largest && ih <= largest) glyph->region = atlas_.Add(iw, ih, inked);
+            if (!glyph->region)
+                glyph.reset();
             else {
                 glyph->left = bitmap.left + x0;
                 glyph->top = bitmap.top + (h - 1 - y1);

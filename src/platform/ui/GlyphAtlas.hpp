@@ -38,7 +38,7 @@ class GlyphAtlas {
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // The glyph, rendered and packed the first time it is asked for. Null when `fonts` cannot draw
-    // single glyphs or the glyph is larger than a page.
+    // single glyphs or the glyph's ink is larger than a quarter of a page's side.
     const AtlasGlyph* Find(FontRenderer& fonts, const TextStyle& style, char32_t codepoint);
 
     // One line (no line breaks) as glyph quads, placed as RenderText places them in its texture:
