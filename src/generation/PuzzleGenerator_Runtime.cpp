@@ -360,6 +360,7 @@ SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
                                            ppu / element.shadowPixelsPerPixel);
                     shadowDrawable->color = shadowColor;
                     shadowDrawable->sortingOrder = -1;
+                    shadowDrawable->pointSampledWhenReduced = true;
                 }
             }
             // After the shadow copy, so shadows keep the default sprite material.

@@ -17,8 +17,8 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 bool DrawBatch::operator==(const DrawBatch& other) const {
     // Vertices are compared by their bytes: the same numbers written the same way each frame.
     return texture == other.texture && textureVersion == other.textureVersion && clip == other.clip &&
-           (!clip || clipRect == other.clipRect) && SameBytes(indices, other.indices) &&
-           SameBytes(vertices, other.vertices);
+           pointSampled == other.pointSampled && (!clip || clipRect == other.clipRect) &&
+           SameBytes(indices, other.indices) && SameBytes(vertices, other.vertices);
 }
 
 namespace {
@@ -121,7 +121,7 @@ bool DrawBatch::Touches(const RectF& box, size_t& tested, size_t budget) const {
     return false;
 }
 
-DrawBatch& DrawList::NewBatch(const std::shared_ptr<const Texture>& texture) {
+DrawBatch& DrawList::NewBatch(const std::shared_ptr<const Texture>& texture, bool pointSampled) {
     if (spare_.empty()) {
         batches_.emplace_back();
     } else {
@@ -131,12 +131,14 @@ DrawBatch& DrawList::NewBatch(const std::shared_ptr<const Texture>& texture) {
     DrawBatch& b = batches_.back();
     b.texture = texture;
     b.textureVersion = texture ? texture->version() : 0;
+    b.pointSampled = pointSampled;
     b.clip = !clips_.empty();
     b.clipRect = b.clip ? clips_.back() : RectF{};
     return b;
 }
 
-DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture, const RectF& box) {
+DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture, const RectF& box,
+                              bool pointSampled) {
     const bool clip = !clips_.empty();
     const RectF rect = clip ? clips_.back() : RectF{};
     // Nothing moves before the debug lines' place: the batches ahead of it are the world's.
@@ -146,7 +148,8 @@ DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture, con
     size_t tested = 0;
     for (size_t i = batches_.size(); i > first; --i) {
         DrawBatch& b = batches_[i - 1];
-        if (b.texture == texture && b.clip == clip && (!clip || b.clipRect == rect)) {
+        if (b.texture == texture && b.pointSampled == pointSampled && b.clip == clip &&
+            (!clip || b.clipRect == rect)) {
             b.boxes.push_back(box);
             b.bounds = b.boxes.size() == 1 ? box : Union(b.bounds, box);
             return b;
@@ -154,17 +157,17 @@ DrawBatch& DrawList::BatchFor(const std::shared_ptr<const Texture>& texture, con
         if (!Touch(b.bounds, box)) continue;
         if (b.Touches(box, tested, kBoxesTested)) break;
     }
-    DrawBatch& b = NewBatch(texture);
+    DrawBatch& b = NewBatch(texture, pointSampled);
     b.boxes.push_back(box);
     b.bounds = box;
     return b;
 }
 
 void DrawList::AddQuad(std::shared_ptr<const Texture> texture, const Vec2 corners[4], const Vec2 uvs[4],
-                       ColorRGBA color) {
+                       ColorRGBA color, bool pointSampled) {
     DrawVertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {corners[i], uvs[i], color};
-    DrawBatch& b = BatchFor(texture, BoxOf(v, 4));
+    DrawBatch& b = BatchFor(texture, BoxOf(v, 4), pointSampled);
     const int base = static_cast<int>(b.vertices.size());
     b.vertices.insert(b.vertices.end(), v, v + 4);
     for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);

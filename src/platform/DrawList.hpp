@@ -30,6 +30,10 @@ struct DrawBatch {
     std::vector<int> indices;                // triangles: three indices into vertices each
     bool clip = false;
     RectF clipRect;  // pixels, when clip is set
+    // Read texel by texel whatever the texture's filter (images without fine detail drawn at a
+    // texel a pixel or less: a filter would blend what is alike, at several times the cost on a
+    // software GPU).
+    bool pointSampled = false;
 
     size_t triangleCount() const { return indices.size() / 3; }
     bool operator==(const DrawBatch& other) const;
@@ -69,7 +73,7 @@ class DrawList {
 
     // A quad given by its four corners: bottom-left, bottom-right, top-right, top-left.
     void AddQuad(std::shared_ptr<const Texture> texture, const Vec2 corners[4], const Vec2 uvs[4],
-                 ColorRGBA color);
+                 ColorRGBA color, bool pointSampled = false);
     // An axis-aligned rectangle with the whole texture (or a plain colour).
     void AddRect(std::shared_ptr<const Texture> texture, RectF screenRect, ColorRGBA color,
                  RectF uvRect = {0.f, 0.f, 1.f, 1.f});
@@ -93,10 +97,11 @@ class DrawList {
     bool SameAs(const DrawList& other) const;
 
   private:
-    // The batch a draw covering `box` joins: the last one of its texture and clip that no later
-    // batch's draws overlap, else a new one at the end.
-    DrawBatch& BatchFor(const std::shared_ptr<const Texture>& texture, const RectF& box);
-    DrawBatch& NewBatch(const std::shared_ptr<const Texture>& texture);
+    // The batch a draw covering `box` joins: the last one of its texture, sampling and clip that
+    // no later batch's draws overlap, else a new one at the end.
+    DrawBatch& BatchFor(const std::shared_ptr<const Texture>& texture, const RectF& box,
+                        bool pointSampled = false);
+    DrawBatch& NewBatch(const std::shared_ptr<const Texture>& texture, bool pointSampled);
     std::vector<DrawBatch> batches_;
     std::vector<DrawBatch> spare_;  // cleared batches whose vectors keep their capacity
     std::vector<DrawLine> lines_;

@@ -102,10 +102,16 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
     // Drawn small, the sprite reads from a smaller level of its texture (same coordinates: each
     // level halves the sides exactly).
     int level = 0;
-    if (!tex.levels.empty() && sr.width > 0.f && sr.height > 0.f) {
+    bool reduced = false;  // a texel a pixel or more
+    if (sr.width > 0.f && sr.height > 0.f) {
         const float across = r.width * glm::length(axisX), up = r.height * glm::length(axisY);
-        if (across > 0.f && up > 0.f) level = tex.LevelFor(std::max(sr.width / across, sr.height / up));
+        if (across > 0.f && up > 0.f) {
+            const float texelsPerPixel = std::min(sr.width / across, sr.height / up);
+            reduced = texelsPerPixel >= 1.f;
+            if (!tex.levels.empty()) level = tex.LevelFor(std::max(sr.width / across, sr.height / up));
+        }
     }
+    const bool pointSampled = pointSampledWhenReduced && reduced;
     const float texel = static_cast<float>(1 << level);  // the level's texel, in the texture's
     if (tex.filterMode == FilterMode::Bilinear && sr.width > texel && sr.height > texel) {
         // A filtered sample near a rectangle's edge reads half a texel beyond it, which in a shared
@@ -130,10 +136,10 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
                          {sr.xMax() / tw, sr.yMax() / th},
                          {sr.xMin() / tw, sr.yMax() / th}};
     if (level > 0) {
-        out.AddQuad(tex.levels[static_cast<size_t>(level) - 1], screen, uvs, tint() * color);
+        out.AddQuad(tex.levels[static_cast<size_t>(level) - 1], screen, uvs, tint() * color, pointSampled);
         return;
     }
-    out.AddQuad(sprite->texture, screen, uvs, tint() * color);
+    out.AddQuad(sprite->texture, screen, uvs, tint() * color, pointSampled);
 }
 
 }  // namespace tessaro

@@ -78,6 +78,10 @@ class SpriteDrawable : public Cloneable<SpriteDrawable, Drawable> {
 
     std::shared_ptr<Sprite> sprite;
     ColorRGBA color = ColorRGBA::White();  // multiplied with the material's colour
+    // For a sprite without fine detail (a soft shadow): drawn at a texel a screen pixel or more, it
+    // is read texel by texel, which looks the same and costs a software GPU far less than a
+    // filtered read. Drawn larger it is filtered, so that its texels do not show as steps.
+    bool pointSampledWhenReduced = false;
 
     Box3 bounds() const override;
     void Draw(DrawList& out, const Camera& camera) const override;

@@ -320,3 +320,38 @@ TEST(DrawList, ADrawPassesABatchOfManyDrawsOnlyWhereItTouchesNone) {
     list.AddRect(a, {-285.f, -200.f, 10.f, 10.f}, ColorRGBA::White());
     EXPECT_EQ(list.batches().size(), 3u);
 }
+
+// A soft shadow drawn at a texel a pixel or more is read texel by texel, in a batch of its own
+// beside the filtered draws of the same texture; drawn larger it is filtered like any sprite.
+TEST(DrawList, ASpriteWithoutFineDetailIsPointSampledOnlyWhenDrawnReduced) {
+    test::HeadlessWorld hw;
+    World& world = hw.world();
+    Camera& cam = hw.MakeCamera(300.f);  // one world unit a pixel
+    auto texture = Texture::Create(64, 64);
+    struct Case {
+        const char* what;
+        float pixelsPerUnit;  // texels a pixel
+        bool plain;           // without the setting
+        bool pointSampled;
+    };
+    const Case cases[] = {
+        {"a little more than a texel a pixel", 1.25f, false, true},
+        {"three texels a pixel", 3.f, false, true},
+        {"a texel over two pixels", 0.5f, false, false},
+        {"a plain sprite, reduced", 3.f, true, false},
+    };
+    for (const Case& c : cases) {
+        SpriteDrawable& d =
+            AddSprite(world, Sprite::Create(texture, {0.f, 0.f, 64.f, 64.f}, {0.f, 0.f}, c.pixelsPerUnit),
+                      {0.f, 0.f, 0.f});
+        d.pointSampledWhenReduced = !c.plain;
+        DrawList list;
+        d.Draw(list, cam);
+        ASSERT_EQ(list.batches().size(), 1u) << c.what;
+        EXPECT_EQ(list.batches()[0].pointSampled, c.pointSampled) << c.what;
+        // The same texture filtered, beside it: another batch.
+        list.AddRect(texture, {200.f, 0.f, 10.f, 10.f}, ColorRGBA::White());
+        EXPECT_EQ(list.batches().size(), c.pointSampled ? 2u : 1u) << c.what;
+        d.sceneObject().SetActive(false);
+    }
+}

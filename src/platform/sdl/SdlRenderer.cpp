@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/Files.hpp"
 #include "platform/ImageCodec.hpp"
@@ -134,6 +135,21 @@ void AppendClipped(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c
 
 }  // namespace
 
+void AppendSdlVertices(const DrawBatch& batch, float outputHeight, std::vector<SDL_Vertex>& out) {
+    out.reserve(out.size() + batch.vertices.size());
+    // The vertices of a quad, and often of a whole batch, share one colour: it is converted once.
+    ColorRGBA last = batch.vertices.empty() ? ColorRGBA{} : batch.vertices.front().color;
+    SDL_Color lastSdl = ToSdl(last);
+    for (const DrawVertex& v : batch.vertices) {
+        if (std::memcmp(&v.color, &last, sizeof last) != 0) {
+            last = v.color;
+            lastSdl = ToSdl(last);
+        }
+        out.push_back(
+            {{v.position.x, outputHeight - v.position.y}, lastSdl, {ClampUv(v.uv.x), ClampUv(v.uv.y)}});
+    }
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log* log) : renderer_(renderer), log_(log) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
@@ -147,7 +163,7 @@ void SdlRenderer::Report(const std::string& what) const {
     log_->Warning(what + ": " + SDL_GetError());
 }
 
-SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
+SDL_Texture* SdlRenderer::TextureFor(const Texture& texture, bool pointSampled) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
     auto it = cache_.find(texture.id());
     if (it != cache_.end() && !it->second.pinned &&
@@ -170,10 +186,8 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
         entry.width = texture.width();
         entry.height = texture.height();
         entry.version = 0;  // uploads below
-        entry.filter = texture.filterMode;
-        SDL_SetTextureScaleMode(entry.texture.get(), texture.filterMode == FilterMode::Point
-                                                         ? SDL_ScaleModeNearest
-                                                         : SDL_ScaleModeLinear);
+        entry.scaleMode = SDL_ScaleModeLinear;
+        SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
         it = cache_.emplace(texture.id(), std::move(entry)).first;
     }
     CachedTexture& entry = it->second;
@@ -207,11 +221,13 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture) {
             entry.pinned = true;
         }
     }
-    if (entry.filter != texture.filterMode) {
-        entry.filter = texture.filterMode;
-        SDL_SetTextureScaleMode(entry.texture.get(), texture.filterMode == FilterMode::Point
-                                                         ? SDL_ScaleModeNearest
-                                                         : SDL_ScaleModeLinear);
+    const SDL_ScaleMode scaleMode =
+        pointSampled || texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (entry.scaleMode != scaleMode) {
+        // Draws already queued with this texture read it as it was set when they were queued.
+        SDL_RenderFlush(renderer_);
+        entry.scaleMode = scaleMode;
+        SDL_SetTextureScaleMode(entry.texture.get(), scaleMode);
     }
     entry.lastUsedFrame = frame_;
     return entry.texture.get();
@@ -236,7 +252,7 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
 
     SDL_Texture* texture = nullptr;
     if (batch.texture) {
-        texture = TextureFor(*batch.texture);
+        texture = TextureFor(*batch.texture, batch.pointSampled);
         if (!texture) return;
     }
     const float h = static_cast<float>(outputHeight);
@@ -264,8 +280,7 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
         }
     } else {
         // One indexed call for the whole batch.
-        scratch_.reserve(batch.vertices.size());
-        for (const DrawVertex& v : batch.vertices) scratch_.push_back(toSdl(v));
+        AppendSdlVertices(batch, h, scratch_);
         indices = batch.indices.data();
         indexCount = static_cast<int>(triangles * 3);
     }

@@ -42,6 +42,10 @@ struct FramePixels {
     }
 };
 
+// A batch's vertices as SDL takes them: y flipped for SDL's top-left origin (`outputHeight` is the
+// target's height), colours in bytes, texture coordinates clamped to 0..1. Appended to `out`.
+void AppendSdlVertices(const DrawBatch& batch, float outputHeight, std::vector<SDL_Vertex>& out);
+
 class SdlRenderer {
   public:
     // Borrows `renderer`, which must outlive this object; `log` (optional) receives failures.
@@ -77,7 +81,7 @@ class SdlRenderer {
         int width = 0;
         int height = 0;
         std::uint64_t version = 0;
-        FilterMode filter = FilterMode::Bilinear;
+        SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;  // as last set
         std::uint64_t lastUsedFrame = 0;
         // A texture whose pixels were freed after the upload cannot be uploaded again: its entry
         // stays for as long as the texture lives, however long it goes undrawn.
@@ -85,7 +89,8 @@ class SdlRenderer {
         bool pinned = false;
     };
 
-    SDL_Texture* TextureFor(const Texture& texture);
+    // The texture uploaded as it is now, read point-wise or filtered as asked.
+    SDL_Texture* TextureFor(const Texture& texture, bool pointSampled = false);
     void DrawTriangles(const DrawBatch& batch, int outputHeight);
     void DrawLines(const DrawList& list, int outputHeight);
     void EvictUnused();
