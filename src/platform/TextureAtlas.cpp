@@ -15,7 +15,12 @@ TextureAtlas::TextureAtlas(int pageSize, std::string name)
     : pageSize_(std::max(pageSize, 4 * kBorder + 1)), name_(std::move(name)) {}
 
 TextureAtlas& TextureAtlas::Ui() {
-    static TextureAtlas atlas;
+    // The white block first, so plain colours share the first page whatever fills it later.
+    static TextureAtlas atlas = [] {
+        TextureAtlas a;
+        a.White();
+        return a;
+    }();
     return atlas;
 }
 

@@ -171,7 +171,7 @@ float IconDistance(Icon icon, Vec2 p) {
 }
 
 // The shape drawn white with a one-pixel antialiased edge, packed into the UI's atlas (so it
-// batches with the rest of the UI); a shape too large for an atlas page gets a texture of its own.
+// batches with the rest of the UI); a large shape gets a texture of its own.
 std::shared_ptr<Sprite> RenderCoverage(int w, int h, const std::function<float(Vec2)>& distancePx) {
     std::vector<Color32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
@@ -181,8 +181,13 @@ std::shared_ptr<Sprite> RenderCoverage(int w, int h, const std::function<float(V
             pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = {
                 255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.f))};
         }
-    if (auto region = TextureAtlas::Ui().Add(w, h, pixels))
-        return Sprite::Create(region->page, region->rect(), {0.5f, 0.5f}, 100.f);
+    // Dialog-sized panels (each size is another picture) would crowd the page the rest of the
+    // interface shares; they cost a call of their own where they show.
+    TextureAtlas& atlas = TextureAtlas::Ui();
+    const int largest = atlas.pageSize() / 8;
+    if (w <= largest && h <= largest)
+        if (auto region = atlas.Add(w, h, pixels))
+            return Sprite::Create(region->page, region->rect(), {0.5f, 0.5f}, 100.f);
     auto tex = Texture::Create(w, h);
     tex->wrapMode = WrapMode::Clamp;
     tex->SetPixels32(pixels);

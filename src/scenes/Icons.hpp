@@ -1,7 +1,8 @@
 #pragma once
 // The game's interface pictures, drawn by code: white shapes on transparent pixels (tinted by the
-// Image colour), and rounded panels. Each is made once and shared; they lie in the UI's texture
-// atlas (a sprite's rect is its part of an atlas page), so the interface draws in few calls.
+// Image colour), and rounded panels. Each is made once and shared; all but the large panels lie in
+// the UI's texture atlas (a sprite's rect is its part of an atlas page), so the interface draws in
+// few calls.
 #include <memory>
 
 #include "platform/Drawable.hpp"

@@ -71,8 +71,9 @@ TEST_F(UiBatching, APlayScreensInterfaceIsOneDrawCall) {
     EXPECT_GT(list.batches()[0].triangleCount(), 100u);
 }
 
-TEST_F(UiBatching, ABackdropIsFilledWithoutATextureAndCostsTheCallsItSplits) {
-    // A pop-up over the screen: a dimmed backdrop, then its panel, text and buttons.
+TEST_F(UiBatching, ABackdropAndADialogsPanelAreDrawnApartAndCostTheCallsTheySplit) {
+    // A pop-up over the screen: a dimmed backdrop (filled without a texture), then its panel (too
+    // large for the atlas), text and buttons.
     AddButton({-580.f, 300.f}, Icon::Pause);
     AddLabel({0.f, 310.f}, {300.f, 50.f}, "0:07", 40);
     AddImage({0.f, 0.f}, {1280.f, 720.f}, nullptr, {0.f, 0.f, 0.f, 0.6f});
@@ -81,10 +82,11 @@ TEST_F(UiBatching, ABackdropIsFilledWithoutATextureAndCostsTheCallsItSplits) {
     AddButton({0.f, -60.f}, Icon::Restart);
 
     DrawList list = Draw();
-    ASSERT_EQ(list.batches().size(), 3u);
+    ASSERT_EQ(list.batches().size(), 4u);
     EXPECT_EQ(list.batches()[0].texture, TextureAtlas::Ui().pages()[0]);
     EXPECT_EQ(list.batches()[1].texture, nullptr);
-    EXPECT_EQ(list.batches()[2].texture, TextureAtlas::Ui().pages()[0]);
+    EXPECT_EQ(list.batches()[2].texture, scenes::RoundedSprite(600, 230, 24)->texture);
+    EXPECT_EQ(list.batches()[3].texture, TextureAtlas::Ui().pages()[0]);
 }
 
 }  // namespace
