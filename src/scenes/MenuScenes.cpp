@@ -332,7 +332,8 @@ SceneBuildRoutine BuildSelection(World& world) {
     MakeIconButton(c, "Back", Icon::Back, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}})
         .onClick.AddListener(menu, &MainMenu::LoadLevel, kMainMenuScene);
 
-    // Cards in a grid as wide as the screen allows.
+    // Cards in a grid that fills the screen below the title and above the advertising banner
+    // (50 points along the foot): larger cards in fewer columns on a phone held upright.
     const int count = assets.puzzleCount();
     const float cardW = 240.f, cardH = 210.f;
     SceneObject& grid = MakeFill(c, "Cards");
@@ -344,6 +345,7 @@ SceneBuildRoutine BuildSelection(World& world) {
     gridRect->anchoredPosition = {0.f, -170.f};
     auto& layout = grid.AddComponent<GridLayout>();
     layout.cellSize = {cardW, cardH};
+    layout.footClearancePoints = 60.f;
     auto& chooser = canvas.AddComponent<SizeChooser>();
     chooser.selection = &selection;
     for (int i = 0; i < count; ++i) {

@@ -38,8 +38,11 @@ At Units(float ux, float uy) {
 // Buttons of the screens, from their layout.
 const At kSkipTutorial = Units(kSurfaceWidth / 2 - 360 + 110, 180 - 130 + 46);
 const At kPlay = Units(kSurfaceWidth / 2, kSurfaceHeight / 2 + 92);
-// Five cards fit across: 5 × 240 + 4 × 16 units, centred.
-const At kFirstCard = Units(kSurfaceWidth / 2 - 632 + 120, kSurfaceHeight - 170 - 105);
+// Five cards of 240 × 210 units go across, 16 apart and centred, grown alike to take the width
+// less 20 units a side.
+constexpr float kCardScale = (kSurfaceWidth - 40.f - 4.f * 16.f) / (5.f * 240.f);
+constexpr float kCardX = kSurfaceWidth / 2 - (5.f * 240.f * kCardScale + 4.f * 16.f) / 2 + 120.f * kCardScale;
+const At kFirstCard = Units(kCardX, kSurfaceHeight - 170 - 105 * kCardScale);
 // The first size of the size panel that a card opens: the catalogue's own cut.
 const At kOwnSize = Units(kSurfaceWidth / 2 - 228, kSurfaceHeight / 2 + 325 - 150 - 50);
 // The buttons of the right side stand left of the tray's strip (258 units wide on a wide screen for
@@ -300,9 +303,9 @@ TEST_F(GameTest, AChosenSizeIsCutAndKeepsItsOwnSaveBesideTheCataloguesCut) {
     e2e::RunResult cards =
         Run(Path("data"), 60, {"--scene", "4", "--no-ads", "--screenshot", Path("cards.png")});
     ASSERT_EQ(cards.exitCode, 0) << cards.output;
-    const float cardX = kSurfaceWidth / 2 - 632 + 120, cardTop = kSurfaceHeight - 170;
-    const At from = Units(cardX - 60, cardTop - 93),
-             to = Units(cardX + 60, cardTop - 96);  // window y grows down
+    const float cardTop = kSurfaceHeight - 170;
+    const At from = Units(kCardX - 60, cardTop - 93 * kCardScale),
+             to = Units(kCardX + 60, cardTop - 96 * kCardScale);  // window y grows down
     EXPECT_GT(Share(Shot("cards.png"), from.x, from.y, to.x, to.y, kAccent, 40), 0.8f)
         << "the mark of the 4 x 3 game has one line";
 }

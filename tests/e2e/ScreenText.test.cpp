@@ -2,6 +2,9 @@
 // shows is cut (ellipsis or lost lines), the worst figures a player can reach included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "HeadlessWorld.hpp"
 #include "ads/AdsManager.hpp"
 #include "control/GameController.hpp"
@@ -16,6 +19,7 @@
 #include "platform/ui/Label.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
+#include "scenes/GridLayout.hpp"
 #include "scenes/PlayComponents.hpp"
 #include "scenes/PuzzleSizes.hpp"
 #include "scenes/SizeChooser.hpp"
@@ -171,6 +175,34 @@ TEST_P(ScreenText, TheCardsAndTheSizesOfEveryPuzzleShowTheirTextsWhole) {
         ExpectNoTextCut(("sizes of puzzle " + std::to_string(i)).c_str());
         ExpectButtonsOnScreen(("sizes of puzzle " + std::to_string(i)).c_str());
     }
+}
+
+// The cards use the screen: no wide empty band between the last row and the banner at any shape
+// (a tall phone's lower half left bare was the fault), every card a touch target of 44 points or
+// more, and each card the same size as its neighbours.
+TEST_P(ScreenText, TheCardsFillTheScreenDownToTheBanner) {
+    world().scenes().LoadSceneNow(scenes::kSelectionScene);
+    hw_.Step(30);
+    auto* grid = world().FindObjectOfType<scenes::GridLayout>();
+    ASSERT_NE(grid, nullptr);
+    const Canvas* canvas = grid->transform().parent()->sceneObject().GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const float h = static_cast<float>(GetParam().height);
+    const float points = std::max(1.f, world().screen.dpi / 160.f);
+    const float banner = 50.f * points;
+    float lowest = h;
+    std::optional<RectF> first;
+    ASSERT_GT(grid->transform().childCount(), 0);
+    for (Transform* card : grid->transform().children()) {
+        const RectF r = canvas->ScreenRectOf(card->sceneObject());
+        lowest = std::min(lowest, r.y);
+        EXPECT_GE(std::min(r.width, r.height), 44.f * points) << PathOf(card->sceneObject());
+        if (!first) first = r;
+        EXPECT_NEAR(r.width, first->width, 0.5f) << PathOf(card->sceneObject());
+        EXPECT_NEAR(r.height, first->height, 0.5f) << PathOf(card->sceneObject());
+    }
+    EXPECT_GE(lowest, banner - 0.5f);
+    EXPECT_LE(lowest - banner, 0.15f * h) << "empty band of " << lowest - banner << " px above the banner";
 }
 
 TEST_P(ScreenText, EveryPageOfTheTutorialShowsItsTextWhole) {
