@@ -2,12 +2,15 @@
 #include "platform/sdl/SdlAudioDevice.hpp"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HeadlessWorld.hpp"
 
@@ -71,6 +74,154 @@ TEST_F(SdlAudio, TheDecodedFormOfAClipGoesOnceTheClipIsGoneAndSilent) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     device.BeginFrame();
     EXPECT_EQ(device.decodedClipCount(), 0);
+}
+
+// Long file clips play as the mixer's music stream. The threshold is lowered so that the tests'
+// "music" lasts under a second.
+class SdlMusic : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    static SdlAudioDevice::Options StreamingOptions() {
+        SdlAudioDevice::Options options;
+        options.streamSeconds = 0.25f;
+        return options;
+    }
+    std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const std::string path = hw.dataFolder() + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::shared_ptr<AudioClip> ToneFile(const std::string& name, float frequency, float seconds) {
+        const auto tone = AudioClip::Tone(name, frequency, seconds, 0.5f, 22050);
+        return AudioClip::FromFile(name, WriteFile(name + ".wav", tone->EncodeWav()));
+    }
+    static void WaitWhilePlaying(const SdlAudioDevice& device, VoiceId voice, int milliseconds) {
+        for (int i = 0; i < milliseconds / 10 && device.IsPlaying(voice); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    HeadlessWorld hw;
+    SdlAudioDevice device{hw.world().log, StreamingOptions()};
+};
+
+TEST_F(SdlMusic, ALongClipStreamsLoopsAtItsVolumeAndStopsWhileShortOnesAreDecoded) {
+    ASSERT_TRUE(device.open());
+    auto music = ToneFile("music", 440.f, 0.4f);
+    auto sound = ToneFile("sound", 880.f, 0.1f);
+
+    const VoiceId voice = device.Play(music, true, 0.5f);
+    ASSERT_NE(voice, 0u);
+    EXPECT_EQ(device.streamedClipCount(), 1);
+    EXPECT_EQ(device.decodedClipCount(), 0);
+    EXPECT_NEAR(music->length(), 0.4f, 0.01f) << "a stream knows its length from the file";
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    device.SetVolume(voice, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+
+    const VoiceId shot = device.Play(sound, false, 1.f);
+    EXPECT_NE(shot, 0u);
+    EXPECT_EQ(device.decodedClipCount(), 1) << "a short file is decoded whole";
+    EXPECT_EQ(device.streamedClipCount(), 1);
+    device.SetVolume(shot, 0.f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32) << "a sound's volume is not the music's";
+
+    WaitWhilePlaying(device, shot, 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past the clip's end
+    device.BeginFrame();
+    EXPECT_TRUE(device.IsPlaying(voice)) << "a looping stream starts again at its end";
+    device.Stop(shot);  // an ended sound's id does not reach the stream
+    EXPECT_TRUE(device.IsPlaying(voice));
+    device.Stop(voice);
+    EXPECT_FALSE(device.IsPlaying(voice));
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+TEST_F(SdlMusic, SwitchingMusicsKeepsEachVoiceItsOwnAndAnOverlapStillPlaysBoth) {
+    ASSERT_TRUE(device.open());
+    auto first = ToneFile("first", 440.f, 0.4f);
+    auto second = ToneFile("second", 550.f, 0.4f);
+
+    // Once, without a loop: the stream ends by itself and frees the stream for the next music.
+    const VoiceId once = device.Play(first, false, 1.f);
+    ASSERT_NE(once, 0u);
+    WaitWhilePlaying(device, once, 2000);
+    EXPECT_FALSE(device.IsPlaying(once));
+    device.BeginFrame();
+
+    const VoiceId a = device.Play(second, true, 1.f);
+    ASSERT_NE(a, 0u);
+    EXPECT_NE(a, once);
+    device.Stop(once);  // a stale id of the same stream must not stop the new music
+    EXPECT_TRUE(device.IsPlaying(a));
+    device.Stop(a);
+    const VoiceId b = device.Play(first, true, 1.f);
+    EXPECT_FALSE(device.IsPlaying(a));
+    EXPECT_TRUE(device.IsPlaying(b));
+    EXPECT_EQ(device.decodedClipCount(), 0);
+
+    // A second music while the first plays (the stream is taken): it is decoded and both play.
+    const VoiceId c = device.Play(second, true, 1.f);
+    ASSERT_NE(c, 0u);
+    EXPECT_TRUE(device.IsPlaying(b));
+    EXPECT_TRUE(device.IsPlaying(c));
+    EXPECT_EQ(device.decodedClipCount(), 1);
+    device.SetVolume(c, 0.f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "the decoded copy has a channel's volume";
+    device.Stop(b);
+    EXPECT_TRUE(device.IsPlaying(c));
+    device.Stop(c);
+    device.BeginFrame();
+    EXPECT_EQ(device.decodedClipCount(), 0) << "the copy goes once it no longer plays";
+
+    // A streamed clip that is gone is closed once it no longer plays.
+    const VoiceId d = device.Play(second, true, 1.f);
+    second.reset();
+    device.BeginFrame();
+    EXPECT_EQ(device.streamedClipCount(), 2);
+    EXPECT_TRUE(device.IsPlaying(d));
+    device.Stop(d);
+    device.BeginFrame();
+    EXPECT_EQ(device.streamedClipCount(), 1);
+}
+
+TEST_F(SdlMusic, AMissingOrDamagedMusicFileIsReportedAndDoesNotCrash) {
+    ASSERT_TRUE(device.open());
+    const std::vector<std::uint8_t> wav = AudioClip::Tone("t", 440.f, 0.4f, 0.5f, 22050)->EncodeWav();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;  // empty: no file at all
+    };
+    const std::vector<Case> unreadable = {
+        {"missing", {}},
+        {"noise", std::vector<std::uint8_t>(4096, 0x5a)},
+        {"header-cut", std::vector<std::uint8_t>(wav.begin(), wav.begin() + 20)},
+    };
+    for (const Case& c : unreadable) {
+        const std::string path = c.bytes.empty() ? hw.dataFolder() + "/none.wav"
+                                                 : WriteFile(std::string(c.name) + ".wav", c.bytes);
+        auto clip = AudioClip::FromFile(c.name, path);
+        EXPECT_EQ(device.Play(clip, true, 1.f), 0u) << c.name;
+        EXPECT_EQ(device.Play(clip, true, 1.f), 0u) << c.name;
+        int warnings = 0;
+        for (const LogEntry& e : hw.logEntries())
+            warnings +=
+                e.text.find(std::string("the clip ") + c.name + " could not be decoded") != std::string::npos;
+        EXPECT_EQ(warnings, 1) << c.name;
+    }
+
+    // Samples cut short of what the header promises: it plays what there is, looping or not.
+    auto cut = AudioClip::FromFile(
+        "cut",
+        WriteFile("cut.wav", std::vector<std::uint8_t>(
+                                 wav.begin(), wav.begin() + static_cast<std::ptrdiff_t>(wav.size() / 2))));
+    const VoiceId voice = device.Play(cut, true, 1.f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    device.BeginFrame();
+    device.Stop(voice);
+    EXPECT_FALSE(device.IsPlaying(voice));
+    const VoiceId once = device.Play(cut, false, 1.f);
+    WaitWhilePlaying(device, once, 2000);
+    EXPECT_FALSE(device.IsPlaying(once));
 }
 
 TEST(SdlAudioFallback, ADriverThatDoesNotStartFallsBackToTheDummyOne) {

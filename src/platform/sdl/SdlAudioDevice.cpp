@@ -21,6 +21,8 @@ namespace {
 // that ended never matches the next voice on the same channel.
 constexpr int kChannelBits = 8;
 constexpr int kMaxChannels = 1 << kChannelBits;
+// The music stream's voices carry the last channel number, which no mixer channel has.
+constexpr int kStreamChannel = kMaxChannels - 1;
 
 // ALSA writes every step of a failed device lookup to stderr (eight lines on a machine without a
 // sound card) before SDL reports the failure in one line, which we log. While the device opens,
@@ -68,8 +70,12 @@ void SdlAudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     if (chunk) Mix_FreeChunk(chunk);
 }
 
+void SdlAudioDevice::MusicDeleter::operator()(Mix_Music* music) const {
+    if (music) Mix_FreeMusic(music);  // halts it first when it plays
+}
+
 SdlAudioDevice::SdlAudioDevice(Log& log, Options options) : log_(log), options_(options) {
-    options_.voices = std::clamp(options_.voices, 1, kMaxChannels);
+    options_.voices = std::clamp(options_.voices, 1, kStreamChannel);
     open_ = TryOpen();
     if (!open_) return;
     const int allocated = Mix_AllocateChannels(options_.voices);
@@ -125,6 +131,7 @@ bool SdlAudioDevice::OpenMixer() {
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (open_) {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
         chunks_.clear();
         Mix_CloseAudio();
@@ -142,47 +149,89 @@ const char* SdlAudioDevice::driverName() const {
     return name ? name : "";
 }
 
-Mix_Chunk* SdlAudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
-    auto it = chunks_.find(clip->id());
-    if (it != chunks_.end()) return it->second.chunk.get();
+Mix_Chunk* SdlAudioDevice::LoadChunk(const AudioClip& clip) {
+    if (clip.fromFile()) return Mix_LoadWAV(clip.path().c_str());
+    const std::vector<std::uint8_t> wav = clip.EncodeWav();
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
 
-    Mix_Chunk* chunk = nullptr;
-    if (clip->fromFile()) {
-        chunk = Mix_LoadWAV(clip->path().c_str());
-    } else {
-        const std::vector<std::uint8_t> wav = clip->EncodeWav();
-        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    }
-    if (!chunk) {
-        log_.Warning("Audio: the clip " + clip->name() + " could not be decoded (" + Mix_GetError() + ").");
-        // Remember the failure so the file is not read again on every play.
-        chunks_.emplace(clip->id(), CachedClip{clip, nullptr});
+// The clip as a stream when it is a file that lasts longer than `streamSeconds`, else nullptr (and
+// the clip is decoded whole). Opening reads the file's header, not its samples.
+Mix_Music* SdlAudioDevice::OpenStream(const AudioClip& clip) {
+    if (!clip.fromFile()) return nullptr;
+    Mix_Music* music = Mix_LoadMUS(clip.path().c_str());
+    if (!music) return nullptr;
+    const double seconds = Mix_MusicDuration(music);
+    if (seconds <= static_cast<double>(options_.streamSeconds)) {
+        Mix_FreeMusic(music);
         return nullptr;
     }
-    if (clip->fromFile()) {
+    clip.SetDecodedLength(static_cast<float>(seconds));
+    return music;
+}
+
+SdlAudioDevice::CachedClip& SdlAudioDevice::Load(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = chunks_.find(clip->id());
+    if (it != chunks_.end()) return it->second;
+
+    CachedClip cached{clip, nullptr, nullptr};
+    cached.music.reset(OpenStream(*clip));
+    if (!cached.music) cached.chunk.reset(LoadChunk(*clip));
+    if (!cached.music && !cached.chunk) {
+        // Remembered as a failure, so the file is not read again on every play.
+        log_.Warning("Audio: the clip " + clip->name() + " could not be decoded (" + Mix_GetError() + ").");
+    } else if (cached.chunk && clip->fromFile()) {
         int frequency = 0, channels = 0;
         Uint16 format = 0;
         if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0) {
             const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
-            const double frames = static_cast<double>(chunk->alen) / (bytesPerSample * channels);
+            const double frames = static_cast<double>(cached.chunk->alen) / (bytesPerSample * channels);
             clip->SetDecodedLength(static_cast<float>(frames / frequency));
         }
     }
-    chunks_.emplace(clip->id(), CachedClip{clip, std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk)});
-    return chunk;
+    return chunks_.emplace(clip->id(), std::move(cached)).first->second;
 }
 
 VoiceId SdlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
     if (!open_ || !clip) return 0;
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk) return 0;
+    CachedClip& cached = Load(clip);
+    if (cached.music) {
+        if (streamVoice_ == 0 || Mix_PlayingMusic() == 0)
+            return PlayStream(*clip, cached.music.get(), loop, volume);
+        // The one stream is taken: this playback gets a decoded copy, freed once it ends.
+        if (!cached.chunk) cached.chunk.reset(LoadChunk(*clip));
+        if (!cached.chunk) {
+            log_.Warning("Audio: the clip " + clip->name() + " could not be decoded (" + Mix_GetError() +
+                         ").");
+            return 0;
+        }
+    }
+    if (!cached.chunk) return 0;
+    return PlayChunk(*clip, cached.chunk.get(), loop, volume);
+}
+
+VoiceId SdlAudioDevice::PlayStream(const AudioClip& clip, Mix_Music* music, bool loop, float volume) {
+    // The volume first, so that the stream's first samples are mixed at it.
+    Mix_VolumeMusic(MixVolume(volume));
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+        log_.Warning("Audio: the clip " + clip.name() + " could not be played (" + Mix_GetError() + ").");
+        streamVoice_ = 0;
+        streamClip_ = 0;
+        return 0;
+    }
+    streamVoice_ = (nextSerial_++ << kChannelBits) | static_cast<VoiceId>(kStreamChannel);
+    streamClip_ = clip.id();
+    return streamVoice_;
+}
+
+VoiceId SdlAudioDevice::PlayChunk(const AudioClip& clip, Mix_Chunk* chunk, bool loop, float volume) {
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return 0;  // every voice busy
     Mix_Volume(channel, MixVolume(volume));
     const VoiceId id = (nextSerial_++ << kChannelBits) | static_cast<VoiceId>(channel);
     channelVoice_[static_cast<size_t>(channel)] = id;
-    channelClip_[static_cast<size_t>(channel)] = clip->id();
+    channelClip_[static_cast<size_t>(channel)] = clip.id();
     return id;
 }
 
@@ -193,7 +242,23 @@ int SdlAudioDevice::ChannelOf(VoiceId voice) const {
     return static_cast<int>(channel);
 }
 
+int SdlAudioDevice::decodedClipCount() const {
+    return static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(),
+                                          [](const auto& e) { return e.second.chunk != nullptr; }));
+}
+
+int SdlAudioDevice::streamedClipCount() const {
+    return static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(),
+                                          [](const auto& e) { return e.second.music != nullptr; }));
+}
+
 void SdlAudioDevice::Stop(VoiceId voice) {
+    if (IsStreamVoice(voice)) {
+        Mix_HaltMusic();
+        streamVoice_ = 0;
+        streamClip_ = 0;
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -202,11 +267,16 @@ void SdlAudioDevice::Stop(VoiceId voice) {
 }
 
 void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
+    if (IsStreamVoice(voice)) {
+        Mix_VolumeMusic(MixVolume(volume));
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 bool SdlAudioDevice::IsPlaying(VoiceId voice) const {
+    if (IsStreamVoice(voice)) return Mix_PlayingMusic() != 0;
     const int channel = ChannelOf(voice);
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
@@ -219,9 +289,20 @@ void SdlAudioDevice::BeginFrame() {
             channelClip_[c] = 0;
         }
     }
-    std::erase_if(chunks_, [this](const auto& entry) {
+    if (streamVoice_ != 0 && Mix_PlayingMusic() == 0) {
+        streamVoice_ = 0;
+        streamClip_ = 0;
+    }
+    const auto playsOnAChannel = [this](std::uint64_t clip) {
+        return std::find(channelClip_.begin(), channelClip_.end(), clip) != channelClip_.end();
+    };
+    for (auto& [id, cached] : chunks_) {
+        // A streamed clip's decoded copy lives only while it plays beside another stream.
+        if (cached.music && cached.chunk && !playsOnAChannel(id)) cached.chunk.reset();
+    }
+    std::erase_if(chunks_, [&](const auto& entry) {
         if (!entry.second.clip.expired()) return false;
-        return std::find(channelClip_.begin(), channelClip_.end(), entry.first) == channelClip_.end();
+        return !playsOnAChannel(entry.first) && entry.first != streamClip_;
     });
 }
 
