@@ -40,7 +40,8 @@ struct PlayTable {
                                                 -20.f + 1.6f * static_cast<float>(row),
                                                 -0.001f * static_cast<float>((i * 7919) % 1225)});
             auto& d = piece.AddComponent<SpriteDrawable>();
-            const RectF cell{static_cast<float>(i % 32 * 32), static_cast<float>(i / 32 % 32 * 32), 32.f, 32.f};
+            const RectF cell{static_cast<float>(i % 32 * 32), static_cast<float>(i / 32 % 32 * 32), 32.f,
+                             32.f};
             d.sprite = Sprite::Create(i % 3 == 0 ? sheet1 : sheet0, cell, {0.5f, 0.5f}, 32.f / 1.2f);
             SceneObject& shadow = hw.world().CreateObject("piece_Shadow", &piece.transform());
             shadow.transform().SetLocalPosition({0.1f, -0.1f, 1.f});
