@@ -1,8 +1,8 @@
 // GameController: the countdown, the hints and the game values kept in the preference store.
 //
-// Keys, with K the name of the puzzle's object: K and K + "_Positions" (the puzzle's progress,
-// written by the puzzle itself), K + "_hints" (int, hints left), K + "_timer" (float, seconds left),
-// K + "_elapsed" (float, seconds played in this game).
+// Keys, with K the name of the puzzle's object: K, K + "_Positions", K + "_Tray" and K + "_Filter"
+// (the puzzle's progress, written by the puzzle itself), K + "_hints" (int, hints left), K + "_timer" (float,
+// seconds left), K + "_elapsed" (float, seconds played in this game).
 //
 // Saves go to disk (Save, then a flush) on quit, on going to the background, on losing focus, and
 // after a change of the puzzle at most every kSaveInterval seconds of real time. Real time, so
@@ -278,6 +278,9 @@ void GameController::ClearStoredGame() {
     const std::string key = SaveKey();
     prefs.SetString(key, "");
     prefs.DeleteKey(key + "_Positions");
+    // The tray and the filter belong to the game too: a fresh one starts with neither.
+    prefs.DeleteKey(key + "_Tray");
+    prefs.DeleteKey(key + "_Filter");
     prefs.SetInt(key + "_hints", hintLimit);
     prefs.SetFloat(key + "_timer", timer);
     prefs.DeleteKey(key + "_elapsed");

@@ -739,14 +739,18 @@ class Scenes : public GameTest {
 
 TEST_F(Scenes, RestartClearsTheStoredGameAndReloadsTwoSecondsLater) {
     gameplay->ShowHint();
+    ASSERT_TRUE(gameplayPuzzle->PutInTray(gameplayPuzzle->GetMovedPieces().front()));
+    gameplayPuzzle->SetFilter({.edgesOnly = true});
     gameplay->Save();
     PrefStore& prefs = world.prefs();
-    ASSERT_TRUE(prefs.HasKey("Puzzle_Test_Positions"));
+    for (const char* key : {"Puzzle_Test_Positions", "Puzzle_Test_Tray", "Puzzle_Test_Filter"})
+        ASSERT_TRUE(prefs.HasKey(key)) << key;
 
     gameplay->Restart();
     EXPECT_TRUE(Live(gameplay->loadingPanel).activeSelf());
     EXPECT_EQ(prefs.GetString("Puzzle_Test", "x"), "");
-    EXPECT_FALSE(prefs.HasKey("Puzzle_Test_Positions"));
+    for (const char* key : {"Puzzle_Test_Positions", "Puzzle_Test_Tray", "Puzzle_Test_Filter"})
+        EXPECT_FALSE(prefs.HasKey(key)) << key;
     EXPECT_EQ(prefs.GetInt("Puzzle_Test_hints"), 4);
     EXPECT_EQ(prefs.GetFloat("Puzzle_Test_timer"), 30.f);
     hw.StepSeconds(1.9f);
