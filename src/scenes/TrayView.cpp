@@ -11,6 +11,8 @@
 #include "platform/TextureAtlas.hpp"
 #include "platform/World.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/TextLayout.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "scenes/Icons.hpp"
 #include "scenes/UiKit.hpp"
 
@@ -375,7 +377,27 @@ void TrayView::Layout() {
                 lrt->anchoredPosition = {0.f, slot * 0.5f};
                 lrt->sizeDelta = {600.f, slot - 8.f};
             }
+            FitEmptyText(*label, lrt->sizeDelta.x, scale);
         }
+    }
+}
+
+void TrayView::FitEmptyText(Label& label, float width, float scale) {
+    if (emptyFull_.empty()) {
+        emptyFull_ = label.text;
+        emptyFontSize_ = label.fontSize;
+    }
+    // Measured as the label will lay it out: at the screen's pixel size, wrapped at its width.
+    FontRenderer& fonts = UiSystem::Of(world()).fonts();
+    const TextStyle style{
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(emptyFontSize_) * scale))), label.bold};
+    const TextBox box{width * scale, 0.f, true, false};
+    if (LayoutText(fonts, emptyFull_, style, box).lines.size() <= 2) {
+        label.text = emptyFull_;
+        label.fontSize = emptyFontSize_;
+    } else {
+        label.text = kShortEmptyText;
+        label.fontSize = std::max(1, emptyFontSize_ * 4 / 5);
     }
 }
 

@@ -46,8 +46,11 @@ class TrayView : public Graphic, public GestureClaimant {
     static constexpr float kMinPiecePoints = 44.f;  // never smaller than this, in points
 
     Ref<GameController> game;
-    Ref<Label> emptyText;  // shown while the tray is empty
-    Ref<Label> caption;    // the filter's caption, at the end of the lane
+    // Shown while the tray is empty: its own text where that fits the strip in two lines, else
+    // kShortEmptyText, a little smaller (a narrow strip down the side of a wide screen).
+    Ref<Label> emptyText;
+    static constexpr const char* kShortEmptyText = "Drop pieces here";
+    Ref<Label> caption;  // the filter's caption, at the end of the lane
     // The largest share of the screen's shorter side a slot takes for a puzzle of large pieces.
     float maxSlotShare = 0.25f;
     std::vector<Ref<RectTransform>> shiftUp;
@@ -115,6 +118,7 @@ class TrayView : public Graphic, public GestureClaimant {
     // Slot index (in what is shown) under a point along the strip, clamped to 0..shown.
     int SlotIndexAt(Vec2 screen, size_t shown) const;
     void ShiftNeighbours(float thickness);
+    void FitEmptyText(Label& label, float width, float scale);  // the empty tray's text for its strip
     // Draws the tray's slot of `id` (a piece, or its group whole) centred at `centre`, its largest
     // piece `sidePixels` big, a group no larger than `sidePixels` across.
     void DrawSlot(DrawList& out, int id, Vec2 centre, float sidePixels) const;
@@ -123,6 +127,8 @@ class TrayView : public Graphic, public GestureClaimant {
     void FollowTableSize();  // tableSlot_ from the largest piece at the camera's first fitted zoom
 
     bool landscape_ = false;
+    std::string emptyFull_;  // the empty tray's own text and size, taken from its label
+    int emptyFontSize_ = 0;
     bool registered_ = false;
     Mode mode_ = Mode::None;
     int pressedPiece_ = -1;

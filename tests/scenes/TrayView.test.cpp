@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "HeadlessWorld.hpp"
@@ -14,6 +15,9 @@
 #include "engine/PuzzlePieceGroup.hpp"
 #include "platform/Camera.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/TextLayout.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "scenes/BuildList.hpp"
 #include "scenes/GameAssets.hpp"
 #include "scenes/PlayComponents.hpp"
@@ -427,4 +431,32 @@ TEST(TrayView, TheCaptionSaysWhatTheFilterShowsAndWhatAChipUnderTheMouseWould) {
     w.tray->ToggleHidden();
     w.hw.Step();
     EXPECT_FALSE(caption.sceneObject().activeInHierarchy());
+}
+
+// The empty tray's hint reads at a glance on both screens: in full along the bottom of a tall
+// screen, and in the narrow strip down a wide one a shorter wording, each in two lines at most.
+TEST(TrayView, TheEmptyTraysHintFitsItsStripInTwoLines) {
+    struct Case {
+        int width, height;
+        const char* text;
+    };
+    for (const Case c : {Case{720, 1280, "Drop pieces here to keep them aside"},
+                         Case{1280, 720, scenes::TrayView::kShortEmptyText}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        TrayWorld w(c.width, c.height);
+        ASSERT_TRUE(w.Ready());
+        Label& hint = TrayWorld::Must(w.tray->emptyText.get());
+        w.hw.Step();
+        EXPECT_TRUE(hint.sceneObject().activeInHierarchy());
+        EXPECT_EQ(hint.text, c.text);
+        // Laid out as the label lays it out, in its rectangle on the screen.
+        Canvas& canvas = TrayWorld::Must(w.world.FindObjectOfType<Canvas>());
+        const RectF rect = canvas.ScreenRectOf(hint.sceneObject());
+        const int pixels =
+            static_cast<int>(std::lround(static_cast<float>(hint.fontSize) * canvas.ScaleFactor()));
+        const TextLayoutResult lines = LayoutText(UiSystem::Of(w.world).fonts(), hint.text,
+                                                  {pixels, hint.bold}, {rect.width, 0.f, true, false});
+        EXPECT_LE(lines.lines.size(), 2u);
+        EXPECT_LE(lines.height(), rect.height);
+    }
 }
