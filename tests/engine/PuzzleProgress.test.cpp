@@ -260,3 +260,56 @@ TEST_F(PuzzleProgress, BrokenStoredTextIsSkippedWithAWarningAndItsPiecesScattere
     p.LoadProgress("Broken");
     EXPECT_EQ(p.GetMovedPieces(), (std::vector<int>{1, 2, 3}));
 }
+
+// A game stored on a screen of another shape: what lies beyond the table the view is fitted to
+// comes into it on load. Pieces that fit together move by one shift and keep their places among
+// themselves; when they do not (some off each side), each moves by the least it needs and a group
+// moves whole; a piece within reach stays where it was.
+TEST_F(PuzzleProgress, PiecesStoredBeyondTheTablesReachAreBroughtIntoIt) {
+    auto stored = [](const std::vector<std::pair<int, Vec2>>& at) {
+        std::string text;
+        for (const auto& [id, p] : at)
+            text += std::to_string(id) + "/" + std::to_string(p.x) + "/" + std::to_string(p.y) + "/0/0|";
+        return text;
+    };
+    for (bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "apart" : "together");
+        PuzzleController& q = NextLaunch(4, 3);
+        q.scatterWithoutOverlap = true;
+        const Box3 reach = q.ReachableTable();
+        const Vec2 lo{reach.min().x, reach.min().y}, hi{reach.max().x, reach.max().y};
+        const Vec2 size = hi - lo;
+        // 0 and 1 lie as a join leaves them (1 at its home offset from 0), off the right edge;
+        // 2 off the right edge below them; 3 within reach; with `apart`, 4 off the left edge.
+        const Vec2 home1 = Vec2(q.pieces[1].startPosition - q.pieces[0].startPosition);
+        const Vec2 at0{hi.x + size.x * 0.3f, lo.y + size.y * 0.6f};
+        std::vector<std::pair<int, Vec2>> at{
+            {0, at0}, {1, at0 + home1}, {2, at0 + Vec2(0.5f, -size.y * 0.3f)}, {3, lo + size * 0.3f}};
+        if (apart) at.push_back({4, {lo.x - size.x * 0.5f, lo.y + size.y * 0.5f}});
+        std::string home;
+        for (int id = apart ? 5 : 4; id < 12; ++id) home += std::to_string(id) + "|";
+        prefs().SetString("Far", home);
+        prefs().SetString("Far_Positions", stored(at));
+        q.LoadProgress("Far");
+
+        ASSERT_NE(T(q, 0).parent(), &q.transform()) << "0 and 1 did not join";
+        EXPECT_EQ(T(q, 0).parent(), T(q, 1).parent());
+        for (const auto& [id, p] : at) {
+            const Box3 b = q.pieces[static_cast<size_t>(id)].Bounds();
+            EXPECT_GE(b.min().x, lo.x - 1e-3f) << id;
+            EXPECT_GE(b.min().y, lo.y - 1e-3f) << id;
+            EXPECT_LE(b.max().x, hi.x + 1e-3f) << id;
+            EXPECT_LE(b.max().y, hi.y + 1e-3f) << id;
+        }
+        const auto pos = [&](int id) { return Vec2(T(q, id).position()); };
+        EXPECT_TRUE(Near(Vec3(pos(3), 0.f), Vec3(at[3].second, 0.f), 1e-4f)) << "a piece within reach moved";
+        EXPECT_TRUE(Near(Vec3(pos(1) - pos(0), 0.f), Vec3(home1, 0.f), 1e-4f)) << "the group came apart";
+        const Vec2 between = pos(2) - pos(0), wasBetween = at[2].second - at0;
+        if (!apart)
+            EXPECT_TRUE(Near(Vec3(between, 0.f), Vec3(wasBetween, 0.f), 1e-4f)) << "moved apart";
+        else
+            EXPECT_NEAR(between.y, wasBetween.y, 1e-4f) << "moved more than it needs";
+        prefs().DeleteKey("Far");
+        prefs().DeleteKey("Far_Positions");
+    }
+}
