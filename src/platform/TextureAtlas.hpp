@@ -40,7 +40,9 @@ class TextureAtlas {
   public:
     static constexpr int kBorder = 1;
 
-    explicit TextureAtlas(int pageSize = 2048, std::string name = "UiAtlas");
+    // A 1024-pixel page holds the whole play screen's interface (icons, panels, the glyphs of
+    // its sizes) and costs 4 MB on each side of the upload; a second page comes only when needed.
+    explicit TextureAtlas(int pageSize = 1024, std::string name = "UiAtlas");
 
     // Copies a picture of width × height pixels (rows bottom-up, as in Texture) into a page.
     // Empty pictures and pictures larger than a page give nothing.

@@ -184,7 +184,7 @@ std::shared_ptr<Sprite> RenderCoverage(int w, int h, const std::function<float(V
     // Dialog-sized panels (each size is another picture) would crowd the page the rest of the
     // interface shares; they cost a call of their own where they show.
     TextureAtlas& atlas = TextureAtlas::Ui();
-    const int largest = atlas.pageSize() / 8;
+    const int largest = atlas.pageSize() / 4;
     if (w <= largest && h <= largest)
         if (auto region = atlas.Add(w, h, pixels))
             return Sprite::Create(region->page, region->rect(), {0.5f, 0.5f}, 100.f);
