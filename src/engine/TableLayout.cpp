@@ -55,6 +55,8 @@ std::vector<Vec2> LayOutTable(const TableLayoutRequest& request, Random* random)
 
     const float wx = request.preferSides ? 1.f : kOtherSideWeight;
     const float wy = request.preferAbove ? 1.f : kOtherSideWeight;
+    // Past every other cell's distance along its side.
+    const float aboveLast = static_cast<float>(nx + ny + 4 * reach) * std::max(cell.x, cell.y);
     std::vector<Cell> cells;
     cells.reserve(static_cast<size_t>((nx + 2 * reach) * (ny + 2 * reach)));
     for (int j = -reach; j < ny + reach; ++j)
@@ -65,9 +67,11 @@ std::vector<Vec2> LayOutTable(const TableLayoutRequest& request, Random* random)
             const float dx = static_cast<float>(di) * cell.x * wx;
             const float dy = static_cast<float>(dj) * cell.y * wy;
             // Nearest first; among cells as near, those nearer the middle of their side.
-            const float along =
+            float along =
                 di > 0 ? std::fabs(static_cast<float>(j) + 0.5f - static_cast<float>(ny) * 0.5f) * cell.y
                        : std::fabs(static_cast<float>(i) + 0.5f - static_cast<float>(nx) * 0.5f) * cell.x;
+            // Straight above the picture, under the play screen's labels, last of its ring.
+            if (di == 0 && j >= ny) along += aboveLast;
             cells.push_back({i, j, std::max(dx, dy) * 1000.f + along});
         }
     std::stable_sort(cells.begin(), cells.end(),

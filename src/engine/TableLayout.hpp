@@ -4,7 +4,9 @@
 // single piece; a unit (a piece, or a group of joined pieces) takes a block of whole cells. Cells
 // nearest the picture are used first, those on the preferred sides (the scatter areas the puzzle
 // has switched on) before the others, so the layout stays beside the picture while there is room
-// there and grows around it as a frame when there is not. Pure arithmetic: no scene, no world.
+// there and grows around it as a frame when there is not. Of the cells as near, those straight
+// above the picture come last: the play screen's labels lie over the top of the table, so pieces
+// start there only when the rest of that ring is taken. Pure arithmetic: no scene, no world.
 #include <vector>
 
 #include "platform/Math.hpp"

@@ -92,6 +92,37 @@ TEST(TableLayout, NoUnitCoversAnotherOrThePictureAndThePreferredSidesFillFirst) 
     }
 }
 
+// The play screen's labels lie over the top of the table: straight above the picture is the last
+// place of its ring, taken only once the ring's other cells (sides, below, corners) are, so the
+// table grows no larger for it.
+TEST(TableLayout, StraightAboveThePictureIsTakenOnlyWhenTheRestOfItsRingIsFull) {
+    struct Case {
+        int units, above;
+    };
+    // A 4 x 3 cell picture: its first ring holds 3 + 3 beside, 4 below, 4 corners and 4 above.
+    for (const Case c : {Case{6, 0}, Case{14, 0}, Case{15, 1}, Case{18, 4}}) {
+        SCOPED_TRACE(c.units);
+        TableLayoutRequest request;
+        request.pictureMax = {4.f, 3.f};
+        request.cell = {1.1f, 1.1f};
+        request.margin = 0.1f;
+        request.preferSides = request.preferAbove = true;
+        request.units.assign(static_cast<size_t>(c.units), Vec2(1.f, 1.f));
+        Random random;
+        random.InitState(5);
+        int above = 0;
+        for (const Vec2& centre : LayOutTable(request, &random)) {
+            if (centre.x > 0.f && centre.x < 4.f && centre.y > 3.f) ++above;
+            // All in the first ring.
+            EXPECT_GT(centre.x, -0.1f - 1.1f);
+            EXPECT_LT(centre.x, 4.1f + 1.1f);
+            EXPECT_GT(centre.y, -0.1f - 1.1f);
+            EXPECT_LT(centre.y, 3.1f + 1.1f);
+        }
+        EXPECT_EQ(above, c.above);
+    }
+}
+
 TEST(TableLayout, TheSameSeedLaysTheSameTable) {
     TableLayoutRequest request;
     request.pictureMax = {4.f, 3.f};
