@@ -91,6 +91,9 @@ void RuntimeGeneration::HandOver(PuzzleController& newPuzzle) {
         const std::string& key = newPuzzle.sceneObject().name();
         world().prefs().DeleteKey(key);
         world().prefs().DeleteKey(key + "_Positions");
+        // The tray and the filter belong to those positions: a new cut starts without them.
+        world().prefs().DeleteKey(key + "_Tray");
+        world().prefs().DeleteKey(key + "_Filter");
     }
     host->SetHostedPuzzle(&newPuzzle);
     if (generateBackground) {

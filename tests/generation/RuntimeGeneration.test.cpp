@@ -61,6 +61,8 @@ TEST_F(RuntimeGenerationTest, APictureInHandIsPlayedBeforeTheCallReturns) {
     PrefStore& prefs = hw.world().prefs();
     prefs.SetString("Puzzle_lake_2x2", "stored progress");
     prefs.SetString("Puzzle_lake_2x2_Positions", "stored positions");
+    prefs.SetString("Puzzle_lake_2x2_Tray", "1;0;0;3");
+    prefs.SetString("Puzzle_lake_2x2_Filter", "1;1;-1");
 
     runtime.GeneratePuzzle();
 
@@ -83,6 +85,8 @@ TEST_F(RuntimeGenerationTest, APictureInHandIsPlayedBeforeTheCallReturns) {
     EXPECT_EQ(test::Live(played).RootTransform().GetChild(0), &bg.transform());
     EXPECT_FALSE(prefs.HasKey("Puzzle_lake_2x2"));
     EXPECT_FALSE(prefs.HasKey("Puzzle_lake_2x2_Positions"));
+    EXPECT_FALSE(prefs.HasKey("Puzzle_lake_2x2_Tray"));
+    EXPECT_FALSE(prefs.HasKey("Puzzle_lake_2x2_Filter"));
 
     hw.Step();
     EXPECT_FALSE(hw.world().Find("Puzzle_old_2x2")) << "the old puzzle is gone after the frame";
