@@ -42,8 +42,7 @@ TEST_F(TableReach, APieceLeftOffTheEdgeOfAWideScreenIsInSightOnATallOne) {
     // The first catalogue puzzle (2 x 2) with seed 1 lays a sky piece out left of the picture; it
     // is dragged to the wide screen's left edge, past the table the view is fitted to.
     const std::string key = "Puzzle_meadow_2x2_Positions";
-    e2e::RunResult r =
-        Run(Path("data"), 110, {"--no-ads", "--scene", "2"}, "40 drag left 262 240 30 360 30\n");
+    e2e::RunResult r = Run(Path("data"), 110, {"--no-ads", "--scene", "2"}, "40 drag left 262 240 30 360 30\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto wide = Positions(e2e::ReadStoredValue(Path("data"), key).text);
     ASSERT_EQ(wide.size(), 4u);
