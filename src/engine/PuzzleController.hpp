@@ -167,14 +167,6 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // The box around the picture and the cells a layout of every piece would take: the same for a
     // puzzle whatever its pieces' places, so a game taken up again shows the view it was left in.
     Box3 LayoutExtent() const;
-    // The table the view is fitted to when pieces are laid out without overlap: the layout extent
-    // centred on the picture, with half a piece around it. It shows whole on any screen.
-    Box3 ReachableTable() const;
-    // Loose pieces and groups on the table that stick out of ReachableTable (a game stored on a
-    // screen of another shape) are moved in: all by one shift where they fit together, so that
-    // they keep their places among themselves, else each by the least it needs. Those within
-    // reach and the tray's stay. Nothing happens without a layout without overlap.
-    void BringIntoReach();
     // Counts the layouts made (scatters without overlap and tidyings): a view fitted to the table
     // fits again when it changes.
     int layoutVersion() const { return layoutVersion_; }

@@ -125,8 +125,6 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
         if (!InTray(id) && !GroupOf(id)) onTable.push_back(id);
     JoinAsTheyLie(onTable);
     CreateUngroupedPiecesList();
-    // A game stored on a screen of another shape may have pieces beyond this table's reach.
-    BringIntoReach();
     LoadFilter(_saveKey + kFilterSuffix);
     Invoke("TryToClampAllGroups", 0.01f, [this] { TryToClampAllGroups(); });
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/PuzzleController.hpp"
-#include "engine/PuzzlePieceGroup.hpp"
 #include "engine/TableLayout.hpp"
 #include "platform/Random.hpp"
 #include "platform/SceneObject.hpp"
@@ -133,76 +132,6 @@ Box3 PuzzleController::LayoutExtent() const {
         box.Encapsulate(Vec3(c + request.cell * 0.5f, box.center.z));
     }
     return box;
-}
-
-Box3 PuzzleController::ReachableTable() const {
-    const Box3 extent = LayoutExtent();
-    const Vec3 c = puzzleBounds.center;
-    const Vec3 reach = glm::max(extent.max() - c, c - extent.min());
-    const Vec3 piece = pieces.empty() ? Vec3(0.f) : pieces[0].size;
-    return Box3(c, 2.f * reach + Vec3(piece.x, piece.y, 0.f));
-}
-
-namespace {
-// The least shift (x, y) that puts `box` within `reach`; centred on it where it is the larger.
-Vec2 ShiftInto(const Box3& box, const Box3& reach) {
-    Vec2 d{0.f};
-    for (int a = 0; a < 2; ++a) {
-        const float lo = box.min()[a], hi = box.max()[a], rlo = reach.min()[a], rhi = reach.max()[a];
-        if (hi - lo > rhi - rlo)
-            d[a] = reach.center[a] - box.center[a];
-        else if (lo < rlo)
-            d[a] = rlo - lo;
-        else if (hi > rhi)
-            d[a] = rhi - hi;
-    }
-    return d;
-}
-bool Within(const Box3& box, const Box3& reach) {
-    const float e = 1e-4f;
-    return box.min().x >= reach.min().x - e && box.min().y >= reach.min().y - e &&
-           box.max().x <= reach.max().x + e && box.max().y <= reach.max().y + e;
-}
-}  // namespace
-
-void PuzzleController::BringIntoReach() {
-    if (!scatterWithoutOverlap || changeOnlyRotation || pieces.empty()) return;
-    const Box3 reach = ReachableTable();
-    struct Unit {
-        int id;
-        PuzzlePieceGroup* group;
-        Box3 box;
-    };
-    std::vector<Unit> out;
-    std::vector<PuzzlePieceGroup*> seen;
-    for (int id : movedPieces) {
-        if (InTray(id) || !pieces[static_cast<size_t>(id)].transform) continue;
-        PuzzlePieceGroup* group = GroupOf(id);
-        Box3 box = pieces[static_cast<size_t>(id)].Bounds();
-        if (group) {
-            if (group->puzzlePieces.empty() || std::find(seen.begin(), seen.end(), group) != seen.end())
-                continue;
-            seen.push_back(group);
-            box = group->puzzlePieces.front()->Bounds();
-            for (PuzzlePiece* m : group->puzzlePieces) box.Encapsulate(m->Bounds());
-        }
-        if (!Within(box, reach)) out.push_back({id, group, box});
-    }
-    if (out.empty()) return;
-    Box3 all = out.front().box;
-    for (const Unit& u : out) all.Encapsulate(u.box);
-    const bool together = all.size().x <= reach.size().x && all.size().y <= reach.size().y;
-    const Vec2 common = ShiftInto(all, reach);
-    for (const Unit& u : out) {
-        const Vec2 d = together ? common : ShiftInto(u.box, reach);
-        if (u.group) {
-            Transform& t = u.group->transform();
-            t.SetPosition(t.position() + Vec3(d, 0.f));
-        } else {
-            const Vec3 p = pieces[static_cast<size_t>(u.id)].transform->position();
-            MovePiece(u.id, p + Vec3(d, 0.f), false, 0.f);
-        }
-    }
 }
 
 void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,

@@ -108,7 +108,10 @@ void TableFitter::Refit() {
     const Vec3 piece = p->pieces[0].size;
     if (p->scatterWithoutOverlap) {
         // Centred on the picture, as every other view of the table is.
-        all = p->ReachableTable();
+        const Box3 extent = p->LayoutExtent();
+        const Vec3 c = all.center;
+        const Vec3 reach = glm::max(extent.max() - c, c - extent.min());
+        all = Box3(c, 2.f * reach + Vec3(piece.x, piece.y, 0.f));
     } else {
         const Vec3 mn = all.min(), mx = all.max();
         const float sideWidth = p->horizontalAreaOffset.x + p->horizontalAreasSize.x + piece.x * 0.5f;
