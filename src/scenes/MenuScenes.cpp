@@ -26,11 +26,15 @@ namespace {
 
 constexpr const char* kTutorialSeenKey = "TutorialSeen";
 
+constexpr ColorRGBA kSelectionBackground{0.05f, 0.09f, 0.13f, 1.f};
+// The selection screen's title band, in canvas units from the top.
+constexpr float kTitleBand = 170.f;
+
 void MakeCamera(World& world) {
     SceneObject& cam = world.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.transform().SetPosition({0.f, 0.f, -10.f});
-    cam.AddComponent<Camera>().backgroundColor = {0.05f, 0.09f, 0.13f, 1.f};
+    cam.AddComponent<Camera>().backgroundColor = kSelectionBackground;
 }
 
 // Replays the tutorial from the settings, and remembers that it was seen.
@@ -327,11 +331,6 @@ SceneBuildRoutine BuildSelection(World& world) {
     auto& menu = canvas.AddComponent<MainMenu>();  // the way back, and the banner
     menu.musicMain = assets.Music("menu");
 
-    MakeLabel(c, "Title", "Choose a puzzle", {{0.5f, 1.f}, {0.f, -64.f}, {600.f, 80.f}}, 44,
-              TextAnchor::MiddleCenter, palette::kText, true);
-    MakeIconButton(c, "Back", Icon::Back, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}})
-        .onClick.AddListener(menu, &MainMenu::LoadLevel, kMainMenuScene);
-
     // Cards in a grid that fills the screen below the title and above the advertising banner
     // (50 points along the foot): larger cards in fewer columns on a phone held upright.
     const int count = assets.puzzleCount();
@@ -341,13 +340,14 @@ SceneBuildRoutine BuildSelection(World& world) {
     gridRect->anchorMin = {0.f, 0.f};
     gridRect->anchorMax = {1.f, 1.f};
     gridRect->pivot = {0.5f, 1.f};
-    gridRect->sizeDelta = {-40.f, -170.f};
-    gridRect->anchoredPosition = {0.f, -170.f};
+    gridRect->sizeDelta = {-40.f, -kTitleBand};
+    gridRect->anchoredPosition = {0.f, -kTitleBand};
     auto& layout = grid.AddComponent<GridLayout>();
     layout.cellSize = {cardW, cardH};
     layout.footClearancePoints = 60.f;
     auto& chooser = canvas.AddComponent<SizeChooser>();
     chooser.selection = &selection;
+    chooser.cards = &layout;
     for (int i = 0; i < count; ++i) {
         const CatalogueEntry* e = assets.entry(i);
         Button& card =
@@ -400,6 +400,18 @@ SceneBuildRoutine BuildSelection(World& world) {
         if (i % 3 == 2) co_yield 0.1f + 0.8f * static_cast<float>(i + 1) / static_cast<float>(count);
     }
 
+    // The title over a band of the screen's colour, which the cards scroll under.
+    Image& band = MakePanel(c, "TitleBand", {{0.5f, 1.f}, {0.f, 0.f}, {0.f, kTitleBand}, {0.5f, 1.f}},
+                            kSelectionBackground, 0);
+    if (auto* r = band.sceneObject().GetComponent<RectTransform>()) {
+        r->anchorMin = {0.f, 1.f};
+        r->anchorMax = {1.f, 1.f};
+    }
+    MakeLabel(c, "Title", "Choose a puzzle", {{0.5f, 1.f}, {0.f, -64.f}, {600.f, 80.f}}, 44,
+              TextAnchor::MiddleCenter, palette::kText, true);
+    MakeIconButton(c, "Back", Icon::Back, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}})
+        .onClick.AddListener(menu, &MainMenu::LoadLevel, kMainMenuScene);
+
     // The sizes of the card tapped, in a grid of three across (it fits a phone held upright).
     SceneObject* sizeRoot = nullptr;
     constexpr int kSizeColumns = 3, kSizeRows = 4;
@@ -408,6 +420,7 @@ SceneBuildRoutine BuildSelection(World& world) {
     MakeLabel(sp, "Question", "How many pieces?", {{0.5f, 1.f}, {0.f, -108.f}, {600.f, 36.f}}, 24,
               TextAnchor::MiddleCenter, palette::kMuted);
     chooser.panel = sizeRoot;
+    layout.inputBlocker = sizeRoot;
     chooser.title = sp.Find("Title")->sceneObject().GetComponent<Label>();
     for (int i = 0; i < kSizeColumns * kSizeRows; ++i) {
         const float x = slotStepX * static_cast<float>(i % kSizeColumns - 1);

@@ -7,6 +7,7 @@
 namespace tessaro::scenes {
 
 void SizeChooser::Open(int level) {
+    if (const GridLayout* g = cards.get(); g && g->PressWasDrag()) return;
     GameAssets& assets = GameAssets::Of(world());
     const CatalogueEntry* entry = assets.entry(level);
     if (!entry) return;

@@ -9,6 +9,7 @@
 #include "platform/Ref.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "scenes/GridLayout.hpp"
 #include "scenes/PuzzleSizes.hpp"
 
 namespace tessaro::scenes {
@@ -24,6 +25,7 @@ class SizeChooser : public Component {
 
     Ref<PuzzleSelection> selection;
     Ref<SceneObject> panel;  // shown by Open
+    Ref<GridLayout> cards;   // the cards' grid: a drag along it that ends on a card opens nothing
     Ref<Label> title;
     std::vector<Slot> slots;
 
