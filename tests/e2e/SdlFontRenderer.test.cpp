@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GlyphCompose.hpp"
 #include "platform/Log.hpp"
 #include "platform/TextureAtlas.hpp"
 #include "platform/ui/GlyphAtlas.hpp"
@@ -128,25 +129,9 @@ namespace {
 // image the size of RenderText's texture.
 std::vector<float> ComposeGlyphs(SdlFontRenderer& fonts, GlyphAtlas& glyphs, const std::string& line,
                                  const TextStyle& style, int width, int height) {
-    std::vector<float> alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 0.f);
     std::vector<GlyphQuad> quads;
     EXPECT_TRUE(glyphs.LayOutLine(fonts, line, style, quads)) << line;
-    for (const GlyphQuad& q : quads) {
-        const Texture& page = *q.page;
-        const int px = static_cast<int>(std::lround(q.uv.x * static_cast<float>(page.width())));
-        const int py = static_cast<int>(std::lround(q.uv.y * static_cast<float>(page.height())));
-        for (int y = 0; y < q.height; ++y)
-            for (int x = 0; x < q.width; ++x) {
-                const int tx = q.x + x, ty = q.y + y;  // from the top-left
-                if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
-                // Page rows are bottom-up: the quad's top row is its highest page row.
-                const float a = page.GetPixel32(px + x, py + q.height - 1 - y).a / 255.f;
-                float& d =
-                    alpha[static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)];
-                d = a + d * (1.f - a);
-            }
-    }
-    return alpha;
+    return test::ComposeGlyphQuads(quads, width, height);
 }
 
 }  // namespace

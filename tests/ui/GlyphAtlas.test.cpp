@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "GlyphCompose.hpp"
 #include "HeadlessWorld.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/ui/BuiltinFontRenderer.hpp"
@@ -19,24 +20,9 @@ using test::MakeElement;
 
 // The alpha of a line drawn from `quads` (top-left origin), as the renderer blends them.
 std::vector<int> Compose(const std::vector<GlyphQuad>& quads, int width, int height) {
-    std::vector<float> alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 0.f);
-    for (const GlyphQuad& q : quads) {
-        const Texture& page = *q.page;
-        const int px = static_cast<int>(std::lround(q.uv.x * static_cast<float>(page.width())));
-        const int py = static_cast<int>(std::lround(q.uv.y * static_cast<float>(page.height())));
-        for (int y = 0; y < q.height; ++y)
-            for (int x = 0; x < q.width; ++x) {
-                const int tx = q.x + x, ty = q.y + y;
-                if (tx < 0 || ty < 0 || tx >= width || ty >= height) {
-                    ADD_FAILURE() << "a glyph outside the line's texture at " << tx << ", " << ty;
-                    continue;
-                }
-                const float a = page.GetPixel32(px + x, py + q.height - 1 - y).a / 255.f;
-                float& d =
-                    alpha[static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)];
-                d = a + d * (1.f - a);
-            }
-    }
+    const std::vector<float> alpha = test::ComposeGlyphQuads(quads, width, height, [](int x, int y) {
+        ADD_FAILURE() << "a glyph outside the line's texture at " << x << ", " << y;
+    });
     std::vector<int> out;
     for (float a : alpha) out.push_back(static_cast<int>(std::lround(a * 255.f)));
     return out;
