@@ -4,6 +4,7 @@
 // touch turns tens of thousands of page faults into a few hundred, which was most of the cost of
 // making such a buffer.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,22 @@ std::vector<T> MakeLargeBuffer(size_t count) {
     }
     buffer.resize(count);
     return buffer;
+}
+
+// Gives the whole pages inside [data, data + bytes) back to the system while the buffer stays
+// allocated: they cost nothing until written again, and read as zero bytes. The browser's memory
+// is never given back, so there this does nothing (and the bytes keep their values).
+inline void GiveBackPages(const void* data, size_t bytes) {
+#ifndef __EMSCRIPTEN__
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 }  // namespace tessaro

@@ -22,6 +22,9 @@ Texture::Texture(int width, int height)
 }
 
 void Texture::ReleasePixels() {
+    // A buffer below the allocator's threshold for a mapping of its own lies inside its heap,
+    // whose freed memory stays with the process: its pages go back to the system first.
+    GiveBackPages(pixels_.data(), pixels_.size() * sizeof(Color32));
     std::vector<Color32>().swap(pixels_);
     released_ = true;
 }

@@ -1,6 +1,12 @@
 #include "platform/Texture.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/LargeBuffer.hpp"
 
 using namespace tessaro;
 
@@ -120,4 +126,29 @@ TEST(Quat, EulerDegreesAreWithinZeroTo360) {
         EXPECT_NEAR(e.y, c.out.y, 1e-3f);
         EXPECT_NEAR(e.z, c.out.z, 1e-3f);
     }
+}
+
+TEST(LargeBuffer, OnlyWholePagesInsideTheSpanGoBackAndReadAsZero) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> buffer(10 * page, 0xAB);
+    // A span that starts and ends inside pages: only the whole pages between go.
+    const auto base = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const size_t lead = (page - base % page) % page;  // bytes before the first page boundary
+    const size_t from = lead + page / 2, bytes = 4 * page;
+    GiveBackPages(buffer.data() + from, bytes);
+    const size_t first = lead + page, last = lead + 4 * page;  // the three whole pages inside
+    std::vector<unsigned char> resident(3);
+    ASSERT_EQ(mincore(buffer.data() + first, last - first, resident.data()), 0);
+    for (unsigned char r : resident) EXPECT_EQ(r & 1, 0) << "a page given back is not resident";
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        const bool gone = i >= first && i < last;
+        if (buffer[i] != (gone ? 0 : 0xAB)) {
+            ADD_FAILURE() << "byte " << i << " of the buffer reads " << int{buffer[i]};
+            break;
+        }
+    }
+    // Less than a page, or nothing: nothing goes.
+    GiveBackPages(buffer.data() + lead + 5 * page + 1, page - 1);
+    GiveBackPages(buffer.data(), 0);
+    EXPECT_EQ(buffer[lead + 5 * page + 1], 0xAB);
 }
