@@ -21,14 +21,17 @@ std::shared_ptr<Texture> Picture(int width, int height) {
     return t;
 }
 
-void Cut(benchmark::State& state, int width, int height, int grid, bool shadows) {
+void Cut(benchmark::State& state, int width, int height, int grid, bool shadows, bool lit = false) {
     CutRequest request;
     request.picture = Picture(width, height);
     request.knob = MakeKnobTemplate();
     request.cols = request.rows = grid;
     request.seed = 1;
     request.shadows = shadows;
-    double sheetPixels = 0.0, usedPixels = 0.0;
+    // Lit images with the game's shadow: a tenth of a unit of 100 pixels, the picture cut at 0.73.
+    request.lit = lit;
+    request.litShadowOffset = {7.3f, -7.3f};
+    double sheetPixels = 0.0, usedPixels = 0.0, litPixels = 0.0;
     for (auto _ : state) {
         CutJob job(request);
         if (!job.Run()) {
@@ -37,11 +40,13 @@ void Cut(benchmark::State& state, int width, int height, int grid, bool shadows)
         }
         benchmark::DoNotOptimize(job.result().sheets.data());
         // What the sheets hold (with their smaller levels), and how much of it the images take.
-        sheetPixels = usedPixels = 0.0;
+        sheetPixels = usedPixels = litPixels = 0.0;
         for (const auto& sheet : job.result().sheets) {
-            sheetPixels += static_cast<double>(sheet->width()) * sheet->height();
+            double pixels = static_cast<double>(sheet->width()) * sheet->height();
             for (const auto& level : sheet->levels)
-                sheetPixels += static_cast<double>(level->width()) * level->height();
+                pixels += static_cast<double>(level->width()) * level->height();
+            sheetPixels += pixels;
+            if (sheet->name.starts_with("LitSheet")) litPixels += pixels;
         }
         for (const CutPiece& p : job.result().pieces) {
             usedPixels += static_cast<double>(p.rect.width) * p.rect.height;
@@ -50,6 +55,7 @@ void Cut(benchmark::State& state, int width, int height, int grid, bool shadows)
     }
     state.counters["sheetMB"] = sheetPixels * 4.0 / 1e6;
     state.counters["imagesMB"] = usedPixels * 4.0 / 1e6;
+    state.counters["litMB"] = litPixels * 4.0 / 1e6;
     state.counters["pieces"] = grid * grid;
     state.counters["megapixels"] = static_cast<double>(width) * height / 1e6;
 }
@@ -66,6 +72,8 @@ BENCHMARK_CAPTURE(Cut, 35x35_from_4000x3000_shadows, 4000, 3000, 35, true)->Unit
 BENCHMARK_CAPTURE(Cut, 35x35_from_4000x3000, 4000, 3000, 35, false)->Unit(benchmark::kMillisecond);
 // The same photo reduced to what a 1920 x 1080 screen's highest zoom shows of it.
 BENCHMARK_CAPTURE(Cut, 35x35_from_2923x2192_shadows, 2923, 2192, 35, true)->Unit(benchmark::kMillisecond);
+// With the lit images the game asks for.
+BENCHMARK_CAPTURE(Cut, 35x35_from_2923x2192_lit, 2923, 2192, 35, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cut, 10x10_from_1600x1200_shadows, 1600, 1200, 10, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

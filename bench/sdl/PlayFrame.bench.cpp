@@ -2,7 +2,9 @@
 // list (visibility, depth order, sprite corners, batching) and the batches turned into the
 // vertices SDL takes. The scene is laid out as the game lays a scattered puzzle at 1280 × 720:
 // a root with 1,225 pieces of about twelve pixels, a shadow under each as its child, the pieces cut
-// on two sheets whose pieces lie at interleaved depths and the shadows on one sheet.
+// on two sheets whose pieces lie at interleaved depths and the shadows on one sheet. The pieces are
+// drawn from their sheets' second smaller level, as there; with `lit`, each loose piece draws its
+// lit image (itself over its shadow, from a sheet of its own) in place of the two.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -26,11 +28,14 @@ struct PlayTable {
     test::HeadlessWorld hw{{.screenWidth = 1280, .screenHeight = 720}};
     std::vector<Transform*> pieces;
 
-    PlayTable() {
+    explicit PlayTable(bool lit) {
         // 1 world unit = 10 pixels: the view is 128 × 72 units around the origin.
         hw.MakeCamera(36.f);
-        auto sheet0 = Texture::Create(1024, 1024), sheet1 = Texture::Create(1024, 1024);
+        auto sheet0 = Texture::Create(2048, 2048), sheet1 = Texture::Create(2048, 2048);
+        sheet0->BuildLevels(3);
+        sheet1->BuildLevels(3);
         auto shadows = Texture::Create(512, 512);
+        auto litSheet = Texture::Create(512, 512);
         SceneObject& root = hw.world().CreateObject("Puzzle_Bench");
         for (int i = 0; i < kSide * kSide; ++i) {
             const int col = i % 49, row = i / 49;
@@ -40,9 +45,9 @@ struct PlayTable {
                                                 -20.f + 1.6f * static_cast<float>(row),
                                                 -0.001f * static_cast<float>((i * 7919) % 1225)});
             auto& d = piece.AddComponent<SpriteDrawable>();
-            const RectF cell{static_cast<float>(i % 32 * 32), static_cast<float>(i / 32 % 32 * 32), 32.f,
-                             32.f};
-            d.sprite = Sprite::Create(i % 3 == 0 ? sheet1 : sheet0, cell, {0.5f, 0.5f}, 32.f / 1.2f);
+            const RectF cell{static_cast<float>(i % 32 * 64), static_cast<float>(i / 32 % 32 * 64), 64.f,
+                             64.f};
+            d.sprite = Sprite::Create(i % 3 == 0 ? sheet1 : sheet0, cell, {0.5f, 0.5f}, 64.f / 1.2f);
             SceneObject& shadow = hw.world().CreateObject("piece_Shadow", &piece.transform());
             shadow.transform().SetLocalPosition({0.1f, -0.1f, 1.f});
             auto& s = shadow.AddComponent<SpriteDrawable>();
@@ -50,6 +55,17 @@ struct PlayTable {
             s.sprite = Sprite::Create(shadows, half, {0.5f, 0.5f}, 18.f / 1.4f);
             s.color = {0.f, 0.f, 0.f, 0.5f};
             s.sortingOrder = -1;
+            if (lit) {
+                auto image = std::make_shared<LitSprite>();
+                image->sprite = Sprite::Create(litSheet, {cell.x / 4.f, cell.y / 4.f, 18.f, 18.f},
+                                               {0.45f, 0.55f}, 64.f / 1.2f / 4.f);
+                image->level = 2;
+                image->shadowColour = s.color;
+                image->shadowOffset = {0.1f, -0.1f};
+                d.lit = std::move(image);
+                d.litAllowed = true;
+                s.shadowOfParent = true;
+            }
             pieces.push_back(&piece.transform());
         }
     }
@@ -59,7 +75,7 @@ struct PlayTable {
 // one piece is lifted and moves each frame, as while the player drags it.
 void BM_PlayFrameGameSide(benchmark::State& state) {
     const bool dragged = state.range(0) != 0;
-    PlayTable table;
+    PlayTable table(state.range(1) != 0);
     Transform& held = *table.pieces[600];
     if (dragged) held.SetLocalPosition({0.f, 0.f, -5.f});
     DrawList list;
@@ -79,7 +95,10 @@ void BM_PlayFrameGameSide(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(list.batches().size());
     state.SetItemsProcessed(state.iterations() * kSide * kSide * 2);
 }
-BENCHMARK(BM_PlayFrameGameSide)->ArgName("dragged")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameGameSide)
+    ->ArgNames({"dragged", "lit"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -269,12 +269,13 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
         // A finished game was stored (as older versions did): it is not progress. Start afresh.
         ClearStoredGame();
         remainingHints_ = hintLimit;
-        if (Label* label = hintCounterUI.get()) label->text = std::to_string(remainingHints_);
+        if (Label* label = hintCounterUI.get()) label->text = HintCountText(remainingHints_);
         ShowHintControl();
         timerTime_ = world().time.time() + timer;
         fresh = true;
     }
     if (fresh) {
+        keptOnScreen_.reset();
         if (invertRules)
             _puzzle->NonrandomPuzzle();
         else

@@ -149,6 +149,9 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     void Restart();
     // Time left as the countdown label shows it: minutes, ":", seconds with two digits.
     static std::string FormatTimeLeft(float seconds);
+    // The hint counter's text: the hints left, or nothing where they never run out (a count
+    // below zero), as the scene builds it.
+    static std::string HintCountText(int hintsLeft);
     // Shortest real time between two saves that follow changes of the puzzle.
     static constexpr double kSaveInterval = 2.0;
 
@@ -188,6 +191,11 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     // Seconds of play in this game, over every session of it (the clock stands while paused).
     float elapsedSeconds() const { return elapsedSeconds_; }
     CameraController* cameraScript() const { return cameraScript_.get(); }
+    // The screen (width, height in pixels) the game taken up was kept on; none for a fresh game,
+    // or one kept before the screen was noted with it.
+    std::optional<glm::ivec2> keptOnScreen() const {
+        return puzzle && puzzle.get() == keptFor_.get() ? keptOnScreen_ : std::nullopt;
+    }
     ColorRGBA backgroundColor() const { return backgroundColor_; }
     // Whether this controller waits for the reward of a rewarded video.
     bool waitingForReward() const;
@@ -235,6 +243,8 @@ class GameController : public Component, public PuzzleHost, public GestureClaima
     float timerTime_ = 20.f;     // game-clock moment at which the time runs out
     float remainingTime_ = 0.f;  // time left as loaded
     float elapsedSeconds_ = 0.f;
+    std::optional<glm::ivec2> keptOnScreen_;
+    Ref<PuzzleController> keptFor_;  // the puzzle whose stored game it was
     bool gameFinished_ = false;
     int remainingHints_ = 0;
     ColorRGBA backgroundColor_{0.f, 0.f, 0.f, 0.f};

@@ -8,6 +8,7 @@
 // after a change of the puzzle at most every kSaveInterval seconds of real time. Real time, so
 // that a paused game still saves its last move.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "ads/AdsManager.hpp"
@@ -17,6 +18,9 @@
 namespace tessaro {
 
 namespace {
+
+// The screen a game was kept on, beside its other entries.
+constexpr const char* kScreenSuffix = "_Screen";
 
 // A stored int, or nothing when the key is missing or holds another type.
 bool ReadStoredInt(const PrefStore& prefs, const std::string& key, int& out) {
@@ -144,6 +148,10 @@ void GameController::RemoveRewardListener() {
     if (AdsManager* ads = AdsManager::Instance.get()) ads->onRewardedVideoCallBack.RemoveAll(*this);
 }
 
+std::string GameController::HintCountText(int hintsLeft) {
+    return hintsLeft < 0 ? std::string() : std::to_string(hintsLeft);
+}
+
 void GameController::ShowHint() {
     PuzzleController* p = puzzle.get();
     if (gameFinished_ || remainingHints_ == 0 || !p) return;
@@ -152,7 +160,7 @@ void GameController::ShowHint() {
     --remainingHints_;
     if (Label* label = hintCounterUI.get()) {
         if (remainingHints_ == 0) ShowHintControl();
-        label->text = std::to_string(remainingHints_);
+        label->text = HintCountText(remainingHints_);
     }
     if (AudioPlayer* player = soundPlayer.get(); player && player->enabled() && soundAssemble)
         player->PlayOneShot(soundAssemble);
@@ -178,12 +186,21 @@ void GameController::Load() {
     PrefStore& prefs = world().prefs();
     const std::string key = SaveKey();
     p->LoadProgress(key);
+    // The screen it was kept on, "W x H": a screen of another shape may leave pieces out of view.
+    keptOnScreen_.reset();
+    if (p->enablePositionSaving && prefs.HasKey(key + "_Positions")) {
+        int w = 0, h = 0;
+        if (std::sscanf(prefs.GetString(key + kScreenSuffix).c_str(), "%d x %d", &w, &h) == 2 && w > 0 &&
+            h > 0)
+            keptOnScreen_ = glm::ivec2(w, h);
+        keptFor_ = p;
+    }
 
     int hints = 0;
     // Only a game whose hints never run out counts below zero.
     if (ReadStoredInt(prefs, key + "_hints", hints) && (hints >= 0 || hintLimit < 0)) {
         remainingHints_ = hints;
-        if (Label* label = hintCounterUI.get()) label->text = std::to_string(remainingHints_);
+        if (Label* label = hintCounterUI.get()) label->text = HintCountText(remainingHints_);
         ShowHintControl();
     } else {
         world().log.Info("No saved data found for: " + key + "_hints", &sceneObject());
@@ -212,6 +229,9 @@ void GameController::Save() {
     prefs.SetInt(key + "_hints", remainingHints_);
     prefs.SetFloat(key + "_timer", timerTime_ - world().time.time());
     prefs.SetFloat(key + "_elapsed", elapsedSeconds_);
+    const Screen& screen = world().screen;
+    prefs.SetString(key + kScreenSuffix,
+                    std::to_string(screen.width) + " x " + std::to_string(screen.height));
 }
 
 void GameController::SaveAndFlush() {
@@ -251,6 +271,7 @@ void GameController::ResetPuzzle() {
     const std::string key = SaveKey();
     w.time.SetTimeScale(0.f);
     p->ResetProgress(key);
+    keptOnScreen_.reset();
     remainingHints_ = hintLimit;
     timerTime_ = w.time.time() + timer;
     shownSeconds_ = -1;
@@ -260,7 +281,7 @@ void GameController::ResetPuzzle() {
     prefs.DeleteKey(key + "_elapsed");
     if (Label* label = hintCounterUI.get()) {
         label->sceneObject().SetActive(remainingHints_ > 0);
-        label->text = std::to_string(remainingHints_);
+        label->text = HintCountText(remainingHints_);
     }
     // The hints are back: so is the control that gives them.
     ShowHintControl();
@@ -281,6 +302,7 @@ void GameController::ClearStoredGame() {
     // The tray and the filter belong to the game too: a fresh one starts with neither.
     prefs.DeleteKey(key + "_Tray");
     prefs.DeleteKey(key + "_Filter");
+    prefs.DeleteKey(key + kScreenSuffix);
     prefs.SetInt(key + "_hints", hintLimit);
     prefs.SetFloat(key + "_timer", timer);
     prefs.DeleteKey(key + "_elapsed");

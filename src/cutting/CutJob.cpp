@@ -147,8 +147,12 @@ struct CutJob::State {
     int blur = 1;           // shadow blur radius, in shadow pixels
     int blurPasses = 2;
     int bevel = 1;                                // bevel width, in picture pixels
-    std::vector<std::pair<int, int>> sheetSizes;  // piece sheets first, then shadow sheets
+    std::vector<std::pair<int, int>> sheetSizes;  // piece sheets first, then shadow sheets, then lit sheets
     int pieceSheets = 0;
+    int litSheetsFirst = -1;  // -1: no lit images
+    // Each lit image's lower-left corner in the picture's pixels (on the piece sheet's lit level's
+    // texel grid).
+    std::vector<std::pair<int, int>> litOrigins;
     std::vector<float> mask;  // scratch of the piece being cut
     std::vector<float> soft;
 };
@@ -220,11 +224,15 @@ bool CutJob::Step() {
         if (timed && std::chrono::steady_clock::now() >= until) break;
     }
     if (done()) {
+        if (!failed() && request_.piecesCut) request_.piecesCut();
+        const int litFirst = state_->litSheetsFirst;
         for (size_t n = 0; n < result_.sheets.size(); ++n) {
+            if (litFirst >= 0 && static_cast<int>(n) >= litFirst) break;
             Texture& sheet = *Sheet(static_cast<int>(n));
             sheet.Apply();
             if (static_cast<int>(n) < state_->pieceSheets) sheet.BuildLevels(kLevels);
         }
+        if (litFirst >= 0) MakeLitImages();
         state_.reset();  // the scratch, the patches and the template's tables
     }
     return !done();
@@ -311,7 +319,8 @@ void CutJob::Layout() {
     };
     const int spread = 2 * s.blurPasses * s.blur;  // twice the blur's reach, in shadow pixels, each side
     const int side = std::max(64, request_.maxSheetSide);
-    auto pack = [&](std::vector<Item> items, bool shadow, int align) {
+    enum class Kind { Piece, Shadow };
+    auto pack = [&](std::vector<Item> items, Kind kind, int align) {
         long long area = 0;
         int widest = 1;
         for (const Item& it : items) {
@@ -339,7 +348,7 @@ void CutJob::Layout() {
                 s.sheetSizes.push_back({sheetWidth, 0});
                 x = y = shelf = 0;
             }
-            if (shadow) {
+            if (kind == Kind::Shadow) {
                 it.piece->shadowSheet = sheet;
                 it.piece->shadowRect.x = x + 1;
                 it.piece->shadowRect.y = y + 1;
@@ -365,7 +374,7 @@ void CutJob::Layout() {
             items.push_back(
                 {Aligned(b.width + 2 * kBleed), Aligned(b.height + 2 * kBleed), &result_.pieces[index]});
         }
-        pack(std::move(items), false, 1 << kLevels);
+        pack(std::move(items), Kind::Piece, 1 << kLevels);
         s.pieceSheets = static_cast<int>(s.sheetSizes.size());
     }
     if (request_.shadows) {
@@ -379,7 +388,37 @@ void CutJob::Layout() {
             p.shadowRect.height = (b.height + scale - 1) / scale + 2 * spread;
             items.push_back({p.shadowRect.width + 2, p.shadowRect.height + 2, &p});
         }
-        pack(std::move(items), true, 1);
+        pack(std::move(items), Kind::Shadow, 1);
+    }
+    // A lit image covers the piece's place and its shadow where the game lays it, with a texel of
+    // nothing beyond the place at least, on the lit level's texel grid from the place's corner.
+    // Its size here is what it is made in; it is trimmed to what shows, and placed on its sheet,
+    // once made.
+    if (request_.lit && request_.shadows) {
+        constexpr int T = 1 << kLitLevel;
+        const int scale = result_.shadowScale;
+        const double ox = request_.litShadowOffset.x, oy = request_.litShadowOffset.y;
+        s.litOrigins.resize(count);
+        for (size_t index = 0; index < count; ++index) {
+            const SheetRect& b = s.blocks[index];
+            CutPiece& p = result_.pieces[index];
+            const int q0x = b.x - kBleed, q0y = b.y - kBleed;
+            const int q1x = q0x + Aligned(b.width + 2 * kBleed), q1y = q0y + Aligned(b.height + 2 * kBleed);
+            const double sx0 = b.x - static_cast<double>(spread * scale) + ox;
+            const double sy0 = b.y - static_cast<double>(spread * scale) + oy;
+            const double lo[2] = {std::min<double>(q0x - T, sx0 - scale),
+                                  std::min<double>(q0y - T, sy0 - scale)};
+            const double hi[2] = {std::max<double>(q1x + T, sx0 + (p.shadowRect.width + 1) * scale),
+                                  std::max<double>(q1y + T, sy0 + (p.shadowRect.height + 1) * scale)};
+            const int lx = q0x - T * static_cast<int>(std::ceil((q0x - lo[0]) / T));
+            const int ly = q0y - T * static_cast<int>(std::ceil((q0y - lo[1]) / T));
+            s.litOrigins[index] = {lx, ly};
+            const int w = static_cast<int>(std::ceil((hi[0] - lx) / T));
+            const int h = static_cast<int>(std::ceil((hi[1] - ly) / T));
+            p.litRect = {0, 0, w, h};
+        }
+        s.litSheetsFirst = static_cast<int>(s.sheetSizes.size());
+        result_.litLevel = kLitLevel;
     }
     // Made when their first image is cut, so that starting a large cut costs no time.
     result_.sheets.resize(s.sheetSizes.size());
@@ -402,6 +441,12 @@ void CutJob::Layout() {
             p.shadowPivot = {static_cast<float>((cx0 - sx0) / (p.shadowRect.width * scale)),
                              static_cast<float>((cy1 - sy0) / (p.shadowRect.height * scale))};
         }
+        if (s.litSheetsFirst >= 0) {
+            constexpr int T = 1 << kLitLevel;
+            const auto [lx, ly] = s.litOrigins[index];
+            p.litPivot = {static_cast<float>((cx0 - lx) / (p.litRect.width * T)),
+                          static_cast<float>((cy1 - ly) / (p.litRect.height * T))};
+        }
     }
     s.horizontal.resize(count);
     s.horizontalReady.assign(count, false);
@@ -414,8 +459,9 @@ std::shared_ptr<Texture>& CutJob::Sheet(int n) {
     if (!sheet) {
         const auto [width, height] = state_->sheetSizes[static_cast<size_t>(n)];
         const bool pieces = n < state_->pieceSheets;
+        const bool lit = state_->litSheetsFirst >= 0 && n >= state_->litSheetsFirst;
         sheet = Texture::Create(width, std::max(pieces ? 1 << kLevels : 1, height));
-        sheet->name = (pieces ? "PieceSheet" : "ShadowSheet") + std::to_string(n);
+        sheet->name = (pieces ? "PieceSheet" : lit ? "LitSheet" : "ShadowSheet") + std::to_string(n);
         sheet->wrapMode = WrapMode::Clamp;
         sheet->filterMode = FilterMode::Bilinear;
     }
@@ -691,6 +737,165 @@ void CutJob::CutPieceAt(int index) {
             so[At(p.shadowRect.x + w, p.shadowRect.y + y, shadowSheet.width())] = {255, 255, 255, 0};
         }
     }
+}
+
+void CutJob::MakeLitImages() {
+    State& s = *state_;
+    constexpr int T = 1 << kLitLevel;
+    const int scale = result_.shadowScale;
+    const int spread = 2 * s.blurPasses * s.blur;
+    // Shadow samples per lit texel, each way: about one per shadow texel it covers.
+    const int n = std::max(1, T / scale);
+    const float share = 1.f / static_cast<float>(n * n);
+    const ColorRGBA shade = request_.litShadowColour;
+    const double ox = request_.litShadowOffset.x, oy = request_.litShadowOffset.y;
+    // Each image made whole, then trimmed; the sheets are laid out once all are known.
+    std::vector<std::vector<Color32>> images(result_.pieces.size());
+    for (size_t index = 0; index < result_.pieces.size(); ++index) {
+        CutPiece& p = result_.pieces[index];
+        if (p.shadowSheet < 0) continue;
+        const Texture& pieceSheet = *result_.sheets[static_cast<size_t>(p.sheet)];
+        if (pieceSheet.levels.size() < static_cast<size_t>(kLitLevel))
+            continue;  // (sized for them: not seen)
+        const Texture& level = *pieceSheet.levels[static_cast<size_t>(kLitLevel) - 1];
+        const Texture& shadows = *result_.sheets[static_cast<size_t>(p.shadowSheet)];
+        const SheetRect& b = s.blocks[static_cast<size_t>(index)];
+        const SheetRect& sr = p.shadowRect;
+        // The piece's place on the level, in its texels, and where the lit image starts from it.
+        const int placeX = (p.rect.x - (kBleed - 1)) / T, placeY = (p.rect.y - (kBleed - 1)) / T;
+        const int placeW = Aligned(b.width + 2 * kBleed) / T, placeH = Aligned(b.height + 2 * kBleed) / T;
+        const auto [lx, ly] = s.litOrigins[index];
+        const int dx = (lx - (b.x - kBleed)) / T, dy = (ly - (b.y - kBleed)) / T;
+        const double sx0 = b.x - static_cast<double>(spread * scale) + ox;
+        const double sy0 = b.y - static_cast<double>(spread * scale) + oy;
+        // The shadow's alpha at a point of its own texel grid (centres at i + 0.5), filtered; its
+        // sheet's ring around it is transparent, and nothing is read beyond that.
+        auto shadowAt = [&](double u, double v) {
+            u -= 0.5;
+            v -= 0.5;
+            const double fu = std::floor(u), fv = std::floor(v);
+            const int c = static_cast<int>(fu), r = static_cast<int>(fv);
+            const double tu = u - fu, tv = v - fv;
+            auto a = [&](int cc, int rr) -> double {
+                if (cc < 0 || rr < 0 || cc >= sr.width || rr >= sr.height) return 0.0;
+                return shadows.data()[At(sr.x + cc, sr.y + rr, shadows.width())].a / 255.0;
+            };
+            return (a(c, r) * (1 - tu) + a(c + 1, r) * tu) * (1 - tv) +
+                   (a(c, r + 1) * (1 - tu) + a(c + 1, r + 1) * tu) * tv;
+        };
+        const Color32* from = level.data().data();
+        std::vector<Color32> out(static_cast<size_t>(p.litRect.width) *
+                                 static_cast<size_t>(p.litRect.height));
+        const int lw = p.litRect.width;
+        for (int j = 0; j < p.litRect.height; ++j)
+            for (int i = 0; i < p.litRect.width; ++i) {
+                Color32 piece{0, 0, 0, 0};
+                const int pi = dx + i, pj = dy + j;
+                if (pi >= 0 && pj >= 0 && pi < placeW && pj < placeH)
+                    piece = from[At(placeX + pi, placeY + pj, level.width())];
+                float cover = 0.f;
+                for (int sy = 0; sy < n; ++sy)
+                    for (int sx = 0; sx < n; ++sx) {
+                        const double px = lx + T * i + (sx + 0.5) * T / n,
+                                     py = ly + T * j + (sy + 0.5) * T / n;
+                        cover += static_cast<float>(shadowAt((px - sx0) / scale, (py - sy0) / scale));
+                    }
+                // The piece over its shadow, as the two are drawn one on the other.
+                const float pa = static_cast<float>(piece.a) / 255.f;
+                const float sa = shade.a * cover * share * (1.f - pa);
+                const float a = pa + sa;
+                Color32& o = out[At(i, j, lw)];
+                if (a <= 0.f) {
+                    o = {ToByte(shade.r), ToByte(shade.g), ToByte(shade.b), 0};
+                    continue;
+                }
+                auto mix = [&](std::uint8_t c, float tone) {
+                    return ToByte((static_cast<float>(c) / 255.f * pa + tone * sa) / a);
+                };
+                o = {mix(piece.r, shade.r), mix(piece.g, shade.g), mix(piece.b, shade.b), ToByte(a)};
+            }
+        // The sprite takes in what shows and a texel around it, not the whole image: every pixel
+        // drawn costs, and the far end of the shadow's blur, a step or two of alpha in a dark
+        // colour, shows on no table.
+        constexpr std::uint8_t kUnseen = 3;
+        int x0 = p.litRect.width, y0 = p.litRect.height, x1 = -1, y1 = -1;
+        for (int j = 0; j < p.litRect.height; ++j)
+            for (int i = 0; i < lw; ++i)
+                if (out[At(i, j, lw)].a > kUnseen) {
+                    x0 = std::min(x0, i);
+                    x1 = std::max(x1, i);
+                    y0 = std::min(y0, j);
+                    y1 = std::max(y1, j);
+                }
+        if (x1 < 0) continue;  // nothing shows (not seen: a piece covers a pixel at least)
+        x0 = std::max(0, x0 - 1);
+        y0 = std::max(0, y0 - 1);
+        x1 = std::min(p.litRect.width, x1 + 2);  // one past the last column kept
+        y1 = std::min(p.litRect.height, y1 + 2);
+        const double cx = static_cast<double>(p.litPivot.x) * p.litRect.width,
+                     cy = static_cast<double>(p.litPivot.y) * p.litRect.height;
+        std::vector<Color32>& kept = images[index];
+        kept.resize(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
+        for (int j = y0; j < y1; ++j)
+            std::copy(out.begin() + static_cast<long>(At(x0, j, lw)),
+                      out.begin() + static_cast<long>(At(x1, j, lw)),
+                      kept.begin() + static_cast<long>(At(0, j - y0, x1 - x0)));
+        p.litRect = {0, 0, x1 - x0, y1 - y0};
+        p.litPivot = {static_cast<float>((cx - x0) / p.litRect.width),
+                      static_cast<float>((cy - y0) / p.litRect.height)};
+    }
+
+    // Shelves, tallest first.
+    std::vector<CutPiece*> order;
+    long long area = 0;
+    int widest = 1;
+    for (size_t index = 0; index < images.size(); ++index)
+        if (!images[index].empty()) {
+            CutPiece& p = result_.pieces[index];
+            order.push_back(&p);
+            area += static_cast<long long>(p.litRect.width) * p.litRect.height;
+            widest = std::max(widest, p.litRect.width);
+        }
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(), [](const CutPiece* a, const CutPiece* b) {
+        return a->litRect.height > b->litRect.height;
+    });
+    const int side = std::max(64, request_.maxSheetSide);
+    const int sheetWidth = std::min(
+        side, std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1)))));
+    int x = 0, y = 0, shelf = 0, sheet = s.litSheetsFirst;
+    s.sheetSizes.push_back({sheetWidth, 0});
+    for (CutPiece* p : order) {
+        if (x + p->litRect.width > sheetWidth) {
+            y += shelf;
+            x = shelf = 0;
+        }
+        if (y + p->litRect.height > side) {
+            ++sheet;
+            s.sheetSizes.push_back({sheetWidth, 0});
+            x = y = shelf = 0;
+        }
+        p->litSheet = sheet;
+        p->litRect.x = x;
+        p->litRect.y = y;
+        x += p->litRect.width;
+        shelf = std::max(shelf, p->litRect.height);
+        int& height = s.sheetSizes.back().second;
+        height = std::max(height, y + shelf);
+    }
+    result_.sheets.resize(s.sheetSizes.size());
+    for (size_t index = 0; index < images.size(); ++index) {
+        const CutPiece& p = result_.pieces[index];
+        if (images[index].empty()) continue;
+        Texture& lit = *Sheet(p.litSheet);
+        std::vector<Color32>& to = lit.mutableData();
+        for (int j = 0; j < p.litRect.height; ++j)
+            std::copy_n(images[index].begin() + static_cast<long>(At(0, j, p.litRect.width)), p.litRect.width,
+                        to.begin() + static_cast<long>(At(p.litRect.x, p.litRect.y + j, lit.width())));
+        std::vector<Color32>().swap(images[index]);
+    }
+    for (size_t k = static_cast<size_t>(s.litSheetsFirst); k < result_.sheets.size(); ++k)
+        Sheet(static_cast<int>(k))->Apply();
 }
 
 }  // namespace tessaro::cutting

@@ -26,7 +26,14 @@
 // towards the light, darker away from it). The shadow is the piece's outline blurred, stored at
 // a lower resolution (CutResult::shadowScale) as white with that alpha, on sheets of their own
 // without smaller levels; a drawable tints it and lays it under the piece.
+//
+// Lit images. With CutRequest::lit, each piece also gets its image with its shadow already laid
+// under it, as it shows resting on the table: one sprite to draw in place of two. These are made
+// only at the resolution of one smaller level of the piece sheet (CutResult::litLevel), the one a
+// table full of pieces is drawn from at its first view: drawn larger, few pieces are on screen.
+// Their texels line up with that level's, so the piece in them is that level's piece.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,9 +60,17 @@ struct CutRequest {
     // piece that starts a sheet, whose memory alone can take a good part of a second on a busy
     // machine, then does not share its step with more.
     std::chrono::steady_clock::duration stepTime{};
+    // Lit images (shadows must be on): the shadow's colour and where it lies from its piece, in
+    // picture pixels (x right, y up), as the game draws it.
+    bool lit = false;
+    Vec2 litShadowOffset{0.f};
+    ColorRGBA litShadowColour{0.f, 0.f, 0.f, 0.5f};
     // When given, the edge draws themselves (in the order above, each 1 or -1) in place of the
     // seed's: a caller that shares its random generator with the rest of a program draws them.
     std::vector<int> draws;
+    // Called once the last piece is cut, before the smaller levels of the sheets are made: the
+    // picture is not read again, so a caller may free it and not have it share the peak with them.
+    std::function<void()> piecesCut;
 };
 
 // A rectangle of whole pixels in a sheet, origin bottom-left.
@@ -79,6 +94,9 @@ struct CutPiece {
     int shadowSheet = -1;
     SheetRect shadowRect;   // the shadow's image, at 1 / CutResult::shadowScale of the picture's resolution
     Vec2 shadowPivot{0.f};  // the cell's top-left corner, normalised within shadowRect
+    int litSheet = -1;      // -1: none (no lit images asked, or no shadow)
+    SheetRect litRect;      // the lit image, at 1 / 2^CutResult::litLevel of the picture's resolution
+    Vec2 litPivot{0.f};     // the cell's top-left corner, normalised within litRect
     // The colour family most of the piece's own pixels have (a sample of them on a large piece).
     ColourFamily mainColour = ColourFamily::Unknown;
 };
@@ -90,6 +108,9 @@ struct CutResult {
     int cols = 0, rows = 0;
     Vec2 cellPixels{0.f};  // picture pixels per cell (float divisions)
     int shadowScale = 2;   // picture pixels per shadow pixel, each way
+    // The piece sheets' level whose resolution the lit images have (their sheets have no smaller
+    // levels); 0 when there are none.
+    int litLevel = 0;
 };
 
 class CutJob {
@@ -103,6 +124,9 @@ class CutJob {
     // Smaller levels of every sheet (Texture::levels), for pieces drawn small. Each image's place
     // in a sheet is aligned to 2^kLevels pixels, so that no texel of a level mixes two images.
     static constexpr int kLevels = 3;
+    // Lit images are made at this level's resolution: a 35 x 35 table at its first view is drawn
+    // from it on a landscape screen.
+    static constexpr int kLitLevel = 2;
 
     explicit CutJob(CutRequest request);
     ~CutJob();
@@ -134,6 +158,7 @@ class CutJob {
     bool Fail(std::string text);
     void Layout();
     void CutPieceAt(int index);
+    void MakeLitImages();
     std::shared_ptr<Texture>& Sheet(int n);
 
     CutRequest request_;

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/Drawable.hpp"
 #include "platform/SceneObject.hpp"
 #include "platform/World.hpp"
 
 namespace tessaro {
 
 namespace {
+constexpr char kUnknown = 2;  // a shadow's covered flag not yet set by this table
 constexpr const char* kNoPieces = "In some reason the amount of pieces is 0!";
 constexpr const char* kNoSuitablePiece =
     "<color=red>WARNING</color>: No suitable piece for returning (all in place or grouped)";
@@ -22,7 +25,102 @@ void PuzzleController::Awake() {
 void PuzzleController::LateUpdate() {
     // Pieces join, go home and leave the tray during the frame: their dimming follows.
     ApplyFilterLook();
+    ApplyLitLook();
     if (debugDraw) DrawDebug();
+}
+
+void PuzzleController::ApplyLitLook() {
+    const Transform& root = transform();
+    const SceneObject* held = currentObject.get();
+    for (PuzzlePiece& piece : pieces) {
+        auto* sprite = dynamic_cast<SpriteDrawable*>(piece.renderer.get());
+        if (!sprite || !sprite->lit) continue;
+        const Transform* t = piece.transform.get();
+        sprite->litAllowed = t && t->parent() == &root && &t->sceneObject() != held;
+    }
+
+    // Shadows under joined neighbours. All shadows draw below all pieces, so a shadow that the
+    // eight pieces around its own cover is seen nowhere.
+    const size_t n = pieces.size();
+    if (coverers_.size() != 8 * n) FindCoverers();
+    shadowCovered_.resize(n, kUnknown);
+    for (size_t i = 0; i < n; ++i) {
+        const Transform* t = pieces[i].transform.get();
+        const Transform* group = t ? t->parent() : nullptr;
+        bool covered = group && group != &root && coverers_[8 * i] >= 0;
+        for (size_t k = 0; covered && k < 8; ++k) {
+            const Transform* other = pieces[static_cast<size_t>(coverers_[8 * i + k])].transform.get();
+            covered = other && other->parent() == group;
+        }
+        if (shadowCovered_[i] == static_cast<char>(covered)) continue;
+        shadowCovered_[i] = static_cast<char>(covered);
+        if (t && t->childCount() > 0)
+            if (auto* shadow = t->GetChild(0)->sceneObject().GetComponent<SpriteDrawable>())
+                shadow->covered = covered;
+    }
+}
+
+void PuzzleController::FindCoverers() {
+    // The picture's grid from the home table: each piece's origin is the top-left corner of its
+    // cell, so the pieces of a column share their home x and those of a row their home y.
+    const size_t n = pieces.size();
+    coverers_.assign(8 * n, -1);
+    shadowCovered_.assign(n, kUnknown);  // every shadow told again
+    float smallest = std::numeric_limits<float>::max();
+    for (const PuzzlePiece& p : pieces) smallest = std::min({smallest, p.size.x, p.size.y});
+    if (n == 0 || !(smallest > 0.f)) return;
+    const float same = 0.25f * smallest;  // far less than a cell
+    auto lines = [&](auto coordinate) {
+        std::vector<float> v;
+        for (const PuzzlePiece& p : pieces) v.push_back(coordinate(p));
+        std::sort(v.begin(), v.end());
+        std::vector<float> kept;
+        for (float x : v)
+            if (kept.empty() || x - kept.back() > same) kept.push_back(x);
+        return kept;
+    };
+    const std::vector<float> xs = lines([](const PuzzlePiece& p) { return p.startPosition.x; });
+    const std::vector<float> ys =
+        lines([](const PuzzlePiece& p) { return -p.startPosition.y; });  // top first
+    auto index = [&](const std::vector<float>& v, float x) {
+        auto it = std::lower_bound(v.begin(), v.end(), x - same);
+        return static_cast<int>(it - v.begin());
+    };
+    const int cols = static_cast<int>(xs.size()), rows = static_cast<int>(ys.size());
+    if (static_cast<size_t>(cols) * static_cast<size_t>(rows) != n) return;  // not one piece a cell
+    std::vector<int> at(n, -1);
+    std::vector<int> colOf(n), rowOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        colOf[i] = index(xs, pieces[i].startPosition.x);
+        rowOf[i] = index(ys, -pieces[i].startPosition.y);
+        int& cell = at[static_cast<size_t>(rowOf[i] * cols + colOf[i])];
+        if (cell >= 0) return;
+        cell = static_cast<int>(i);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const int c = colOf[i], r = rowOf[i];
+        if (c == 0 || r == 0 || c == cols - 1 || r == rows - 1) continue;  // fewer than eight around it
+        const Transform* t = pieces[i].transform.get();
+        if (!t || t->childCount() == 0) continue;
+        const SceneObject& child = t->GetChild(0)->sceneObject();
+        const auto* shadow = child.GetComponent<SpriteDrawable>();
+        if (!shadow || !shadow->sprite) continue;
+        // The three by three cells around it (the right column and the bottom row as wide as its
+        // own), and the shadow's whole image, in home coordinates.
+        const float left = xs[static_cast<size_t>(c - 1)], right = xs[static_cast<size_t>(c + 1)];
+        const float up = -ys[static_cast<size_t>(r - 1)], down = -ys[static_cast<size_t>(r + 1)];
+        const Vec3 home = pieces[i].startPosition;
+        const float blockRight = right + (right - home.x), blockBottom = down - (home.y - down);
+        const RectF image = shadow->localRect();
+        const Vec3 at0 = home + child.transform().localPosition();
+        const bool inside = at0.x + image.xMin() >= left && at0.x + image.xMax() <= blockRight &&
+                            at0.y + image.yMin() >= blockBottom && at0.y + image.yMax() <= up;
+        if (!inside) continue;
+        int* out = &coverers_[8 * i];
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                if (dr != 0 || dc != 0) *out++ = at[static_cast<size_t>((r + dr) * cols + c + dc)];
+    }
 }
 
 Transform& PuzzleController::RootTransform() const {
@@ -49,6 +147,8 @@ void PuzzleController::Prepare() {
     tray_ = PieceTray();
     inTray_.clear();
     dimmed_.clear();
+    coverers_.clear();
+    shadowCovered_.clear();
     filter_ = PieceFilter();
     movedPieces.clear();
     ungroupedPieces.clear();

@@ -170,6 +170,21 @@ class PuzzleController : public Cloneable<PuzzleController> {
     // Counts the layouts made (scatters without overlap and tidyings): a view fitted to the table
     // fits again when it changes.
     int layoutVersion() const { return layoutVersion_; }
+    // Where the play screen lets pieces lie, in world units: the part of the table its view shows
+    // (less the tray's strip), and the widgets drawn over it.
+    struct TableRoom {
+        RectF view;
+        std::vector<RectF> widgets;
+    };
+    // The units (pieces and groups) of the latest layout that came to lie under a widget or not
+    // wholly in the view go to the free cells nearest the picture within the view, clear of the
+    // widgets and of every other loose piece; where none is free they stay. Once a layout: it
+    // forgets that layout. Returns the units moved.
+    int ClearLatestLayoutOf(const TableRoom& room);
+    // Loose pieces and groups on the table that are not wholly in the view (a game kept on a screen
+    // of another shape) go to the free cells nearest where they lie, clear of the widgets and of the
+    // others, which stay. Returns the units moved.
+    int BringIntoView(const TableRoom& room);
     void NonrandomPuzzle();  // the inverted game: nothing moves, every piece counts as loose
     void ReturnCurrentPiece(float _movementTime = -1.f);
     void ReturnAll(float _movementTime = -1.f);
@@ -262,6 +277,19 @@ class PuzzleController : public Cloneable<PuzzleController> {
     void LayOutWithoutOverlap(const std::vector<int>& singles, const std::vector<PuzzlePieceGroup*>& groups,
                               Random* random);
     TableLayoutRequest LayoutGrid() const;  // the layout's grid for this puzzle, without units
+    // A piece or group on the table: its box, its footprint in the layout and its object's position.
+    struct TableUnit {
+        int id = -1;  // a single piece, or -1 for a group
+        Ref<PuzzlePieceGroup> group;
+        Box3 box;
+        Vec2 footprint{0.f};
+        Vec3 position{0.f};
+    };
+    std::vector<TableUnit> UnitsOnTable() const;  // the loose ones outside the tray, held one included
+    // Moves `movers` into free cells of `room`, clear of its widgets and of `stayers`: nearest where
+    // they lie, or nearest the picture. Returns how many moved.
+    int MoveInto(const std::vector<TableUnit>& movers, const std::vector<TableUnit>& stayers,
+                 const TableRoom& room, bool nearWhereTheyLie);
     void ReleaseHeld();
     void UngroupForReturn(PuzzlePiece& piece);
     void LoadHomeList(const std::string& key, std::vector<char>& seen);
@@ -274,6 +302,13 @@ class PuzzleController : public Cloneable<PuzzleController> {
     PuzzlePieceGroup* GroupOf(int id) const;
     // Dims the loose singles the filter does not pass, undims the rest (only what changed).
     void ApplyFilterLook();
+    // Tells each piece's drawable whether it lies loose on the table at rest (in no group, not
+    // held), where it may be drawn with its shadow in one image (SpriteDrawable::LitChosen).
+    // In the same pass: a grouped piece whose eight neighbours in the picture lie in its group has
+    // its shadow wholly under them, and the shadow draws nothing (SpriteDrawable::covered).
+    void ApplyLitLook();
+    // Fills coverers_ from the home table.
+    void FindCoverers();
     void LoadTray(const std::string& key);
     void LoadFilter(const std::string& key);
     // Whether two loose pieces lie as a join leaves them: neighbours in the picture, their origins
@@ -287,7 +322,12 @@ class PuzzleController : public Cloneable<PuzzleController> {
     PieceTray tray_;
     std::vector<char> inTray_;  // by piece id
     PieceFilter filter_;
-    std::vector<char> dimmed_;                   // by piece id: drawn dimmed now
+    std::vector<char> dimmed_;  // by piece id: drawn dimmed now
+    // By piece id, eight entries each: the pieces around it in the picture that hide its shadow
+    // when they lie in its group; the first is -1 for a piece whose shadow they cannot all hide
+    // (at the picture's edge, or a shadow reaching past them). Empty until first needed.
+    std::vector<int> coverers_;
+    std::vector<char> shadowCovered_;            // by piece id: what its shadow was told (covered or not)
     std::vector<int> movedPieces;                // loose pieces, in listing order, each once
     std::vector<PuzzlePiece*> overlappedPieces;  // joining candidates; empty between calls
     std::vector<int> ungroupedPieces;            // loose pieces directly under the root
@@ -300,6 +340,7 @@ class PuzzleController : public Cloneable<PuzzleController> {
     Box3 layoutBounds_;                  // where the latest layout put its units (they may still glide)
     bool hasLayout_ = false;
     int layoutVersion_ = 0;
+    std::vector<TableUnit> latestLayout_;  // the units of the latest layout, where it put them
 };
 
 }  // namespace tessaro

@@ -160,11 +160,26 @@ void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
                 : Vec2(boxes[u].size().x, boxes[u].size().y));
     const std::vector<Vec2> centres = LayOutTable(request, random);
     ++layoutVersion_;
+    latestLayout_.clear();
     for (size_t u = 0; u < centres.size(); ++u) {
         const Box3 placed({centres[u].x, centres[u].y, boxes[u].center.z}, boxes[u].size());
         if (!hasLayout_) layoutBounds_ = placed;
         layoutBounds_.Encapsulate(placed);
         hasLayout_ = true;
+        TableUnit unit;
+        unit.box = placed;
+        unit.footprint = request.units[u];
+        if (u < singles.size()) {
+            unit.id = singles[u];
+            const Transform* t = pieces[static_cast<size_t>(unit.id)].transform.get();
+            if (!t) continue;
+            unit.position = t->position() + (placed.center - boxes[u].center);
+        } else {
+            unit.group = groups[u - singles.size()];
+            unit.position = unit.group->transform().position() + (placed.center - boxes[u].center);
+        }
+        unit.position.z = 0.f;  // not used: depths stay as the layout gives them
+        latestLayout_.push_back(unit);
     }
 
     for (size_t u = 0; u < singles.size(); ++u) {
@@ -183,6 +198,133 @@ void PuzzleController::LayOutWithoutOverlap(const std::vector<int>& singles,
         t.SetPosition({p.x + centres[singles.size() + g].x - box.center.x,
                        p.y + centres[singles.size() + g].y - box.center.y, p.z});
     }
+}
+
+namespace {
+bool Inside(const Box3& box, const RectF& r) {
+    constexpr float e = 1e-4f;
+    return box.min().x >= r.xMin() - e && box.min().y >= r.yMin() - e && box.max().x <= r.xMax() + e &&
+           box.max().y <= r.yMax() + e;
+}
+bool Covers(const RectF& r, const Box3& box) {
+    constexpr float e = 1e-4f;
+    return r.xMin() < box.max().x - e && box.min().x < r.xMax() - e && r.yMin() < box.max().y - e &&
+           box.min().y < r.yMax() - e;
+}
+RectF Flat(const Box3& b) {
+    return {b.min().x, b.min().y, b.size().x, b.size().y};
+}
+}  // namespace
+
+std::vector<PuzzleController::TableUnit> PuzzleController::UnitsOnTable() const {
+    std::vector<TableUnit> units;
+    std::vector<const PuzzlePieceGroup*> seen;
+    for (int id : movedPieces) {
+        const PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+        if (InTray(id) || !piece.transform) continue;
+        TableUnit unit;
+        if (PuzzlePieceGroup* group = GroupOf(id)) {
+            if (group->puzzlePieces.empty() || std::find(seen.begin(), seen.end(), group) != seen.end())
+                continue;
+            seen.push_back(group);
+            unit.group = group;
+            unit.box = group->puzzlePieces.front()->Bounds();
+            for (PuzzlePiece* m : group->puzzlePieces) unit.box.Encapsulate(m->Bounds());
+            unit.position = group->transform().position();
+            unit.footprint = {unit.box.size().x, unit.box.size().y};
+        } else {
+            unit.id = id;
+            unit.box = piece.Bounds();
+            unit.position = piece.transform->position();
+            unit.footprint =
+                Footprint(randomizeRotation ? Box3(Vec3(0.f), piece.size) : unit.box, randomizeRotation);
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+int PuzzleController::MoveInto(const std::vector<TableUnit>& movers, const std::vector<TableUnit>& stayers,
+                               const TableRoom& room, bool nearWhereTheyLie) {
+    if (movers.empty() || pieces.empty()) return 0;
+    TableLayoutRequest request = LayoutGrid();
+    request.room = room.view;
+    request.keepOut = room.widgets;
+    for (const TableUnit& s : stayers) request.keepOut.push_back(Flat(s.box));
+    for (const TableUnit& m : movers) {
+        request.units.push_back(m.footprint);
+        if (nearWhereTheyLie) request.nearTo.push_back({m.box.center.x, m.box.center.y});
+    }
+    std::vector<char> placed;
+    const std::vector<Vec2> centres = LayOutTable(request, nullptr, &placed);
+    int moved = 0;
+    for (size_t u = 0; u < movers.size(); ++u) {
+        if (!placed[u]) continue;
+        const TableUnit& m = movers[u];
+        const Vec2 d = centres[u] - Vec2(m.box.center.x, m.box.center.y);
+        if (m.id >= 0) {
+            const Transform* t = pieces[static_cast<size_t>(m.id)].transform.get();
+            if (!t) continue;
+            MovePiece(m.id, {m.position.x + d.x, m.position.y + d.y, t->position().z}, false,
+                      movementTime * 0.5f);
+        } else if (PuzzlePieceGroup* g = m.group.get()) {
+            Transform& t = g->transform();
+            t.SetPosition({m.position.x + d.x, m.position.y + d.y, t.position().z});
+        } else {
+            continue;
+        }
+        const Box3 at({centres[u].x, centres[u].y, m.box.center.z}, m.box.size());
+        if (!hasLayout_) layoutBounds_ = at;
+        layoutBounds_.Encapsulate(at);
+        hasLayout_ = true;
+        ++moved;
+    }
+    return moved;
+}
+
+int PuzzleController::ClearLatestLayoutOf(const TableRoom& room) {
+    std::vector<TableUnit> laid = std::move(latestLayout_);
+    latestLayout_.clear();
+    if (laid.empty() || changeOnlyRotation) return 0;
+    const Transform* held = currentObjectTransform.get();
+    // A unit of the layout still lies as it was put if it is loose on the table and in the same
+    // group (or none): the player has not taken it in hand since.
+    auto stillLaid = [&](const TableUnit& u) {
+        if (u.id >= 0) {
+            const PuzzlePiece& piece = pieces[static_cast<size_t>(u.id)];
+            return IsMoved(u.id) && !InTray(u.id) && !GroupOf(u.id) && piece.transform &&
+                   piece.transform.get() != held;
+        }
+        const PuzzlePieceGroup* g = u.group.get();
+        return g && !g->puzzlePieces.empty() && &g->transform() != held;
+    };
+    std::vector<TableUnit> movers, stayers;
+    std::vector<int> laidIds;
+    std::vector<const PuzzlePieceGroup*> laidGroups;
+    for (const TableUnit& u : laid) {
+        if (!stillLaid(u)) continue;
+        (u.id >= 0 ? laidIds.push_back(u.id) : laidGroups.push_back(u.group.get()));
+        bool under = !Inside(u.box, room.view);
+        for (const RectF& w : room.widgets) under = under || Covers(w, u.box);
+        (under ? movers : stayers).push_back(u);
+    }
+    if (movers.empty()) return 0;
+    // Every other loose piece stays where it lies.
+    for (const TableUnit& u : UnitsOnTable()) {
+        const bool ofLayout =
+            u.id >= 0 ? std::find(laidIds.begin(), laidIds.end(), u.id) != laidIds.end()
+                      : std::find(laidGroups.begin(), laidGroups.end(), u.group.get()) != laidGroups.end();
+        if (!ofLayout) stayers.push_back(u);
+    }
+    return MoveInto(movers, stayers, room, false);
+}
+
+int PuzzleController::BringIntoView(const TableRoom& room) {
+    if (!scatterWithoutOverlap || changeOnlyRotation || room.view.width <= 0.f || room.view.height <= 0.f)
+        return 0;
+    std::vector<TableUnit> movers, stayers;
+    for (const TableUnit& u : UnitsOnTable()) (Inside(u.box, room.view) ? stayers : movers).push_back(u);
+    return MoveInto(movers, stayers, room, true);
 }
 
 void PuzzleController::TidyTable() {

@@ -23,12 +23,23 @@ struct TableLayoutRequest {
     bool preferSides = true;   // left and right of the picture are the cheaper directions
     bool preferAbove = false;  // above and below
     std::vector<Vec2> units;   // each unit's footprint (width, height)
+    // Where blocks may go. With a room (width and height above 0) a block lies wholly inside it,
+    // and a unit with no free block there is left unplaced instead of going past the grid.
+    RectF room{};
+    // Rectangles no block may reach into: the play screen's widgets over the table, or pieces
+    // that stay where they lie.
+    std::vector<RectF> keepOut;
+    // Per unit, when given: the point it is placed nearest to (the block's centre), one unit after
+    // another in the given order, instead of the cells nearest the picture.
+    std::vector<Vec2> nearTo;
 };
 
 // The centre of each unit's block, in the order of `request.units`. Larger units are placed first;
 // units of one size take the free cells nearest the picture, in the order `random` shuffles them
 // into (in the given order without one). No two blocks overlap and none reaches into the picture
 // and its margin.
-std::vector<Vec2> LayOutTable(const TableLayoutRequest& request, Random* random);
+// With `placed`, it says which units found a block (all do without a room).
+std::vector<Vec2> LayOutTable(const TableLayoutRequest& request, Random* random,
+                              std::vector<char>* placed = nullptr);
 
 }  // namespace tessaro

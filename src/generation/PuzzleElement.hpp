@@ -41,6 +41,13 @@ class PuzzleElement {
     RectF shadowRect;
     Vec2 shadowPivot{0.f};
     float shadowPixelsPerPixel = 1.f;
+    // The piece with its shadow laid under it, for drawing it small (none without shadows), drawn
+    // at litPixelsPerPixel times the size of its pixels where the piece sheet's level litLevel is.
+    std::shared_ptr<Texture> litTexture;
+    RectF litRect;
+    Vec2 litPivot{0.f};
+    float litPixelsPerPixel = 1.f;
+    int litLevel = 0;
     // The four margins in mask units, a quadruple rather than a rectangle:
     // x = left, y = top, width = right, height = bottom. A side with a knob has the template's height.
     RectF pixelOffset;

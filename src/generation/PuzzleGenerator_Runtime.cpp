@@ -84,6 +84,7 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(std::shared_ptr
 void PuzzleGenerator_Runtime::BeginPuzzleFromImage(std::shared_ptr<Texture> _image) {
     World& w = world();
     job_.reset();
+    background_.reset();
     failure_.clear();
 
     if (_image && imageScale != 1.f) {
@@ -130,8 +131,11 @@ void PuzzleGenerator_Runtime::BeginPuzzleFromImage(std::shared_ptr<Texture> _ima
     rows = std::clamp(rows, kMinGrid, kMaxGrid);
 
     if (failure_.empty()) {
-        job_ =
-            std::make_unique<cutting::CutJob>(MakeCutRequest(cols, rows, subElement, elementBaseSize, image));
+        cutting::CutRequest request = MakeCutRequest(cols, rows, subElement, elementBaseSize, image);
+        // The background is made from the cut's picture as soon as the pieces are out of it, and
+        // the picture's pixels go before the sheets make their smaller levels.
+        if (cutForScreen && sourceScale_ < 1.f) request.piecesCut = [this] { MakeBackground(); };
+        job_ = std::make_unique<cutting::CutJob>(std::move(request));
         if (job_->failed()) Fail(job_->failure());
     }
     if (!failure_.empty()) FinishGeneration();
@@ -175,23 +179,32 @@ void PuzzleGenerator_Runtime::FinishGeneration() {
         if (onPuzzleCreated) onPuzzleCreated(*p);
     }
 
-    // Cut for the screen, the source image is from now on only the picture behind the pieces:
-    // it keeps what the screen shows of it (cutting::BackgroundScale).
-    if (cutForScreen && image && sourceScale_ < 1.f && failure_.empty()) {
-        const Screen& screen = w.screen;
-        const float wholeWidth = static_cast<float>(image->width()) / sourceScale_;
-        const float wholeHeight = static_cast<float>(image->height()) / sourceScale_;
-        const float scale = cutting::BackgroundScale(static_cast<int>(std::lround(wholeWidth)),
-                                                     static_cast<int>(std::lround(wholeHeight)), screen.width,
-                                                     screen.height, sourceScale_);
-        const int width = std::max(1, static_cast<int>(std::lround(scale * wholeWidth)));
-        const int height = std::max(1, static_cast<int>(std::lround(scale * wholeHeight)));
-        if (width < image->width() && height < image->height())
-            if (auto reduced = cutting::Downscale(*image, width, height)) {
-                reduced->releasePixelsAfterUpload = true;
-                sourceScale_ = static_cast<float>(width) / wholeWidth;
-                image = std::move(reduced);
-            }
+    // Cut for the screen, the source image is from now on only the picture behind the pieces.
+    if (background_) {
+        image = std::move(background_);
+        sourceScale_ = backgroundScale_;
+    }
+}
+
+void PuzzleGenerator_Runtime::MakeBackground() {
+    // It keeps what the screen shows of the picture (cutting::BackgroundScale).
+    if (!image || image->pixelsReleased()) return;
+    const Screen& screen = world().screen;
+    const float wholeWidth = static_cast<float>(image->width()) / sourceScale_;
+    const float wholeHeight = static_cast<float>(image->height()) / sourceScale_;
+    const float scale = cutting::BackgroundScale(static_cast<int>(std::lround(wholeWidth)),
+                                                 static_cast<int>(std::lround(wholeHeight)), screen.width,
+                                                 screen.height, sourceScale_);
+    const int width = std::max(1, static_cast<int>(std::lround(scale * wholeWidth)));
+    const int height = std::max(1, static_cast<int>(std::lround(scale * wholeHeight)));
+    if (width >= image->width() || height >= image->height()) return;
+    if (auto reduced = cutting::Downscale(*image, width, height)) {
+        reduced->releasePixelsAfterUpload = true;
+        backgroundScale_ = static_cast<float>(width) / wholeWidth;
+        background_ = std::move(reduced);
+        // Only its size and name are read from here on (the grid and the objects are laid out
+        // from them); the cut holds the picture until it ends, but not its pixels.
+        image->ReleasePixels();
     }
 }
 
@@ -206,6 +219,11 @@ cutting::CutRequest PuzzleGenerator_Runtime::MakeCutRequest(int _cols, int _rows
     request.rows = _rows;
     request.cellUnits = _elementBaseSize;
     request.shadows = useShadows;
+    // The lit images lay the shadow where the objects will: its offset in the cut picture's pixels.
+    request.lit = useShadows;
+    request.litShadowOffset =
+        Vec2{shadowOffset.x, shadowOffset.y} * (static_cast<float>(pixelsPerUnit) * sourceScale_);
+    request.litShadowColour = shadowColor;
     // A stepped cut's step is a few pieces and a part of one frame.
     request.stepTime = std::chrono::milliseconds(20);
     // The edges come from the world's shared generator, which the rest of the game draws from
@@ -243,6 +261,13 @@ Vec2 PuzzleGenerator_Runtime::FillGrid(cutting::CutResult result, int _elementBa
             e.shadowRect = p.shadowRect.ToRectF();
             e.shadowPivot = p.shadowPivot;
             e.shadowPixelsPerPixel = static_cast<float>(result.shadowScale);
+        }
+        if (p.litSheet >= 0) {
+            e.litTexture = result.sheets[static_cast<size_t>(p.litSheet)];
+            e.litRect = p.litRect.ToRectF();
+            e.litPivot = p.litPivot;
+            e.litPixelsPerPixel = static_cast<float>(1 << result.litLevel);
+            e.litLevel = result.litLevel;
         }
     }
     return {static_cast<float>(_image.width()) / static_cast<float>(result.cols) /
@@ -361,6 +386,18 @@ SceneObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
                     shadowDrawable->color = shadowColor;
                     shadowDrawable->sortingOrder = -1;
                     shadowDrawable->pointSampledWhenReduced = true;
+                    // Drawn small and lying loose, the piece draws its lit image in place of
+                    // both (SpriteDrawable::LitChosen); the game says when it lies loose.
+                    if (element.litTexture) {
+                        shadowDrawable->shadowOfParent = true;
+                        auto lit = std::make_shared<LitSprite>();
+                        lit->sprite = Sprite::Create(element.litTexture, element.litRect, element.litPivot,
+                                                     ppu / element.litPixelsPerPixel);
+                        lit->level = element.litLevel;
+                        lit->shadowColour = shadowDrawable->tint() * shadowColor;
+                        lit->shadowOffset = {shadowOffset.x, shadowOffset.y};
+                        drawable.lit = std::move(lit);
+                    }
                 }
             }
             // After the shadow copy, so shadows keep the default sprite material.

@@ -142,6 +142,10 @@ class PuzzleGenerator_Runtime : public Component {
 
     std::unique_ptr<cutting::CutJob> job_;  // the stepped generation under way
     float sourceScale_ = 1.f;
+    // Made from the cut's picture once the pieces are cut; the source image when the cut ends.
+    void MakeBackground();
+    std::shared_ptr<Texture> background_;
+    float backgroundScale_ = 1.f;
 
     std::string path;
     std::shared_ptr<Texture> image;

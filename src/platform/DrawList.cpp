@@ -208,7 +208,13 @@ void DrawList::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
+std::uint64_t DrawList::NextPass() {
+    static std::uint64_t last = 0;  // (the main thread draws)
+    return ++last;
+}
+
 void DrawList::Clear() {
+    pass_ = NextPass();
     for (DrawBatch& b : batches_) {
         b.texture.reset();
         b.vertices.clear();

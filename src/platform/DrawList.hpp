@@ -96,6 +96,10 @@ class DrawList {
     // lines and clear colour. A frame that is the same as the one on screen need not be drawn.
     bool SameAs(const DrawList& other) const;
 
+    // A number no other filling of any list has: it changes with every Clear. What a drawable
+    // works out once for a frame it may keep under it (nothing moves while a frame is drawn).
+    std::uint64_t pass() const { return pass_; }
+
   private:
     // The batch a draw covering `box` joins: the last one of its texture, sampling and clip that
     // no later batch's draws overlap, else a new one at the end.
@@ -107,6 +111,8 @@ class DrawList {
     std::vector<DrawLine> lines_;
     std::vector<RectF> clips_;
     size_t linesAfter_ = 0;
+    std::uint64_t pass_ = NextPass();
+    static std::uint64_t NextPass();
 };
 
 }  // namespace tessaro

@@ -1,6 +1,7 @@
 #include "platform/Drawable.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Camera.hpp"
 #include "platform/DrawList.hpp"
@@ -50,10 +51,16 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, RectF r
     return s;
 }
 
+namespace {
+RectF LocalRectOf(const Sprite& sprite) {
+    const Vec2 size = sprite.worldSize();
+    return {-sprite.pivot.x * size.x, -sprite.pivot.y * size.y, size.x, size.y};
+}
+}  // namespace
+
 RectF SpriteDrawable::localRect() const {
     if (!sprite) return {};
-    Vec2 size = sprite->worldSize();
-    return {-sprite->pivot.x * size.x, -sprite->pivot.y * size.y, size.x, size.y};
+    return LocalRectOf(*sprite);
 }
 
 Box3 SpriteDrawable::bounds() const {
@@ -83,21 +90,84 @@ Box3 SpriteDrawable::bounds() const {
     return b;
 }
 
-void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
-    if (!sprite || !sprite->texture) return;
-    const Texture& tex = *sprite->texture;
-    if (tex.width() <= 0 || tex.height() <= 0) return;
-    RectF r = localRect();
-    RectF sr = sprite->rect;
-    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+SpriteDrawable::ScreenPlane SpriteDrawable::PlaneOn(const Camera& camera) const {
     // The sprite's plane reaches the screen through affine maps only (its transforms and the
     // orthographic camera), so three points fix it: the local origin and the ends of the two unit
     // axes. Every corner is then a sum, with no walk up the parents per corner.
-    const Vec3 o = transform().TransformPoint({0.f, 0.f, 0.f});
-    const Vec3 so = camera.WorldToScreenPoint(o);
+    const Vec3 so = camera.WorldToScreenPoint(transform().TransformPoint({0.f, 0.f, 0.f}));
     const Vec3 sx = camera.WorldToScreenPoint(transform().TransformPoint({1.f, 0.f, 0.f}));
     const Vec3 sy = camera.WorldToScreenPoint(transform().TransformPoint({0.f, 1.f, 0.f}));
-    const Vec2 origin{so.x, so.y}, axisX{sx.x - so.x, sx.y - so.y}, axisY{sy.x - so.x, sy.y - so.y};
+    return {{so.x, so.y}, {sx.x - so.x, sx.y - so.y}, {sy.x - so.x, sy.y - so.y}};
+}
+
+bool SpriteDrawable::LitFits(const ScreenPlane& plane) const {
+    if (!lit || !lit->sprite || !lit->sprite->texture || !litAllowed || !sprite || !sprite->texture)
+        return false;
+    if ((tint() * color).a < 1.f) return false;
+    // Square to the screen: axes along x and y, of one length (a tilt foreshortens one of them).
+    const float lx = glm::length(plane.axisX), ly = glm::length(plane.axisY);
+    constexpr float kSquare = 1e-3f;
+    if (!(lx > 0.f) || plane.axisX.x <= 0.f || plane.axisY.y <= 0.f ||
+        std::abs(plane.axisX.y) > kSquare * lx || std::abs(plane.axisY.x) > kSquare * ly ||
+        std::abs(lx - ly) > kSquare * lx)
+        return false;
+    if (sprite->texture->LevelFor(sprite->pixelsPerUnit / std::min(lx, ly)) != lit->level) return false;
+    // Its shadow shows, as the image has it (a piece at home hides it, a dimmed one turns it off).
+    const Transform& t = transform();
+    if (t.childCount() == 0) return false;
+    const SceneObject& child = t.GetChild(0)->sceneObject();
+    const auto* shadow = child.GetComponent<SpriteDrawable>();
+    if (!shadow || !shadow->shadowOfParent || !shadow->isActiveAndEnabled()) return false;
+    const Vec3 at = child.transform().localPosition();
+    const ColorRGBA c = shadow->tint() * shadow->color, want = lit->shadowColour;
+    constexpr float kSame = 1e-4f;
+    return std::abs(at.x - lit->shadowOffset.x) <= kSame && std::abs(at.y - lit->shadowOffset.y) <= kSame &&
+           std::abs(c.r - want.r) <= kSame && std::abs(c.g - want.g) <= kSame &&
+           std::abs(c.b - want.b) <= kSame && std::abs(c.a - want.a) <= kSame;
+}
+
+bool SpriteDrawable::LitChosen(const Camera& camera) const {
+    return lit && litAllowed && LitFits(PlaneOn(camera));
+}
+
+const SpriteDrawable::FrameChoice& SpriteDrawable::ChoiceFor(const DrawList& out,
+                                                             const Camera& camera) const {
+    if (choice_.pass != out.pass() || choice_.camera != &camera) {
+        choice_.pass = out.pass();
+        choice_.camera = &camera;
+        choice_.plane = PlaneOn(camera);
+        choice_.lit = LitFits(choice_.plane);
+    }
+    return choice_;
+}
+
+void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
+    if (!sprite || !sprite->texture || covered) return;
+    if (shadowOfParent)
+        if (const Transform* parent = transform().parent())
+            if (const auto* caster = parent->sceneObject().GetComponent<SpriteDrawable>();
+                caster && caster->lit && caster->litAllowed && caster->isActiveAndEnabled() &&
+                caster->ChoiceFor(out, camera).lit)
+                return;  // drawn in the caster's image
+    if (lit && litAllowed) {
+        const FrameChoice& c = ChoiceFor(out, camera);
+        if (c.lit)
+            Emit(out, *lit->sprite, c.plane, false);
+        else
+            Emit(out, *sprite, c.plane, pointSampledWhenReduced);
+        return;
+    }
+    Emit(out, *sprite, PlaneOn(camera), pointSampledWhenReduced);
+}
+
+void SpriteDrawable::Emit(DrawList& out, const Sprite& image, const ScreenPlane& plane,
+                          bool pointSampledIfReduced) const {
+    const Texture& tex = *image.texture;
+    if (tex.width() <= 0 || tex.height() <= 0) return;
+    RectF r = LocalRectOf(image);
+    RectF sr = image.rect;
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    const Vec2 origin = plane.origin, axisX = plane.axisX, axisY = plane.axisY;
     auto toScreen = [&](float x, float y) { return origin + x * axisX + y * axisY; };
     // Drawn small, the sprite reads from a smaller level of its texture (same coordinates: each
     // level halves the sides exactly).
@@ -111,7 +181,7 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
             if (!tex.levels.empty()) level = tex.LevelFor(std::max(sr.width / across, sr.height / up));
         }
     }
-    const bool pointSampled = pointSampledWhenReduced && reduced;
+    const bool pointSampled = pointSampledIfReduced && reduced;
     const float texel = static_cast<float>(1 << level);  // the level's texel, in the texture's
     if (tex.filterMode == FilterMode::Bilinear && sr.width > texel && sr.height > texel) {
         // A filtered sample near a rectangle's edge reads half a texel beyond it, which in a shared
@@ -139,7 +209,7 @@ void SpriteDrawable::Draw(DrawList& out, const Camera& camera) const {
         out.AddQuad(tex.levels[static_cast<size_t>(level) - 1], screen, uvs, tint() * color, pointSampled);
         return;
     }
-    out.AddQuad(sprite->texture, screen, uvs, tint() * color, pointSampled);
+    out.AddQuad(image.texture, screen, uvs, tint() * color, pointSampled);
 }
 
 }  // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 // Drawables: components that draw into the world. Draw order: sorting order, then farther depth
 // (larger z) first, then creation order.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,17 @@ struct Sprite {
     Vec2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
 };
 
+// A sprite's image with its shadow already laid under it, as it shows resting on a table: drawn in
+// place of the sprite and its shadow (the sprite of the object's first child), one quad for two.
+// Made at the resolution of a smaller level of the sprite's texture, for drawing it small. The
+// shadow's colour and offset are those it was made with; a shadow drawn otherwise is not its own.
+struct LitSprite {
+    std::shared_ptr<Sprite> sprite;
+    int level = 1;                                // drawn where the sprite reads this level of its texture
+    ColorRGBA shadowColour{0.f, 0.f, 0.f, 0.5f};  // the shadow's drawn colour (its tint and colour)
+    Vec2 shadowOffset{0.f};                       // the shadow's local position (x, y) under the sprite
+};
+
 class SpriteDrawable : public Cloneable<SpriteDrawable, Drawable> {
   public:
     // A flat sprite's bounds are this deep, centred on its plane.
@@ -83,10 +95,46 @@ class SpriteDrawable : public Cloneable<SpriteDrawable, Drawable> {
     // filtered read. Drawn larger it is filtered, so that its texels do not show as steps.
     bool pointSampledWhenReduced = false;
 
+    // The lit form: one quad in place of the sprite and its shadow. None: always the two apart.
+    std::shared_ptr<const LitSprite> lit;
+    // The game's say that the sprite lies at rest on its own, where its shadow may fall on what
+    // lies below it (a loose piece on the table, not held, in no group).
+    bool litAllowed = false;
+    // On a shadow: its parent's lit form holds it, and while that is drawn the shadow draws nothing.
+    bool shadowOfParent = false;
+    // The game's say that what lies over the sprite hides all of it (a shadow under its joined
+    // neighbours): it draws nothing. Only drawing reads it; enabled and active keep their meaning.
+    bool covered = false;
+
+    // Whether the sprite is drawn in its lit form now. This is the one place the choice is made:
+    // the lit form is drawn when the game allows it, the sprite is opaque and lies square to the
+    // screen (unturned, untilted: the shadow in the image falls the way the light says), its
+    // shadow shows as the image has it, and the sprite is drawn from the level lit->level.
+    bool LitChosen(const Camera& camera) const;
+
     Box3 bounds() const override;
     void Draw(DrawList& out, const Camera& camera) const override;
     // Local rectangle of the sprite in world units (before the transform).
     RectF localRect() const;
+
+  private:
+    // The sprite's plane on the screen: where its local origin and unit axes go.
+    struct ScreenPlane {
+        Vec2 origin, axisX, axisY;
+    };
+    ScreenPlane PlaneOn(const Camera& camera) const;
+    bool LitFits(const ScreenPlane& plane) const;
+    // The plane and the choice for one frame's drawing: worked out by the first of the sprite and
+    // its shadow to be drawn, kept for the other.
+    struct FrameChoice {
+        std::uint64_t pass = 0;
+        const Camera* camera = nullptr;
+        ScreenPlane plane;
+        bool lit = false;
+    };
+    const FrameChoice& ChoiceFor(const DrawList& out, const Camera& camera) const;
+    mutable FrameChoice choice_;
+    void Emit(DrawList& out, const Sprite& image, const ScreenPlane& plane, bool pointSampledIfReduced) const;
 };
 
 }  // namespace tessaro

@@ -10,6 +10,7 @@
 #include "platform/World.hpp"
 #include "platform/ads/HouseAdSdk.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "scenes/PlayComponents.hpp"
 
 namespace tessaro::scenes {
@@ -21,10 +22,52 @@ void TableFitter::LateUpdate() {
     PuzzleController* p = g ? g->puzzle.get() : nullptr;
     if (!p || p->pieces.empty()) return;
     const Screen& s = world().screen;
-    if (fitted_.get() != p || s.width != fittedWidth_ || s.height != fittedHeight_ ||
-        WantedView() != fittedView_ || p->layoutVersion() != fittedLayout_ ||
-        (Reserve() != fittedReserve_ && AtFittedView()))
+    const bool newPuzzle = fitted_.get() != p;
+    if (newPuzzle || s.width != fittedWidth_ || s.height != fittedHeight_ || WantedView() != fittedView_ ||
+        p->layoutVersion() != fittedLayout_ || (Reserve() != fittedReserve_ && AtFittedView())) {
+        if (newPuzzle || p->layoutVersion() != fittedLayout_) clearPending_ = true;
+        if (newPuzzle) reachPending_ = g->keptOnScreen().has_value();
         Refit();
+        return;
+    }
+    // The first frame the view stands as fitted (the tray's strip follows the first fit, and the
+    // view follows the strip): the widgets and the view are where the player sees them.
+    if (!clearPending_ && !reachPending_) return;
+    if (WantedView() == View::Table && AtFittedView()) {
+        const PuzzleController::TableRoom room = Room();
+        if (reachPending_ && *g->keptOnScreen() != glm::ivec2(s.width, s.height)) p->BringIntoView(room);
+        if (clearPending_) p->ClearLatestLayoutOf(room);
+    }
+    clearPending_ = reachPending_ = false;
+}
+
+PuzzleController::TableRoom TableFitter::Room() const {
+    PuzzleController::TableRoom room;
+    GameController* g = game.get();
+    const Camera* cam = g ? g->gameCamera.get() : nullptr;
+    if (!cam) return room;
+    const Screen& s = world().screen;
+    // The tray's strip lies along the right side of a wide screen and the foot of a tall one.
+    const Vec2 reserve = Reserve();
+    RectF view{0.f, reserve.y, static_cast<float>(s.width) - reserve.x,
+               static_cast<float>(s.height) - reserve.y};
+    auto toWorld = [&](const RectF& r) {
+        const Vec3 a = cam->ScreenToWorldPoint({r.xMin(), r.yMin(), 0.f});
+        const Vec3 b = cam->ScreenToWorldPoint({r.xMax(), r.yMax(), 0.f});
+        return RectF{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    };
+    room.view = toWorld(view);
+    auto add = [&](const SceneObject* o, bool evenHidden) {
+        if (!o || (!evenHidden && !o->activeInHierarchy())) return;
+        const auto* rt = o->GetComponent<RectTransform>();
+        const Canvas* canvas = rt ? rt->canvas() : nullptr;
+        if (!canvas) return;
+        const RectF r = canvas->ScreenRectOf(*o);
+        if (r.width > 0.f && r.height > 0.f) room.widgets.push_back(toWorld(r));
+    };
+    for (const Ref<SceneObject>& w : widgets) add(w.get(), false);
+    for (const Ref<SceneObject>& w : laterWidgets) add(w.get(), true);
+    return room;
 }
 
 bool TableFitter::AtFittedView() const {

@@ -37,6 +37,14 @@ class TableFitter : public Component {
     float topBarShare = 0.12f;
     // The tray, whose strip the table's view keeps clear of.
     Ref<TrayView> tray;
+    // The play screen's widgets over the table: once the view of a fresh layout has settled, the
+    // pieces it put under one of those shown (or under one of `laterWidgets`, which show later in
+    // a game) move to free room in sight. A game taken up on a screen of another shape than it was
+    // kept on has its pieces out of sight brought into view then too.
+    std::vector<Ref<SceneObject>> widgets;
+    std::vector<Ref<SceneObject>> laterWidgets;
+    // What the view shows of the table (less the tray's strip) and the widgets over it, in world units.
+    PuzzleController::TableRoom Room() const;
     void Refit();
     // True once the current puzzle's table is on screen.
     bool fitted() const;
@@ -56,6 +64,8 @@ class TableFitter : public Component {
     View fittedView_ = View::Table;
     int fittedLayout_ = 0;
     Vec2 fittedReserve_{0.f};
+    bool clearPending_ = false;  // a fresh layout waits for the view to settle
+    bool reachPending_ = false;  // so does a game taken up
 };
 
 class AutoPlayer : public Component {

@@ -73,6 +73,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
 
     Button& pause = MakeIconButton(c, "Pause", Icon::Pause, {{0.f, 1.f}, {64.f, -64.f}, {88.f, 88.f}});
     pause.onClick.AddListener(game, &GameController::Pause);
+    // The widgets over the table, which scattered pieces keep clear of.
+    std::vector<SceneObject*> widgets{&pause.sceneObject()};
 
     // The countdown; the game controller hides it for puzzles without a time limit.
     Label& timerLabel = MakeLabel(c, "Timer", "", {{0.5f, 1.f}, {0.f, -64.f}, {220.f, 80.f}}, 48,
@@ -82,6 +84,8 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     Label& elapsedLabel = MakeLabel(c, "Elapsed", "", {{0.5f, 1.f}, {0.f, -56.f}, {220.f, 64.f}}, 40,
                                     TextAnchor::MiddleCenter, palette::kText, true);
     elapsedLabel.sceneObject().SetActive(false);
+    widgets.push_back(&timerLabel.sceneObject());
+    widgets.push_back(&elapsedLabel.sceneObject());
 
     // The buttons of play and the title, which go once the puzzle is solved.
     SceneObject& playControls = MakeFill(c, "PlayControls");
@@ -117,13 +121,16 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     progress.game = &game;
     progress.progressText = &progressLabel;
     progress.elapsedText = &elapsedLabel;
+    widgets.push_back(&progressLabel.sceneObject());
 
-    if (!options.puzzleTitle.empty())
-        alongTray(
+    if (!options.puzzleTitle.empty()) {
+        SceneObject& title =
             MakeLabel(play, "PuzzleTitle", options.puzzleTitle, {{0.5f, 0.f}, {0.f, 34.f}, {600.f, 50.f}}, 26,
                       TextAnchor::MiddleCenter, palette::kMuted)
-                .sceneObject(),
-            true, false);
+                .sceneObject();
+        alongTray(title, true, false);
+        widgets.push_back(&title);
+    }
 
     if (options.hints && options.hintLimit != 0) {
         // The count sits directly on the hint button: the game controller hides the button with it
@@ -133,6 +140,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         hint.onClick.AddListener(game, &GameController::CheckHint);
         hint.sceneObject().AddComponent<ButtonSound>().sound = assets.Sound("hint");
         alongTray(hint.sceneObject(), false, true);
+        widgets.push_back(&hint.sceneObject());
         const bool counted = options.hintLimit > 0;
         Image& badge = MakePanel(hint.sceneObject().transform(), "Badge",
                                  {{1.f, 0.f}, {-6.f, 6.f}, {54.f, 40.f}}, palette::kDanger, 20);
@@ -155,6 +163,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     pictureToggle.onValueChanged.AddListener(pictureView, &PictureView::SetShown);
     pictureView.toggle = &pictureToggle;
     alongTray(pictureToggle.sceneObject(), false, true);
+    widgets.push_back(&pictureToggle.sceneObject());
     if (options.picture) {
         const Vec2 full{options.picture->rect.width, options.picture->rect.height};
         const float fit = std::min(170.f / std::max(full.x, 1.f), 120.f / std::max(full.y, 1.f));
@@ -169,6 +178,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
         thumb.raycastTarget = false;
         preview.onClick.AddListener(pictureView, &PictureView::ToggleLarge);
         alongTray(preview.sceneObject(), true, false);
+        widgets.push_back(&preview.sceneObject());
         pictureView.smallView = &preview.sceneObject();
 
         // Large: the whole picture over a shade; a tap anywhere closes it.
@@ -196,6 +206,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     undoButton.onClick.AddListener(undo, &UndoControl::Undo);
     undoButton.sceneObject().SetActive(false);
     undo.button = &undoButton.sceneObject();
+    widgets.push_back(&tidy.sceneObject());
 
     // Rotate buttons for puzzles whose pieces turn, for players without a two-finger twist.
     SceneObject& turnerObject = world.CreateObject("PieceTurner");
@@ -212,6 +223,7 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     right.onClick.AddListener(turner, &PieceTurner::TurnRight);
     rotate.SetActive(options.rotation);
     alongTray(rotate, true, true);
+    widgets.push_back(&rotate);
     rig.rotateButtons = &rotate;
 
     // Play by keys alone: a cursor between the loose pieces, picked up, moved and dropped by keys.
@@ -225,6 +237,9 @@ GameplayRig BuildGameplayRig(World& world, const RigOptions& options, bool start
     TableFitter& fitter = tableObject.AddComponent<TableFitter>();
     fitter.game = &game;
     fitter.tray = &tray;
+    for (SceneObject* w : widgets) fitter.widgets.emplace_back(w);
+    // The undo button shows once there is a move to take back, beside the pause button.
+    fitter.laterWidgets.emplace_back(&undoButton.sceneObject());
     if (assets.autoplay) {
         auto& player = tableObject.AddComponent<AutoPlayer>();
         player.game = &game;

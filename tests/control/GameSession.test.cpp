@@ -247,20 +247,25 @@ TEST_F(Session, AVideoEndedWithoutItsRewardDoesNotMakeTheNextRewardPayTwice) {
     EXPECT_FALSE(gc.waitingForReward());
 }
 
+// Hints that never run out count below zero in the store; the counter shows no number for them.
 TEST_F(Session, UnlimitedHintsCountBelowZeroAndNeverStop) {
     GameController& gc = Start([](GameController& g) { g.hintLimit = -1; });
     for (int i = 2; i <= 4; ++i) {
         gc.ShowHint();
-        EXPECT_EQ(hintLabel.text, "-" + std::to_string(i));
+        EXPECT_EQ(gc.remainingHints(), -i);
+        EXPECT_EQ(hintLabel.text, "");
     }
     EXPECT_TRUE(hintControl.activeSelf());
     EXPECT_EQ(Loose(), puzzle.pieces.size() - 3);
 }
 
-TEST_F(Session, UnlimitedHintsComeBackBelowZero) {
+TEST_F(Session, UnlimitedHintsComeBackBelowZeroWithoutANumber) {
     world.prefs().SetInt("Puzzle_Test_hints", -5);
+    hintLabel.text = "stale";
     GameController& gc = Start([](GameController& g) { g.hintLimit = -1; });
     EXPECT_EQ(gc.remainingHints(), -5);
+    EXPECT_EQ(hintLabel.text, "");
+    EXPECT_TRUE(hintControl.activeSelf());
 }
 
 TEST_F(Session, WithoutAVideoTheNoticeShowsForThreeSecondsAndNoHintIsGiven) {

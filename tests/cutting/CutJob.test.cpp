@@ -147,6 +147,26 @@ TEST(CutJob, TheSeedGivesTheShapesAndTheSameSeedTheSameShapes) {
     EXPECT_EQ(r.sheets[0]->data(), again.result().sheets[0]->data());
 }
 
+TEST(CutJob, TheCallerHearsOnceThatThePictureIsDoneWithBeforeTheLevelsAreMade) {
+    CutRequest request = Request(640, 480, 6, 4);
+    request.piecesPerStep = 5;
+    int calls = 0;
+    CutJob* seen = nullptr;
+    bool levelsThen = true, piecesThen = false;
+    request.piecesCut = [&] {
+        ++calls;
+        levelsThen = !seen->result().sheets[0]->levels.empty();
+        piecesThen = seen->progress() == 1.f;
+    };
+    CutJob job(request);
+    seen = &job;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(piecesThen) << "every piece is cut by then";
+    EXPECT_FALSE(levelsThen) << "the levels come after";
+    EXPECT_FALSE(job.result().sheets[0]->levels.empty());
+}
+
 TEST(CutJob, StepsCutAFewPiecesAtATimeToTheSameResult) {
     CutRequest request = Request(900, 700, 9, 7);
     request.piecesPerStep = 5;
@@ -356,6 +376,109 @@ TEST(CutJob, EachPieceKnowsTheColourMostOfItsPixelsHave) {
     EXPECT_EQ(pieces[1].mainColour, ColourFamily::Blue);
     EXPECT_EQ(pieces[2].mainColour, ColourFamily::Green);
     EXPECT_EQ(pieces[3].mainColour, ColourFamily::White);
+}
+
+}  // namespace
+}  // namespace tessaro::cutting
+
+namespace tessaro::cutting {
+namespace {
+
+TEST(CutJob, ALitImageIsThePieceAtItsSmallLevelOverItsShadowWhereTheGameLaysIt) {
+    // Cells of 80 pixels: shadows at a quarter of the resolution, one shadow texel a lit texel.
+    CutRequest request = Request(240, 160, 3, 2);
+    request.shadows = true;
+    request.lit = true;
+    request.litShadowOffset = {9.f, -7.f};
+    request.litShadowColour = {0.f, 0.f, 0.f, 0.5f};
+    CutJob job(request);
+    ASSERT_TRUE(job.Run());
+    const CutResult& r = job.result();
+    ASSERT_EQ(r.litLevel, CutJob::kLitLevel);
+    ASSERT_EQ(r.shadowScale, 4);
+    const int T = 1 << r.litLevel;
+    const float Tf = static_cast<float>(T);
+    auto F = [](int v) { return static_cast<float>(v); };
+
+    // The shadow's alpha (its sheet filtered) at a point of the picture, the shadow laid at the
+    // cell's corner plus the offset, as the game lays it.
+    auto shadowAt = [&](const CutPiece& p, Vec2 corner, Vec2 at) {
+        const Texture& s = *r.sheets[static_cast<size_t>(p.shadowSheet)];
+        const float scale = static_cast<float>(r.shadowScale);
+        const Vec2 origin =
+            corner + request.litShadowOffset -
+            p.shadowPivot * Vec2(p.shadowRect.ToRectF().width, p.shadowRect.ToRectF().height) * scale;
+        const Vec2 uv = (at - origin) / scale + Vec2(F(p.shadowRect.x), F(p.shadowRect.y));
+        return s.GetPixelBilinear(uv.x / static_cast<float>(s.width()), uv.y / static_cast<float>(s.height()))
+            .a;
+    };
+    int piecesChecked = 0;
+    for (const CutPiece& p : r.pieces) {
+        SCOPED_TRACE(::testing::Message() << "piece " << p.column << "," << p.row);
+        ASSERT_GE(p.litSheet, 0);
+        const Texture& lit = *r.sheets[static_cast<size_t>(p.litSheet)];
+        EXPECT_TRUE(lit.levels.empty());
+        const Texture& level =
+            *r.sheets[static_cast<size_t>(p.sheet)]->levels[static_cast<size_t>(r.litLevel) - 1];
+        const Vec2 corner{static_cast<float>(p.column) * 80.f, 160.f - static_cast<float>(p.row) * 80.f};
+        // Each image's lower-left corner in the picture, by its pivot.
+        const Vec2 litOrigin = corner - p.litPivot *
+                                            Vec2(p.litRect.ToRectF().width, p.litRect.ToRectF().height) *
+                                            static_cast<float>(T);
+        const Vec2 pieceOrigin = corner - p.pivot * Vec2(p.rect.ToRectF().width, p.rect.ToRectF().height);
+        int overPiece = 0, shadowOnly = 0;
+        for (int j = 0; j < p.litRect.height; ++j)
+            for (int i = 0; i < p.litRect.width; ++i) {
+                const Vec2 at = litOrigin + Vec2(F(i), F(j)) * Tf;
+                // The piece sheet's texel at the same place of the picture, on the same grid.
+                const Vec2 sheetAt = at - pieceOrigin + Vec2(F(p.rect.x), F(p.rect.y));
+                ASSERT_NEAR(sheetAt.x / Tf, std::round(sheetAt.x / Tf), 1e-3f) << "the texels line up";
+                ASSERT_NEAR(sheetAt.y / Tf, std::round(sheetAt.y / Tf), 1e-3f);
+                // (Texels beyond the piece's rectangle belong to its neighbours on the sheet.)
+                const bool own = sheetAt.x + Tf > F(p.rect.x) && sheetAt.x < F(p.rect.x + p.rect.width) &&
+                                 sheetAt.y + Tf > F(p.rect.y) && sheetAt.y < F(p.rect.y + p.rect.height);
+                const Color32 piece = own ? level.GetPixel32(static_cast<int>(std::lround(sheetAt.x / Tf)),
+                                                             static_cast<int>(std::lround(sheetAt.y / Tf)))
+                                          : Color32{0, 0, 0, 0};
+                const Color32 got = lit.GetPixel32(p.litRect.x + i, p.litRect.y + j);
+                const float shade = 0.5f * shadowAt(p, corner, at + Vec2(0.5f * Tf));
+                if (piece.a == 255) {
+                    EXPECT_EQ(got.r, piece.r);
+                    EXPECT_EQ(got.g, piece.g);
+                    EXPECT_EQ(got.b, piece.b);
+                    EXPECT_EQ(got.a, 255);
+                    ++overPiece;
+                } else if (piece.a == 0) {
+                    EXPECT_NEAR(F(got.a), shade * 255.f, 2.f) << i << "," << j;
+                    if (got.a > 0) {
+                        EXPECT_LE(std::max({got.r, got.g, got.b}), 1) << "the shadow's colour";
+                    }
+                    shadowOnly += got.a > 20;
+                } else {
+                    const float pa = F(piece.a) / 255.f;
+                    EXPECT_NEAR(F(got.a), (pa + shade * (1.f - pa)) * 255.f, 2.f) << "over its shadow";
+                }
+            }
+        EXPECT_GT(overPiece, 0);
+        EXPECT_GT(shadowOnly, 0);
+        // The shadow shows towards its offset: below and right of the piece, not above or left.
+        auto rowAlpha = [&](int j) {
+            int most = 0;
+            for (int i = 0; i < p.litRect.width; ++i)
+                most = std::max<int>(most, lit.GetPixel32(p.litRect.x + i, p.litRect.y + j).a);
+            return most;
+        };
+        EXPECT_GT(rowAlpha(1), 0) << "the image reaches the shadow's far side";
+        // A ring of next to nothing and no more: the sprite is trimmed to what shows.
+        for (int i = -1; i <= p.litRect.width; ++i) {
+            EXPECT_EQ(lit.GetPixel32(p.litRect.x + i, p.litRect.y - 1).a, 0);
+            EXPECT_EQ(lit.GetPixel32(p.litRect.x + i, p.litRect.y + p.litRect.height).a, 0);
+        }
+        EXPECT_LE(rowAlpha(0), 3);
+        EXPECT_LE(rowAlpha(p.litRect.height - 1), 3);
+        ++piecesChecked;
+    }
+    EXPECT_EQ(piecesChecked, 6);
 }
 
 }  // namespace

@@ -123,6 +123,55 @@ TEST(TableLayout, StraightAboveThePictureIsTakenOnlyWhenTheRestOfItsRingIsFull) 
     }
 }
 
+TEST(TableLayout, ARoomKeepsBlocksInsideItAndOutOfKeptOutRectanglesAndLeavesTheRestUnplaced) {
+    // A 4 x 3 picture; the room its first ring of cells, less a widget over the top left corner (4
+    // cells) and a piece that stays on its right side (1).
+    struct Case {
+        const char* what;
+        int units;
+        bool nearest;  // placed by nearness to a point far to the lower right
+        int placed;
+    };
+    const Case cases[] = {
+        {"room for all", 6, false, 6},
+        {"more than the room holds: its 18 cells less 5 kept out", 20, false, 13},
+        {"each nearest its point", 3, true, 3},
+    };
+    const RectF widget{-1.2f, 2.f, 2.f, 2.5f};
+    const RectF stays{4.2f, 1.f, 1.f, 1.f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableLayoutRequest request;
+        request.pictureMax = {4.f, 3.f};
+        request.cell = {1.1f, 1.1f};
+        request.margin = 0.1f;
+        request.units.assign(static_cast<size_t>(c.units), Vec2(1.f, 1.f));
+        request.room = {-1.2f, -1.2f, 6.6f, 5.5f};
+        request.keepOut = {widget, stays};
+        if (c.nearest) request.nearTo.assign(request.units.size(), Vec2(9.f, -9.f));
+        std::vector<char> placed;
+        const std::vector<Vec2> centres = LayOutTable(request, nullptr, &placed);
+        std::vector<Rect2> blocks;
+        for (size_t u = 0; u < centres.size(); ++u) {
+            if (!placed[u]) continue;
+            const Rect2 b = Around(centres[u], request.cell);
+            blocks.push_back(b);
+            EXPECT_GE(b.min.x, -1.2f - 1e-3f);
+            EXPECT_GE(b.min.y, -1.2f - 1e-3f);
+            EXPECT_LE(b.max.x, 5.4f + 1e-3f);
+            EXPECT_LE(b.max.y, 4.3f + 1e-3f);
+            for (const RectF& r : {widget, stays})
+                EXPECT_FALSE(Overlap(b, {{r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}})) << "unit " << u;
+            // Nearest the lower right: the corner cell first, then its neighbours.
+            if (c.nearest) {
+                EXPECT_LT(glm::length(centres[u] - Vec2(4.85f, -0.65f)), 1.2f) << "unit " << u;
+            }
+        }
+        EXPECT_EQ(FirstOverlap(blocks), "");
+        EXPECT_EQ(static_cast<int>(blocks.size()), c.placed);
+    }
+}
+
 TEST(TableLayout, TheSameSeedLaysTheSameTable) {
     TableLayoutRequest request;
     request.pictureMax = {4.f, 3.f};

@@ -7,10 +7,13 @@
 #include "HeadlessWorld.hpp"
 #include "TestHttpServer.hpp"
 #include "TestImages.hpp"
+#include "engine/PuzzlePieceGroup.hpp"
 #include "generation/KnobTemplate.hpp"
 #include "generation/PuzzleGenerator_Runtime.hpp"
 #include "imaging/TextureUtility.hpp"
+#include "platform/DrawList.hpp"
 #include "platform/SceneObject.hpp"
+#include "platform/World.hpp"
 
 namespace tessaro {
 namespace {
@@ -236,6 +239,7 @@ TEST_F(GeneratorTest, ACutForTheScreenKeepsThePuzzleAndDropsWhatItNoLongerNeeds)
         gen.BeginPuzzleFromImage(std::move(picture));
     }
     EXPECT_TRUE(decoded.expired()) << "the decoded picture goes before the cut fills its sheets";
+    const std::shared_ptr<Texture> cut = gen.GetSourceImage();
     while (gen.StepPuzzleGeneration()) {
     }
     PuzzleController* p = gen.puzzle.get();
@@ -270,6 +274,10 @@ TEST_F(GeneratorTest, ACutForTheScreenKeepsThePuzzleAndDropsWhatItNoLongerNeeds)
     EXPECT_NEAR(background->height(), 541, 1);
     EXPECT_NEAR(gen.sourceScale(), 0.2707f, 1e-4f);
     EXPECT_TRUE(background->releasePixelsAfterUpload);
+    EXPECT_EQ(background->GetPixel32(406, 270).a, 255) << "made from the picture's own pixels";
+    // The picture the pieces were cut from keeps only its size.
+    EXPECT_TRUE(cut->pixelsReleased());
+    EXPECT_EQ(cut->width(), 1624);
     background->Uploaded();
     EXPECT_TRUE(background->pixelsReleased());
 }
@@ -507,6 +515,123 @@ TEST_F(GeneratorTest, ANewAddressAbandonsTheDownloadUnderWay) {
     ASSERT_TRUE(hw.StepUntilWithin([&] { return bool(gen.puzzle); }));
     EXPECT_EQ(hw.world().FindObjectsWithTag("Puzzle_Main").size(), 1u);
     EXPECT_EQ(gen.runningRoutineCount(), 0);
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// What a loose piece draws, by where it lies and how small: its lit image alone (one quad), or the
+// piece and its shadow apart (two), as the game's drawing of the table picks them.
+TEST(PieceLooks, ALoosePieceAtRestDrawnSmallIsOneQuadAndEveryOtherStateKeepsItsShadowApart) {
+    struct Quads {
+        int lit = 0, piece = 0, shadow = 0;
+        bool operator==(const Quads&) const = default;
+    };
+    enum class State { Loose, Held, Turned, Grouped, Home, Dimmed, Tinted };
+    struct Case {
+        const char* name;
+        State state;
+        float texelsPerPixel;  // of the piece sheet, on screen
+        Quads want;            // of pieces 0 and 1 (the others are off the table)
+    };
+    const Case cases[] = {
+        {"loose, at the lit level", State::Loose, 5.f, {2, 0, 0}},
+        {"loose, a level smaller", State::Loose, 10.f, {0, 2, 2}},
+        {"loose, zoomed in", State::Loose, 3.f, {0, 2, 2}},
+        {"loose, at full size", State::Loose, 1.f, {0, 2, 2}},
+        {"one held", State::Held, 5.f, {1, 1, 1}},
+        {"one turned", State::Turned, 5.f, {1, 1, 1}},
+        {"the two in a group", State::Grouped, 5.f, {0, 2, 2}},
+        {"one at home", State::Home, 5.f, {1, 1, 0}},
+        {"one dimmed by the filter", State::Dimmed, 5.f, {1, 1, 0}},
+        {"one shadow drawn otherwise", State::Tinted, 5.f, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HeadlessWorld hw;
+        World& w = hw.world();
+        SceneObject& owner = w.CreateObject("Generator");
+        auto& gen = owner.AddComponent<PuzzleGenerator_Runtime>();
+        gen.subElement = MakeKnobTemplate();
+        gen.seed = 1234;
+        gen.cols = 3;
+        gen.rows = 2;
+        gen.useShadows = true;
+        PuzzleController* p = gen.CreatePuzzleFromImage(test::PatternTexture(600, 400));
+        ASSERT_TRUE(p);
+        const PuzzleElement& e = gen.grid()[0];
+        ASSERT_TRUE(e.litTexture);
+        // Cells of 200 pixels, 2 units; the camera sets the texels a screen pixel.
+        const float screenPerUnit = static_cast<float>(gen.pixelsPerUnit) / c.texelsPerPixel;
+        Camera& camera = hw.MakeCamera(static_cast<float>(w.screen.height) / (2.f * screenPerUnit));
+        for (int id = 2; id < 6; ++id)
+            p->pieces[static_cast<size_t>(id)].transform->sceneObject().SetActive(false);
+        // Pieces 0 and 1 loose, side by side as they fit.
+        p->MovePiece(0, {-4.f, 1.f, 0.f}, false, 0.f);
+        p->MovePiece(1, {-2.f, 1.f, 0.f}, false, 0.f);
+        hw.Step();
+        PuzzlePiece& first = p->pieces[0];
+        Transform& t = *first.transform;
+        switch (c.state) {
+            case State::Held:
+                ASSERT_EQ(p->ProcessPuzzle(first.Bounds().center, true, 0.f), PuzzleState::DragPiece);
+                t.SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));  // no tilt: still held
+                break;
+            case State::Turned:
+                t.SetLocalRotation(glm::angleAxis(glm::radians(10.f), Vec3(0.f, 0.f, 1.f)));
+                break;
+            case State::Grouped:
+                ASSERT_TRUE(PuzzlePieceGroup::MergeGroupsOrPieces(first, p->pieces[1], *p));
+                break;
+            case State::Home:
+                first.Assemble();
+                break;
+            case State::Dimmed:
+                t.GetChild(0)->sceneObject().GetComponent<SpriteDrawable>()->SetEnabled(false);
+                break;
+            case State::Tinted:
+                t.GetChild(0)->sceneObject().GetComponent<SpriteDrawable>()->color.a = 0.3f;
+                break;
+            case State::Loose:
+                break;
+        }
+        hw.Step();
+
+        DrawList list;
+        auto count = [&] {
+            list.Clear();
+            w.Render(list);
+            Quads got;
+            for (const DrawBatch& b : list.batches()) {
+                const int quads = static_cast<int>(b.triangleCount() / 2);
+                const Texture* tex = b.texture.get();
+                if (tex == e.litTexture.get())
+                    got.lit += quads;
+                else if (tex == e.shadowTexture.get())
+                    got.shadow += quads;
+                else if (tex == e.texture.get() ||
+                         std::any_of(e.texture->levels.begin(), e.texture->levels.end(),
+                                     [&](const auto& l) { return l.get() == tex; }))
+                    got.piece += quads;
+            }
+            return got;
+        };
+        const Quads got = count();
+        EXPECT_EQ(got.lit, c.want.lit);
+        EXPECT_EQ(got.piece, c.want.piece);
+        EXPECT_EQ(got.shadow, c.want.shadow);
+        // The next frame, zoomed in, draws them apart again.
+        if (c.state == State::Loose && got.lit > 0) {
+            camera.orthographicSize /= 4.f;
+            const Quads zoomed = count();
+            EXPECT_EQ(zoomed.lit, 0);
+            EXPECT_EQ(zoomed.piece, 2);
+            EXPECT_EQ(zoomed.shadow, 2);
+        }
+    }
 }
 
 }  // namespace
