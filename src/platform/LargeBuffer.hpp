@@ -5,7 +5,12 @@
 // making such a buffer.
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,5 +47,34 @@ inline void GiveBackPages(const void* data, size_t bytes) {
     (void)bytes;
 #endif
 }
+
+// Gives the allocator's free memory back to the system whenever `slack` bytes more of it lie
+// unused than after the last time. glibc keeps what is freed inside its heap for later
+// allocations: a graphics driver's compile scratch and staging copies stay resident there long
+// after a texture went up. Without glibc (the browser) it does nothing.
+class FreeHeapGiver {
+  public:
+    explicit FreeHeapGiver(size_t slack) : slack_(slack) {}
+    // Looks at the heap (a walk of the allocator's free lists); true when it gave memory back.
+    bool Check() {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+        const size_t unused = mallinfo2().fordblks;
+        // Memory given back still counts as free: only what was freed since counts.
+        if (unused < freeAfterLast_ + slack_) {
+            freeAfterLast_ = std::min(freeAfterLast_, unused);
+            return false;
+        }
+        malloc_trim(0);
+        freeAfterLast_ = mallinfo2().fordblks;
+        return true;
+#else
+        return false;
+#endif
+    }
+
+  private:
+    size_t slack_;
+    size_t freeAfterLast_ = 0;
+};
 
 }  // namespace tessaro

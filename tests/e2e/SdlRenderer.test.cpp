@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -289,4 +292,140 @@ TEST_F(RendererTest, ABlockMarkedChangedIsTheOnlyPartUploaded) {
     // A renderer that missed the blocks (here: the full mark after them) uploads it all.
     tex->Apply();
     EXPECT_EQ(DrawAndRead(list).At(44, 20), kBlue);
+}
+
+namespace {
+
+// A texture whose pixels go once uploaded, `rows` high, each row's colour from `colourOf`.
+template <class ColourOf>
+std::shared_ptr<Texture> Released(int width, int rows, ColourOf colourOf) {
+    auto t = Texture::Create(width, rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) t->SetPixel32(x, y, colourOf(y));
+    t->Apply();
+    t->releasePixelsAfterUpload = true;
+    return t;
+}
+
+int MaxChannelDifference(Color32 a, Color32 b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+}  // namespace
+
+TEST_F(RendererTest, ALargeTextureThatLetsItsPixelsGoIsDrawnFromBandsAsIfItWereWhole) {
+    // 32 x 512, a smooth colour ramp up its rows; bands of 64 rows, so eight of them.
+    auto ramp = [](int y) {
+        return Color32{static_cast<std::uint8_t>(y / 2), static_cast<std::uint8_t>(255 - y / 2), 128, 255};
+    };
+    // The whole texture on the screen, and again turned by 30 degrees, scaled and moved.
+    const Vec2 uvs[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    const float c = std::cos(0.52f), s = std::sin(0.52f);
+    Vec2 turned[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p{(uvs[i].x - 0.5f) * 40.f, (uvs[i].y - 0.5f) * 60.f};
+        turned[i] = {32.f + c * p.x - s * p.y, 24.f + s * p.x + c * p.y};
+    }
+    for (bool splitting : {true, false}) {
+        renderer_.softwareSplitting = splitting;
+        auto frameOf = [&](size_t bandBytes, int& calls, bool& released) {
+            SdlRenderer renderer(sdlRenderer_.get(), &log_);
+            renderer.softwareSplitting = splitting;
+            renderer.bandBytes = bandBytes;
+            auto tex = Released(32, 512, ramp);
+            DrawList list;
+            list.AddRect(tex, {0.f, 0.f, kW, kH}, ColorRGBA::White());
+            list.AddQuad(tex, turned, uvs, ColorRGBA::White());
+            renderer.Draw(list);
+            calls = renderer.drawCallsLastFrame();
+            released = tex->pixelsReleased();
+            FramePixels f;
+            EXPECT_TRUE(renderer.ReadPixels(f));
+            return f;
+        };
+        int wholeCalls = 0, bandCalls = 0;
+        bool wholeReleased = false, bandReleased = false;
+        const FramePixels whole = frameOf(size_t{1} << 30, wholeCalls, wholeReleased);
+        const FramePixels banded = frameOf(32 * 4 * 64, bandCalls, bandReleased);
+        EXPECT_EQ(wholeCalls, 1);
+        EXPECT_GE(bandCalls, 8) << "a call per band at least: both quads touch all eight";
+        EXPECT_TRUE(bandReleased);
+        // Pixel by pixel, but for those along the turned quad's outline: which of them it covers
+        // depends on how its triangles were cut.
+        int worst = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float px = static_cast<float>(x) + 0.5f - 32.f,
+                            py = static_cast<float>(y) + 0.5f - 24.f;
+                const float lx = std::abs(c * px + s * py), ly = std::abs(-s * px + c * py);
+                const bool inside = lx < 18.5f && ly<28.5f, outside = lx> 21.5f || ly > 31.5f;
+                if (inside || outside)
+                    worst = std::max(worst, MaxChannelDifference(whole.At(x, y), banded.At(x, y)));
+            }
+        EXPECT_LE(worst, 6) << "splitting " << splitting;
+    }
+}
+
+TEST_F(RendererTest, ABandedTextureDrawnTexelForPixelShowsEveryRowAsTheWholeOneDoes) {
+    // 64 x 48 in bands of 8 rows, each row its own colour, point-sampled over the whole target:
+    // a row out of place at a seam shows as another row's colour. (The software renderer rounds
+    // texel positions its own way, a row up or down by a texture's height: one row either way.)
+    auto row = [](int y) {
+        return Color32{static_cast<std::uint8_t>(y * 5), 40, static_cast<std::uint8_t>(255 - y * 5), 255};
+    };
+    for (bool splitting : {true, false}) {
+        auto frameOf = [&](size_t bandBytes, int& calls) {
+            SdlRenderer renderer(sdlRenderer_.get(), &log_);
+            renderer.softwareSplitting = splitting;
+            renderer.bandBytes = bandBytes;
+            auto tex = Released(kW, kH, row);
+            tex->filterMode = FilterMode::Point;
+            DrawList list;
+            list.AddRect(tex, {0.f, 0.f, kW, kH}, ColorRGBA::White());
+            renderer.Draw(list);
+            calls = renderer.drawCallsLastFrame();
+            FramePixels f;
+            EXPECT_TRUE(renderer.ReadPixels(f));
+            return f;
+        };
+        int wholeCalls = 0, bandCalls = 0;
+        const FramePixels whole = frameOf(size_t{1} << 30, wholeCalls);
+        const FramePixels banded = frameOf(64 * 4 * 8, bandCalls);
+        EXPECT_EQ(bandCalls, 6) << splitting;
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) wrong += std::abs(whole.At(x, y).r - banded.At(x, y).r) <= 5 ? 0 : 1;
+        EXPECT_EQ(wrong, 0) << "splitting " << splitting;
+    }
+}
+
+TEST_F(RendererTest, PartsOfABandedDrawKeepTheirOrderWhereTheyOverlap) {
+    // 4 x 256 in bands of 64 rows: the lower half red, the upper half green.
+    renderer_.bandBytes = 4 * 4 * 64;
+    auto tex = Released(4, 256, [](int y) { return y < 128 ? kRed : kGreen; });
+    DrawList list;
+    list.clearColor = ColorRGBA::Black();
+    // Red over the whole screen from the first band, green over the left half from the last, red
+    // again over the left quarter from the first: the last red must not go under the green.
+    list.AddRect(tex, {0.f, 0.f, kW, kH}, ColorRGBA::White(), {0.f, 0.05f, 1.f, 0.15f});
+    list.AddRect(tex, {0.f, 0.f, kW / 2, kH}, ColorRGBA::White(), {0.f, 0.8f, 1.f, 0.15f});
+    list.AddRect(tex, {0.f, 0.f, kW / 4, kH}, ColorRGBA::White(), {0.f, 0.05f, 1.f, 0.15f});
+    ASSERT_EQ(list.batches().size(), 1u);
+    for (bool splitting : {true, false}) {
+        renderer_.softwareSplitting = splitting;
+        FramePixels f = DrawAndRead(list);
+        EXPECT_EQ(f.At(kW / 8, kH / 2), kRed) << splitting;
+        EXPECT_EQ(f.At(3 * kW / 8, kH / 2), kGreen) << splitting;
+        EXPECT_EQ(f.At(3 * kW / 4, kH / 2), kRed) << splitting;
+        EXPECT_EQ(renderer_.drawCallsLastFrame(), 3) << splitting;
+    }
+    // Quads of one band that overlap nothing of another between them go out together.
+    DrawList apart;
+    apart.AddRect(tex, {0.f, 0.f, 8.f, 8.f}, ColorRGBA::White(), {0.f, 0.05f, 1.f, 0.15f});
+    apart.AddRect(tex, {16.f, 0.f, 8.f, 8.f}, ColorRGBA::White(), {0.f, 0.8f, 1.f, 0.15f});
+    apart.AddRect(tex, {32.f, 0.f, 8.f, 8.f}, ColorRGBA::White(), {0.f, 0.05f, 1.f, 0.15f});
+    FramePixels f = DrawAndRead(apart);
+    EXPECT_EQ(renderer_.drawCallsLastFrame(), 2);
+    EXPECT_EQ(f.At(36, 4), kRed);
+    EXPECT_EQ(f.At(20, 4), kGreen);
 }

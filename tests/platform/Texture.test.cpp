@@ -4,6 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/LargeBuffer.hpp"
@@ -151,4 +154,33 @@ TEST(LargeBuffer, OnlyWholePagesInsideTheSpanGoBackAndReadAsZero) {
     GiveBackPages(buffer.data() + lead + 5 * page + 1, page - 1);
     GiveBackPages(buffer.data(), 0);
     EXPECT_EQ(buffer[lead + 5 * page + 1], 0xAB);
+}
+
+TEST(LargeBuffer, HeapFreedSinceTheLastTimeGoesBackOnceItPassesTheSlack) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer's allocator, or not glibc's";
+#else
+    auto resident = [] {
+        long pages = 0, rss = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;
+            std::fclose(f);
+        }
+        return static_cast<size_t>(rss) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    };
+    FreeHeapGiver giver(size_t{4} << 20);
+    giver.Check();  // whatever the test program freed before
+    // 32 MB in blocks below the size glibc maps on their own, touched; every other one freed, so
+    // that the free memory lies between blocks in use and trimming the heap's top cannot return it.
+    std::vector<std::unique_ptr<char[]> > blocks;
+    for (int i = 0; i < 512; ++i) {
+        blocks.emplace_back(new char[64 * 1024]);
+        std::memset(blocks.back().get(), 1, 64 * 1024);
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2) blocks[i].reset();
+    const size_t before = resident();
+    EXPECT_TRUE(giver.Check());
+    EXPECT_GT(before, resident() + (size_t{12} << 20)) << "16 MB were freed";
+    EXPECT_FALSE(giver.Check()) << "nothing freed since";
+#endif
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/DrawList.hpp"
+#include "platform/LargeBuffer.hpp"
 #include "platform/World.hpp"
 #include "platform/sdl/SdlEventTranslator.hpp"
 #include "platform/sdl/SdlHandles.hpp"
@@ -54,6 +55,11 @@ constexpr int kStillFramesBeforeSleep = 2;
 // A sleep is cut into waits of at most this long, so that a request to end by a signal is seen.
 constexpr double kLongestWaitSeconds = 0.25;
 
+// Every this many frames drawn, heap memory freed since the last time goes back to the system
+// once there is more than kHeapSlack of it.
+constexpr int kHeapCheckFrames = 30;
+constexpr size_t kHeapSlack = size_t{4} << 20;
+
 }  // namespace
 
 SdlLibrary::~SdlLibrary() {
@@ -73,6 +79,7 @@ struct SdlApp::State {
     bool presentedLast = false;
     int stillFrames = 0;  // frames in a row that brought nothing new
     FrameStats stats;
+    FreeHeapGiver heap{kHeapSlack};
     int frames = 0;
     bool software = false;
     bool vsyncActive = false;
@@ -250,6 +257,9 @@ bool SdlApp::StepFrame(float realDelta, float idleSeconds) {
             state_->finalShotTaken = true;
         }
         state_->renderer->Present();
+        // Now and then the heap's free memory goes back to the system: uploads, a new picture or
+        // a shader compiled for a new way of drawing leave tens of MB free but resident.
+        if (state_->frames % kHeapCheckFrames == 0) state_->heap.Check();
         if (options_.collectFrameStats)
             state_->stats.AddFrame(static_cast<double>(SDL_GetPerformanceCounter() - start) /
                                        static_cast<double>(SDL_GetPerformanceFrequency()),

@@ -7,6 +7,7 @@
 
 #include "platform/Files.hpp"
 #include "platform/ImageCodec.hpp"
+#include "platform/LargeBuffer.hpp"
 #include "platform/Log.hpp"
 
 namespace tessaro::sdl {
@@ -23,6 +24,11 @@ float ClampUv(float v) {
     return std::clamp(v, 0.f, 1.f);
 }
 
+// A vertex as SDL takes it, y flipped for its top-left origin.
+SDL_Vertex ToSdlVertex(const DrawVertex& v, float outputHeight) {
+    return {{v.position.x, outputHeight - v.position.y}, ToSdl(v.color), {ClampUv(v.uv.x), ClampUv(v.uv.y)}};
+}
+
 // SDL 2.26's software rasteriser (SDL_SW_BlitTriangle) multiplies a texture coordinate in texels
 // by twice the triangle's area in its fixed-point units (eight times the area in pixels) in 32
 // bits. Once texture side × area passes about 2^28 the product wraps and it reads outside the
@@ -31,6 +37,12 @@ float ClampUv(float v) {
 // keeps far-away coordinates out of its integer maths) and split until the product stays below
 // 2^27. Colour-only triangles interpolate 0..255 the same way, so they count as 256 texels wide.
 constexpr double kSoftwareAreaBudget = 134217728.0;  // 2^27
+
+// The fewest rows a band of a texture held in bands has.
+constexpr size_t kMinBandRows = 16;
+// A part of a banded draw may join a run of its band this many runs back, if none between
+// overlaps it.
+constexpr size_t kBandRunLookBack = 16;
 
 SDL_Vertex Mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
     auto ch = [t](Uint8 x, Uint8 y) {
@@ -87,16 +99,17 @@ void AppendSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, 
 // rectangle and may draw that rectangle instead (two right triangles whose union is a triangle
 // come out as their bounding box). Pieces of one triangle are kept apart by an empty triangle
 // off the target between them.
+const SDL_Vertex kNowhere{{-16.f, -16.f}, {0, 0, 0, 0}, {0.f, 0.f}};
+
 void AppendApart(const std::vector<SDL_Vertex>& pieces, std::vector<SDL_Vertex>& out) {
     if (pieces.size() <= 3) {
         out.insert(out.end(), pieces.begin(), pieces.end());
         return;
     }
-    const SDL_Vertex nowhere{{-16.f, -16.f}, {0, 0, 0, 0}, {0.f, 0.f}};
     for (size_t i = 0; i < pieces.size(); i += 3) {
         out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(i),
                    pieces.begin() + static_cast<std::ptrdiff_t>(i + 3));
-        out.insert(out.end(), 3, nowhere);
+        out.insert(out.end(), 3, kNowhere);
     }
 }
 
@@ -163,7 +176,7 @@ void SdlRenderer::Report(const std::string& what) const {
     log_->Warning(what + ": " + SDL_GetError());
 }
 
-SDL_Texture* SdlRenderer::TextureFor(const Texture& texture, bool pointSampled) {
+SdlRenderer::CachedTexture* SdlRenderer::EntryFor(const Texture& texture, bool pointSampled) {
     if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
     auto it = cache_.find(texture.id());
     if (it != cache_.end() && !it->second.pinned &&
@@ -173,21 +186,36 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture, bool pointSampled) 
     }
     if (it == cache_.end()) {
         if (texture.pixelsReleased()) return nullptr;  // nothing left to upload
-        TexturePtr created(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             texture.width(), texture.height()));
-        if (!created) {
-            Report("Could not create a " + std::to_string(texture.width()) + " x " +
-                   std::to_string(texture.height()) + " texture '" + texture.name + "'");
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(created.get(), SDL_BLENDMODE_BLEND);
         CachedTexture entry;
-        entry.texture = std::move(created);
         entry.width = texture.width();
         entry.height = texture.height();
         entry.version = 0;  // uploads below
         entry.scaleMode = SDL_ScaleModeLinear;
-        SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+        const size_t rowBytes = static_cast<size_t>(texture.width()) * sizeof(Color32);
+        const auto bandRows = static_cast<int>(std::max<size_t>(bandBytes / rowBytes, kMinBandRows));
+        if (texture.releasePixelsAfterUpload &&
+            rowBytes * static_cast<size_t>(texture.height()) > bandBytes && texture.height() > bandRows) {
+            // Held in bands, each made as it is uploaded.
+            entry.bandRows = bandRows;
+            for (int from = 0; from < texture.height(); from += bandRows) {
+                Band band;
+                band.drawnFrom = from;
+                band.drawnTo = std::min(texture.height(), from + bandRows);
+                band.first = std::max(0, from - 1);
+                band.rows = std::min(texture.height(), band.drawnTo + 1) - band.first;
+                entry.bands.push_back(std::move(band));
+            }
+        } else {
+            entry.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                  texture.width(), texture.height()));
+            if (!entry.texture) {
+                Report("Could not create a " + std::to_string(texture.width()) + "x" +
+                       std::to_string(texture.height()) + " texture '" + texture.name + "'");
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+        }
         it = cache_.emplace(texture.id(), std::move(entry)).first;
     }
     CachedTexture& entry = it->second;
@@ -198,7 +226,9 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture, bool pointSampled) 
         const auto changed = texture.ChangedRegion();
         const bool partial = entry.version != 0 && entry.version == texture.regionBase();
         int status = 0;
-        if (partial && changed[2] > 0) {
+        if (!entry.bands.empty()) {
+            status = UploadBands(texture, entry) ? 0 : -1;
+        } else if (partial && changed[2] > 0) {
             const SDL_Rect rect{changed[0], changed[1], changed[2], changed[3]};
             const Color32* first = texture.data().data() +
                                    static_cast<size_t>(changed[1]) * static_cast<size_t>(texture.width()) +
@@ -221,16 +251,47 @@ SDL_Texture* SdlRenderer::TextureFor(const Texture& texture, bool pointSampled) 
             entry.pinned = true;
         }
     }
+    if (!entry.bands.empty() && entry.bandsUploaded < entry.bands.size()) return nullptr;
     const SDL_ScaleMode scaleMode =
         pointSampled || texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     if (entry.scaleMode != scaleMode) {
         // Draws already queued with this texture read it as it was set when they were queued.
         SDL_RenderFlush(renderer_);
         entry.scaleMode = scaleMode;
-        SDL_SetTextureScaleMode(entry.texture.get(), scaleMode);
+        if (entry.texture) SDL_SetTextureScaleMode(entry.texture.get(), scaleMode);
+        for (Band& band : entry.bands) SDL_SetTextureScaleMode(band.texture.get(), scaleMode);
     }
     entry.lastUsedFrame = frame_;
-    return entry.texture.get();
+    return &entry;
+}
+
+bool SdlRenderer::UploadBands(const Texture& texture, CachedTexture& entry) {
+    const int width = texture.width();
+    const Color32* pixels = texture.data().data();
+    const auto rowsAt = [&](int row) {
+        return pixels + static_cast<size_t>(row) * static_cast<size_t>(width);
+    };
+    // A band that went up earlier (before a failure) is not sent again: rows it alone held may
+    // have gone back already.
+    for (; entry.bandsUploaded < entry.bands.size(); ++entry.bandsUploaded) {
+        Band& band = entry.bands[entry.bandsUploaded];
+        if (!band.texture) {
+            band.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 width, band.rows));
+            if (!band.texture) return false;
+            SDL_SetTextureBlendMode(band.texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(band.texture.get(), entry.scaleMode);
+        }
+        if (SDL_UpdateTexture(band.texture.get(), nullptr, rowsAt(band.first), width * 4) != 0) return false;
+        // The rows below the next band's go back to the system: nothing reads them again.
+        const int from = band.first;
+        const int keep = entry.bandsUploaded + 1 < entry.bands.size()
+                             ? entry.bands[entry.bandsUploaded + 1].first
+                             : texture.height();
+        GiveBackPages(rowsAt(from),
+                      static_cast<size_t>(keep - from) * static_cast<size_t>(width) * sizeof(Color32));
+    }
+    return true;
 }
 
 void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
@@ -251,44 +312,176 @@ void SdlRenderer::DrawTriangles(const DrawBatch& batch, int outputHeight) {
     }
 
     SDL_Texture* texture = nullptr;
-    if (batch.texture) {
-        texture = TextureFor(*batch.texture, batch.pointSampled);
-        if (!texture) return;
-    }
     const float h = static_cast<float>(outputHeight);
+    if (batch.texture) {
+        const CachedTexture* entry = EntryFor(*batch.texture, batch.pointSampled);
+        if (!entry) return;
+        if (!entry->bands.empty()) {
+            DrawBanded(batch, *entry, h);
+            return;
+        }
+        texture = entry->texture.get();
+    }
     const size_t triangles = batch.triangleCount();
-    auto toSdl = [&](const DrawVertex& v) -> SDL_Vertex {
-        return {{v.position.x, h - v.position.y}, ToSdl(v.color), {ClampUv(v.uv.x), ClampUv(v.uv.y)}};
-    };
     scratch_.clear();
-    const int* indices = nullptr;
-    int indexCount = 0;
     if (softwareSplitting) {
         // Triangle by triangle: each may be clipped and split (see above).
-        int outputWidth = 0, ignored = 0;
-        SDL_GetRendererOutputSize(renderer_, &outputWidth, &ignored);
-        const int side = batch.texture ? std::max(batch.texture->width(), batch.texture->height()) : 256;
-        const double maxArea = kSoftwareAreaBudget / static_cast<double>(std::max(side, 256));
+        whole_.clear();
         const int vertexCount = static_cast<int>(batch.vertices.size());
         for (size_t t = 0; t < triangles; ++t) {
             const int a = batch.indices[3 * t], b = batch.indices[3 * t + 1], c = batch.indices[3 * t + 2];
             if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-            AppendClipped(toSdl(batch.vertices[static_cast<size_t>(a)]),
-                          toSdl(batch.vertices[static_cast<size_t>(b)]),
-                          toSdl(batch.vertices[static_cast<size_t>(c)]), static_cast<float>(outputWidth), h,
-                          maxArea, scratch_);
+            for (int i : {a, b, c}) whole_.push_back(ToSdlVertex(batch.vertices[static_cast<size_t>(i)], h));
         }
-    } else {
-        // One indexed call for the whole batch.
-        AppendSdlVertices(batch, h, scratch_);
-        indices = batch.indices.data();
-        indexCount = static_cast<int>(triangles * 3);
+        SendTriangles(texture, whole_, nullptr);
+        return;
     }
+    // One indexed call for the whole batch.
+    AppendSdlVertices(batch, h, scratch_);
     if (scratch_.empty()) return;
     ++drawCalls_;
-    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), indices,
-                           indexCount) != 0)
+    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()),
+                           batch.indices.data(), static_cast<int>(triangles * 3)) != 0)
         Report("Could not draw " + std::to_string(triangles) + " triangles");
+}
+
+void SdlRenderer::SendTriangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                                const std::vector<char>* apart) {
+    const size_t triangles = vertices.size() / 3;
+    const std::vector<SDL_Vertex>* out = &vertices;
+    if (softwareSplitting) {
+        scratch_.clear();
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+        int side = 256;
+        if (texture) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            side = std::max({side, tw, th});
+        }
+        const double maxArea = kSoftwareAreaBudget / static_cast<double>(side);
+        for (size_t t = 0; t < triangles; ++t) {
+            const bool keepApart = apart && (*apart)[t];
+            if (keepApart) scratch_.insert(scratch_.end(), 3, kNowhere);
+            AppendClipped(vertices[3 * t], vertices[3 * t + 1], vertices[3 * t + 2],
+                          static_cast<float>(outputWidth), static_cast<float>(outputHeight), maxArea,
+                          scratch_);
+            if (keepApart) scratch_.insert(scratch_.end(), 3, kNowhere);
+        }
+        out = &scratch_;
+    }
+    if (out->empty()) return;
+    ++drawCalls_;
+    if (SDL_RenderGeometry(renderer_, texture, out->data(), static_cast<int>(out->size()), nullptr, 0) != 0)
+        Report("Could not draw " + std::to_string(triangles) + " triangles");
+}
+
+void SdlRenderer::DrawBanded(const DrawBatch& batch, const CachedTexture& entry, float outputHeight) {
+    const auto height = static_cast<float>(entry.height);
+    const size_t bandCount = entry.bands.size();
+    auto bandOf = [&](float row) {
+        const auto k = static_cast<long>(std::floor(row / static_cast<float>(entry.bandRows)));
+        return static_cast<size_t>(std::clamp<long>(k, 0, static_cast<long>(bandCount) - 1));
+    };
+    auto rowOf = [&](const SDL_Vertex& v) { return v.tex_coord.y * height; };
+    // The point where the seam at `row` crosses edge (p, q), the same from either end, so that
+    // the two triangles of a quad meet there exactly.
+    auto cross = [&](const SDL_Vertex& p, const SDL_Vertex& q, float row) {
+        const bool ordered = rowOf(p) < rowOf(q) || (rowOf(p) == rowOf(q) && p.position.x <= q.position.x);
+        const SDL_Vertex& lo = ordered ? p : q;
+        const SDL_Vertex& hi = ordered ? q : p;
+        SDL_Vertex m = Mix(lo, hi, (row - rowOf(lo)) / (rowOf(hi) - rowOf(lo)));
+        m.tex_coord.y = row / height;
+        return m;
+    };
+    runCount_ = 0;
+    // A part of a triangle between two seams goes to a run of its band: the latest run of that band
+    // when nothing drawn since overlaps it (by screen boxes, within a pixel), else a new one.
+    auto emit = [&](size_t band, const SDL_Vertex* poly, size_t n, bool cut) {
+        float x0 = poly[0].position.x, x1 = x0, y0 = poly[0].position.y, y1 = y0;
+        for (size_t i = 1; i < n; ++i) {
+            x0 = std::min(x0, poly[i].position.x);
+            x1 = std::max(x1, poly[i].position.x);
+            y0 = std::min(y0, poly[i].position.y);
+            y1 = std::max(y1, poly[i].position.y);
+        }
+        BandRun* run = nullptr;
+        for (size_t back = 0; back < std::min(runCount_, kBandRunLookBack); ++back) {
+            BandRun& r = runs_[runCount_ - 1 - back];
+            if (r.band == band) {
+                run = &r;
+                break;
+            }
+            if (x0 <= r.x1 + 1.f && r.x0 <= x1 + 1.f && y0 <= r.y1 + 1.f && r.y0 <= y1 + 1.f) break;
+        }
+        if (!run) {
+            if (runCount_ == runs_.size()) runs_.emplace_back();
+            run = &runs_[runCount_++];
+            run->band = band;
+            run->vertices.clear();
+            run->apart.clear();
+            run->x0 = x0, run->x1 = x1, run->y0 = y0, run->y1 = y1;
+        } else {
+            run->x0 = std::min(run->x0, x0), run->x1 = std::max(run->x1, x1);
+            run->y0 = std::min(run->y0, y0), run->y1 = std::max(run->y1, y1);
+        }
+        const Band& b = entry.bands[band];
+        auto inBand = [&](SDL_Vertex v) {
+            v.tex_coord.y =
+                ClampUv((v.tex_coord.y * height - static_cast<float>(b.first)) / static_cast<float>(b.rows));
+            return v;
+        };
+        for (size_t i = 1; i + 1 < n; ++i) {
+            run->vertices.push_back(inBand(poly[0]));
+            run->vertices.push_back(inBand(poly[i]));
+            run->vertices.push_back(inBand(poly[i + 1]));
+            // On the software renderer, pieces of a triangle are kept apart (see above).
+            run->apart.push_back(cut ? 1 : 0);
+        }
+    };
+
+    const int vertexCount = static_cast<int>(batch.vertices.size());
+    SDL_Vertex poly[8], below[8], above[8];
+    for (size_t t = 0; t < batch.triangleCount(); ++t) {
+        size_t n = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int i = batch.indices[3 * t + c];
+            if (i < 0 || i >= vertexCount) break;
+            const DrawVertex& v = batch.vertices[static_cast<size_t>(i)];
+            poly[n++] = ToSdlVertex(v, outputHeight);
+        }
+        if (n != 3) continue;
+        float lowest = rowOf(poly[0]), highest = lowest;
+        for (size_t i = 1; i < 3; ++i) {
+            lowest = std::min(lowest, rowOf(poly[i]));
+            highest = std::max(highest, rowOf(poly[i]));
+        }
+        const size_t first = bandOf(lowest), last = bandOf(highest);
+        const bool cut = last != first;
+        for (size_t band = first; band < last && n >= 3; ++band) {
+            // Cut off the part below this band's top seam; the rest goes on up.
+            const auto seam = static_cast<float>(entry.bands[band].drawnTo);
+            size_t nb = 0, na = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const SDL_Vertex& p = poly[i];
+                const SDL_Vertex& q = poly[(i + 1) % n];
+                const float dp = rowOf(p) - seam, dq = rowOf(q) - seam;
+                if (dp <= 0.f) below[nb++] = p;
+                if (dp >= 0.f) above[na++] = p;
+                if ((dp < 0.f && dq > 0.f) || (dp > 0.f && dq < 0.f)) {
+                    const SDL_Vertex m = cross(p, q, seam);
+                    below[nb++] = m;
+                    above[na++] = m;
+                }
+            }
+            if (nb >= 3) emit(band, below, nb, cut);
+            std::copy(above, above + na, poly);
+            n = na;
+        }
+        if (n >= 3) emit(last, poly, n, cut);
+    }
+    for (size_t r = 0; r < runCount_; ++r)
+        SendTriangles(entry.bands[runs_[r].band].texture.get(), runs_[r].vertices, &runs_[r].apart);
 }
 
 void SdlRenderer::DrawLines(const DrawList& list, int outputHeight) {

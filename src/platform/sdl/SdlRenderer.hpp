@@ -9,10 +9,19 @@
 // it (Texture::releasePixelsAfterUpload) gives up its own pixels after the upload; its entry then
 // stays for as long as the texture lives.
 //
+// Such a texture larger than `bandBytes` is held as bands of rows, each an SDL texture of its own
+// made just before its upload, after which the rows no later band needs go back to the system: the
+// CPU copy shrinks as the GPU copy grows, and a 54 MB piece sheet uploaded when the view first
+// zooms in costs one band more than it did, not twice its size (a software GL driver keeps the GPU
+// copy in this process). Each band holds one row more on either side, so that filtering across a
+// seam reads what the whole texture would. A draw from it is cut along the seams, and its parts
+// go out as a call per band, in an order that keeps what overlaps as it was.
+//
 // On SDL's software renderer (headless runs) triangles are clipped to the target and split into
 // smaller ones where its rasteriser's integer maths would overflow (see SdlRenderer.cpp).
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,23 +70,53 @@ class SdlRenderer {
     bool SaveScreenshot(const std::string& path) const;
     void Present();
 
+    // Above this size, a texture whose pixels go after the upload is held in bands of about this
+    // size (see above). Not in the browser: its memory never goes back, and WebGL's copy is not
+    // in it.
+#ifdef __EMSCRIPTEN__
+    size_t bandBytes = SIZE_MAX;
+#else
+    size_t bandBytes = size_t{4} << 20;
+#endif
     // Frames after which a texture no batch used is dropped from the cache.
     int framesBeforeEviction = 600;
     // Triangles are clipped and split for SDL's software rasteriser (set on that renderer); off,
     // every batch goes out as one indexed call as it does on a GPU.
     bool softwareSplitting = false;
 
-    size_t cachedTextureCount() const { return cache_.size(); }
-    bool IsCached(const Texture& texture) const { return cache_.count(texture.id()) != 0; }
-    std::uint64_t frameIndex() const { return frame_; }
+    size_t cachedTextureCount() const {
+        return cache_.size();
+    }
+    bool IsCached(const Texture& texture) const {
+        return cache_.count(texture.id()) != 0;
+    }
+    std::uint64_t frameIndex() const {
+        return frame_;
+    }
     // What the last Draw sent: geometry and line calls, and textures uploaded (new or changed).
-    int drawCallsLastFrame() const { return drawCalls_; }
-    int textureUploadsLastFrame() const { return uploads_; }
-    SDL_Renderer* renderer() const { return renderer_; }
+    int drawCallsLastFrame() const {
+        return drawCalls_;
+    }
+    int textureUploadsLastFrame() const {
+        return uploads_;
+    }
+    SDL_Renderer* renderer() const {
+        return renderer_;
+    }
 
   private:
-    struct CachedTexture {
+    // Rows [first, first + rows) of a texture held in bands (rows bottom-up, as uploaded); parts of
+    // draws between rows drawnFrom and drawnTo are drawn from it.
+    struct Band {
         TexturePtr texture;
+        int first = 0, rows = 0;
+        int drawnFrom = 0, drawnTo = 0;
+    };
+    struct CachedTexture {
+        TexturePtr texture;       // the whole texture, or none where it is held in bands
+        std::vector<Band> bands;  // its bands, made as they are uploaded
+        int bandRows = 0;         // rows drawn from each band (the last may have fewer)
+        size_t bandsUploaded = 0;
         int width = 0;
         int height = 0;
         std::uint64_t version = 0;
@@ -89,9 +128,17 @@ class SdlRenderer {
         bool pinned = false;
     };
 
-    // The texture uploaded as it is now, read point-wise or filtered as asked.
-    SDL_Texture* TextureFor(const Texture& texture, bool pointSampled = false);
+    // The texture uploaded as it is now, read point-wise or filtered as asked; none where it
+    // cannot be.
+    CachedTexture* EntryFor(const Texture& texture, bool pointSampled = false);
+    bool UploadBands(const Texture& texture, CachedTexture& entry);
     void DrawTriangles(const DrawBatch& batch, int outputHeight);
+    // The batch's triangles cut along the seams of `entry`'s bands, drawn a run of one band at a time.
+    void DrawBanded(const DrawBatch& batch, const CachedTexture& entry, float outputHeight);
+    // Sends `vertices` (whole triangles) with `texture` in one call, on the software renderer
+    // clipped and split first, and the triangles `apart` marks kept apart from their neighbours.
+    void SendTriangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                       const std::vector<char>* apart);
     void DrawLines(const DrawList& list, int outputHeight);
     void EvictUnused();
     void Report(const std::string& what) const;
@@ -100,6 +147,16 @@ class SdlRenderer {
     Log* log_;
     std::unordered_map<std::uint64_t, CachedTexture> cache_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<SDL_Vertex> whole_;  // a batch's triangles, unindexed, for the software renderer
+    // Parts of a banded draw: the band, its triangles, and the screen box they cover.
+    struct BandRun {
+        size_t band = 0;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<char> apart;  // by triangle: a piece of a triangle cut at a seam
+        float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+    };
+    std::vector<BandRun> runs_;
+    size_t runCount_ = 0;
     std::uint64_t frame_ = 0;
     int drawCalls_ = 0;
     int uploads_ = 0;
