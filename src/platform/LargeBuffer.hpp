@@ -68,6 +68,8 @@ class FreeHeapGiver {
         freeAfterLast_ = mallinfo2().fordblks;
         return true;
 #else
+        (void)slack_;
+        (void)freeAfterLast_;
         return false;
 #endif
     }
