@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace tessaro {
@@ -48,35 +49,43 @@ inline void GiveBackPages(const void* data, size_t bytes) {
 #endif
 }
 
-// Gives the allocator's free memory back to the system whenever `slack` bytes more of it lie
-// unused than after the last time. glibc keeps what is freed inside its heap for later
-// allocations: a graphics driver's compile scratch and staging copies stay resident there long
-// after a texture went up. Without glibc (the browser) it does nothing.
+// Gives the allocator's free memory back to the system once the process has grown by `slack`
+// bytes since the last time and at least that much of its heap lies free. glibc keeps what is
+// freed inside its heap for later allocations: a graphics driver's compile scratch and staging
+// copies stay resident there long after a texture went up. Without glibc (the browser) it does
+// nothing.
 class FreeHeapGiver {
   public:
     explicit FreeHeapGiver(size_t slack) : slack_(slack) {}
-    // Looks at the heap (a walk of the allocator's free lists); true when it gave memory back.
+    // Reads the resident size, and walks the allocator's free lists when it has grown; true when
+    // it gave memory back.
     bool Check() {
 #if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
-        const size_t unused = mallinfo2().fordblks;
-        // Memory given back still counts as free: only what was freed since counts.
-        if (unused < freeAfterLast_ + slack_) {
-            freeAfterLast_ = std::min(freeAfterLast_, unused);
-            return false;
-        }
+        const size_t resident = ResidentBytes();
+        residentAfterLast_ = std::min(residentAfterLast_, resident);
+        if (resident < residentAfterLast_ + slack_ || mallinfo2().fordblks < slack_) return false;
         malloc_trim(0);
-        freeAfterLast_ = mallinfo2().fordblks;
+        residentAfterLast_ = ResidentBytes();
         return true;
 #else
         (void)slack_;
-        (void)freeAfterLast_;
+        (void)residentAfterLast_;
         return false;
 #endif
+    }
+    // The process's resident memory, in bytes (0 where it cannot be read).
+    static size_t ResidentBytes() {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        return static_cast<size_t>(std::max(resident, 0L)) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
     }
 
   private:
     size_t slack_;
-    size_t freeAfterLast_ = 0;
+    size_t residentAfterLast_ = 0;
 };
 
 }  // namespace tessaro

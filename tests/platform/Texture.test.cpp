@@ -156,18 +156,11 @@ TEST(LargeBuffer, OnlyWholePagesInsideTheSpanGoBackAndReadAsZero) {
     EXPECT_EQ(buffer[lead + 5 * page + 1], 0xAB);
 }
 
-TEST(LargeBuffer, HeapFreedSinceTheLastTimeGoesBackOnceItPassesTheSlack) {
+TEST(LargeBuffer, FreeHeapGoesBackOnceTheProcessHasGrownByTheSlack) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
     GTEST_SKIP() << "the sanitizer's allocator, or not glibc's";
 #else
-    auto resident = [] {
-        long pages = 0, rss = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;
-            std::fclose(f);
-        }
-        return static_cast<size_t>(rss) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    };
+    auto resident = [] { return FreeHeapGiver::ResidentBytes(); };
     FreeHeapGiver giver(size_t{4} << 20);
     giver.Check();  // whatever the test program freed before
     // 32 MB in blocks below the size glibc maps on their own, touched; every other one freed, so
@@ -182,5 +175,15 @@ TEST(LargeBuffer, HeapFreedSinceTheLastTimeGoesBackOnceItPassesTheSlack) {
     EXPECT_TRUE(giver.Check());
     EXPECT_GT(before, resident() + (size_t{12} << 20)) << "16 MB were freed";
     EXPECT_FALSE(giver.Check()) << "nothing freed since";
+    // The same memory taken again, touched and freed again: the heap's free total is as before,
+    // but the process has grown by it.
+    for (size_t i = 0; i < blocks.size(); i += 2) {
+        blocks[i].reset(new char[64 * 1024]);
+        std::memset(blocks[i].get(), 2, 64 * 1024);
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2) blocks[i].reset();
+    const size_t again = resident();
+    EXPECT_TRUE(giver.Check());
+    EXPECT_GT(again, resident() + (size_t{12} << 20));
 #endif
 }

@@ -257,9 +257,6 @@ bool SdlApp::StepFrame(float realDelta, float idleSeconds) {
             state_->finalShotTaken = true;
         }
         state_->renderer->Present();
-        // Now and then the heap's free memory goes back to the system: uploads, a new picture or
-        // a shader compiled for a new way of drawing leave tens of MB free but resident.
-        if (state_->frames % kHeapCheckFrames == 0) state_->heap.Check();
         if (options_.collectFrameStats)
             state_->stats.AddFrame(static_cast<double>(SDL_GetPerformanceCounter() - start) /
                                        static_cast<double>(SDL_GetPerformanceFrequency()),
@@ -268,6 +265,9 @@ bool SdlApp::StepFrame(float realDelta, float idleSeconds) {
         std::swap(state_->drawList, state_->shown);
         state_->shownValid = true;
     }
+    // Now and then the heap's free memory goes back to the system: uploads, a new picture or a
+    // shader compiled for a new way of drawing leave tens of MB free but resident.
+    if (state_->frames % kHeapCheckFrames == 0) state_->heap.Check();
     // This frame's presses and releases have been seen; the next events start a new frame.
     world_.input.BeginFrame();
     ++state_->frames;

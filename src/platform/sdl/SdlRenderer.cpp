@@ -194,7 +194,7 @@ SdlRenderer::CachedTexture* SdlRenderer::EntryFor(const Texture& texture, bool p
         const size_t rowBytes = static_cast<size_t>(texture.width()) * sizeof(Color32);
         const auto bandRows = static_cast<int>(std::max<size_t>(bandBytes / rowBytes, kMinBandRows));
         if (texture.releasePixelsAfterUpload &&
-            rowBytes * static_cast<size_t>(texture.height()) > bandBytes && texture.height() > bandRows) {
+            rowBytes * static_cast<size_t>(texture.height()) / 2 > bandBytes && texture.height() > bandRows) {
             // Held in bands, each made as it is uploaded.
             entry.bandRows = bandRows;
             for (int from = 0; from < texture.height(); from += bandRows) {

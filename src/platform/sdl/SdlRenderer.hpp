@@ -9,13 +9,15 @@
 // it (Texture::releasePixelsAfterUpload) gives up its own pixels after the upload; its entry then
 // stays for as long as the texture lives.
 //
-// Such a texture larger than `bandBytes` is held as bands of rows, each an SDL texture of its own
+// Such a texture larger than twice `bandBytes` is held as bands of rows, each an SDL texture of its own
 // made just before its upload, after which the rows no later band needs go back to the system: the
 // CPU copy shrinks as the GPU copy grows, and a 54 MB piece sheet uploaded when the view first
 // zooms in costs one band more than it did, not twice its size (a software GL driver keeps the GPU
 // copy in this process). Each band holds one row more on either side, so that filtering across a
 // seam reads what the whole texture would. A draw from it is cut along the seams, and its parts
-// go out as a call per band, in an order that keeps what overlaps as it was.
+// go out as a call per band, in an order that keeps what overlaps as it was. Smaller textures stay
+// whole: the sheets a full table is drawn from at its first view take a call each, however many
+// of their pieces overlap.
 //
 // On SDL's software renderer (headless runs) triangles are clipped to the target and split into
 // smaller ones where its rasteriser's integer maths would overflow (see SdlRenderer.cpp).
@@ -70,8 +72,8 @@ class SdlRenderer {
     bool SaveScreenshot(const std::string& path) const;
     void Present();
 
-    // Above this size, a texture whose pixels go after the upload is held in bands of about this
-    // size (see above). Not in the browser: its memory never goes back, and WebGL's copy is not
+    // Above twice this size, a texture whose pixels go after the upload is held in bands of about
+    // this size (see above). Not in the browser: its memory never goes back, and WebGL's copy is not
     // in it.
 #ifdef __EMSCRIPTEN__
     size_t bandBytes = SIZE_MAX;
