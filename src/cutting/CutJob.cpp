@@ -130,6 +130,56 @@ void BoxBlur(std::vector<float>& v, int width, int height, int r) {
     }
 }
 
+// A rectangle's place from PackShelves: its sheet (an index into the sizes appended to) and its
+// lower-left corner there.
+struct ShelfPlace {
+    int sheet = 0, x = 0, y = 0;
+};
+
+// Lays rectangles of the given sizes (width, height) on shelves across sheets: tallest first so that
+// a shelf wastes little above its shorter ones (equal heights keep their given order), each sheet
+// about as wide as the square root of their area (at least the widest, at most `side`) and at most
+// `side` high, both rounded up to `align`. Appends each sheet's size to `sheetSizes`.
+std::vector<ShelfPlace> PackShelves(const std::vector<std::pair<int, int>>& sizes, int side, int align,
+                                    std::vector<std::pair<int, int>>& sheetSizes) {
+    long long area = 0;
+    int widest = 1;
+    for (const auto& [w, h] : sizes) {
+        area += static_cast<long long>(w) * h;
+        widest = std::max(widest, w);
+    }
+    const int sheetWidth =
+        (std::min(side,
+                  std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1))))) +
+         align - 1) /
+        align * align;
+    std::vector<size_t> order(sizes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sizes[a].second > sizes[b].second; });
+    std::vector<ShelfPlace> places(sizes.size());
+    int x = 0, y = 0, shelf = 0, sheet = static_cast<int>(sheetSizes.size());
+    sheetSizes.push_back({sheetWidth, 0});
+    for (size_t i : order) {
+        const auto [w, h] = sizes[i];
+        if (x + w > sheetWidth) {
+            y += shelf;
+            x = shelf = 0;
+        }
+        if (y + h > side) {
+            ++sheet;
+            sheetSizes.push_back({sheetWidth, 0});
+            x = y = shelf = 0;
+        }
+        places[i] = {sheet, x, y};
+        x += w;
+        shelf = std::max(shelf, h);
+        int& height = sheetSizes.back().second;
+        height = std::max(height, (y + shelf + align - 1) / align * align);
+    }
+    return places;
+}
+
 }  // namespace
 
 struct CutJob::State {
@@ -309,10 +359,9 @@ void CutJob::Layout() {
     }
     (void)kw;
 
-    // Shelves on sheets, tallest images first so that a shelf wastes little above its shorter
-    // ones (the order is stable: equal heights keep the pieces' row-major order).
-    // Pieces and shadows go on sheets of their own: a piece sheet has smaller levels, so its
-    // images are aligned for them; a shadow is a blur already, drawn as it is at any size.
+    // Shelves on sheets (PackShelves; equal heights keep the pieces' row-major order). Pieces and
+    // shadows go on sheets of their own: a piece sheet has smaller levels, so its images are
+    // aligned for them; a shadow is a blur already, drawn as it is at any size.
     struct Item {
         int width, height;
         CutPiece* piece;
@@ -320,51 +369,26 @@ void CutJob::Layout() {
     const int spread = 2 * s.blurPasses * s.blur;  // twice the blur's reach, in shadow pixels, each side
     const int side = std::max(64, request_.maxSheetSide);
     enum class Kind { Piece, Shadow };
-    auto pack = [&](std::vector<Item> items, Kind kind, int align) {
-        long long area = 0;
-        int widest = 1;
-        for (const Item& it : items) {
-            area += static_cast<long long>(it.width) * it.height;
-            widest = std::max(widest, it.width);
-        }
-        const int sheetWidth =
-            (std::min(side, std::max(widest, static_cast<int>(
-                                                 std::ceil(std::sqrt(static_cast<double>(area) * 1.1))))) +
-             align - 1) /
-            align * align;
-        const int first = static_cast<int>(s.sheetSizes.size());
-        int x = 0, y = 0, shelf = 0, sheet = first;
-        s.sheetSizes.push_back({sheetWidth, 0});
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.height > b.height; });
-        for (const Item& it : items) {
-            if (x + it.width > sheetWidth) {
-                y += shelf;
-                x = 0;
-                shelf = 0;
-            }
-            if (y + it.height > side) {
-                ++sheet;
-                s.sheetSizes.push_back({sheetWidth, 0});
-                x = y = shelf = 0;
-            }
+    auto pack = [&](const std::vector<Item>& items, Kind kind, int align) {
+        std::vector<std::pair<int, int>> sizes;
+        sizes.reserve(items.size());
+        for (const Item& it : items) sizes.emplace_back(it.width, it.height);
+        const std::vector<ShelfPlace> places = PackShelves(sizes, side, align, s.sheetSizes);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const auto [sheet, x, y] = places[i];
+            CutPiece& piece = *items[i].piece;
             if (kind == Kind::Shadow) {
-                it.piece->shadowSheet = sheet;
-                it.piece->shadowRect.x = x + 1;
-                it.piece->shadowRect.y = y + 1;
+                piece.shadowSheet = sheet;
+                piece.shadowRect.x = x + 1;
+                piece.shadowRect.y = y + 1;
             } else {
-                it.piece->sheet = sheet;
+                piece.sheet = sheet;
                 // The sprite's rectangle takes in one transparent pixel around the block, so that a
                 // renderer that samples only inside it still fades every side out over a texel.
-                const SheetRect& b = s.blocks[static_cast<size_t>(it.piece - result_.pieces.data())];
-                it.piece->rect = {x + kBleed - 1, y + kBleed - 1, b.width + 2, b.height + 2};
+                const SheetRect& b = s.blocks[static_cast<size_t>(&piece - result_.pieces.data())];
+                piece.rect = {x + kBleed - 1, y + kBleed - 1, b.width + 2, b.height + 2};
             }
-            x += it.width;
-            shelf = std::max(shelf, it.height);
-            int& height = s.sheetSizes.back().second;
-            height = std::max(height, (y + shelf + align - 1) / align * align);
         }
-        return first;
     };
     {
         std::vector<Item> items;
@@ -374,7 +398,7 @@ void CutJob::Layout() {
             items.push_back(
                 {Aligned(b.width + 2 * kBleed), Aligned(b.height + 2 * kBleed), &result_.pieces[index]});
         }
-        pack(std::move(items), Kind::Piece, 1 << kLevels);
+        pack(items, Kind::Piece, 1 << kLevels);
         s.pieceSheets = static_cast<int>(s.sheetSizes.size());
     }
     if (request_.shadows) {
@@ -388,7 +412,7 @@ void CutJob::Layout() {
             p.shadowRect.height = (b.height + scale - 1) / scale + 2 * spread;
             items.push_back({p.shadowRect.width + 2, p.shadowRect.height + 2, &p});
         }
-        pack(std::move(items), Kind::Shadow, 1);
+        pack(items, Kind::Shadow, 1);
     }
     // A lit image covers the piece's place and its shadow where the game lays it, with a texel of
     // nothing beyond the place at least, on the lit level's texel grid from the place's corner.
@@ -845,43 +869,21 @@ void CutJob::MakeLitImages() {
                       static_cast<float>((cy - y0) / p.litRect.height)};
     }
 
-    // Shelves, tallest first.
-    std::vector<CutPiece*> order;
-    long long area = 0;
-    int widest = 1;
+    // On sheets of their own, as the pieces are.
+    std::vector<CutPiece*> made;
+    std::vector<std::pair<int, int>> sizes;
     for (size_t index = 0; index < images.size(); ++index)
         if (!images[index].empty()) {
-            CutPiece& p = result_.pieces[index];
-            order.push_back(&p);
-            area += static_cast<long long>(p.litRect.width) * p.litRect.height;
-            widest = std::max(widest, p.litRect.width);
+            made.push_back(&result_.pieces[index]);
+            sizes.emplace_back(made.back()->litRect.width, made.back()->litRect.height);
         }
-    if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(), [](const CutPiece* a, const CutPiece* b) {
-        return a->litRect.height > b->litRect.height;
-    });
-    const int side = std::max(64, request_.maxSheetSide);
-    const int sheetWidth = std::min(
-        side, std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.1)))));
-    int x = 0, y = 0, shelf = 0, sheet = s.litSheetsFirst;
-    s.sheetSizes.push_back({sheetWidth, 0});
-    for (CutPiece* p : order) {
-        if (x + p->litRect.width > sheetWidth) {
-            y += shelf;
-            x = shelf = 0;
-        }
-        if (y + p->litRect.height > side) {
-            ++sheet;
-            s.sheetSizes.push_back({sheetWidth, 0});
-            x = y = shelf = 0;
-        }
-        p->litSheet = sheet;
-        p->litRect.x = x;
-        p->litRect.y = y;
-        x += p->litRect.width;
-        shelf = std::max(shelf, p->litRect.height);
-        int& height = s.sheetSizes.back().second;
-        height = std::max(height, y + shelf);
+    if (made.empty()) return;
+    const std::vector<ShelfPlace> places =
+        PackShelves(sizes, std::max(64, request_.maxSheetSide), 1, s.sheetSizes);
+    for (size_t i = 0; i < made.size(); ++i) {
+        made[i]->litSheet = places[i].sheet;
+        made[i]->litRect.x = places[i].x;
+        made[i]->litRect.y = places[i].y;
     }
     result_.sheets.resize(s.sheetSizes.size());
     for (size_t index = 0; index < images.size(); ++index) {

@@ -199,22 +199,18 @@ SdlRenderer::CachedTexture* SdlRenderer::EntryFor(const Texture& texture, bool p
             entry.bandRows = bandRows;
             for (int from = 0; from < texture.height(); from += bandRows) {
                 Band band;
-                band.drawnFrom = from;
                 band.drawnTo = std::min(texture.height(), from + bandRows);
                 band.first = std::max(0, from - 1);
                 band.rows = std::min(texture.height(), band.drawnTo + 1) - band.first;
                 entry.bands.push_back(std::move(band));
             }
         } else {
-            entry.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                  texture.width(), texture.height()));
+            entry.texture = MakeTexture(texture.width(), texture.height(), entry.scaleMode);
             if (!entry.texture) {
-                Report("Could not create a " + std::to_string(texture.width()) + "x" +
+                Report("Could not create a " + std::to_string(texture.width()) + " x " +
                        std::to_string(texture.height()) + " texture '" + texture.name + "'");
                 return nullptr;
             }
-            SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
         }
         it = cache_.emplace(texture.id(), std::move(entry)).first;
     }
@@ -263,6 +259,16 @@ SdlRenderer::CachedTexture* SdlRenderer::EntryFor(const Texture& texture, bool p
     }
     entry.lastUsedFrame = frame_;
     return &entry;
+}
+
+TexturePtr SdlRenderer::MakeTexture(int width, int height, SDL_ScaleMode scaleMode) {
+    TexturePtr made(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (made) {
+        SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made.get(), scaleMode);
+    }
+    return made;
 }
 
 bool SdlRenderer::UploadBands(const Texture& texture, CachedTexture& entry) {

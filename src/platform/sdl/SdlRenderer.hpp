@@ -108,11 +108,11 @@ class SdlRenderer {
 
   private:
     // Rows [first, first + rows) of a texture held in bands (rows bottom-up, as uploaded); parts of
-    // draws between rows drawnFrom and drawnTo are drawn from it.
+    // draws between the band below's drawnTo and its own are drawn from it.
     struct Band {
         TexturePtr texture;
         int first = 0, rows = 0;
-        int drawnFrom = 0, drawnTo = 0;
+        int drawnTo = 0;
     };
     struct CachedTexture {
         TexturePtr texture;       // the whole texture, or none where it is held in bands
@@ -133,6 +133,8 @@ class SdlRenderer {
     // The texture uploaded as it is now, read point-wise or filtered as asked; none where it
     // cannot be.
     CachedTexture* EntryFor(const Texture& texture, bool pointSampled = false);
+    // An SDL texture for RGBA pixels, blended, filtered as asked; none where SDL cannot make it.
+    TexturePtr MakeTexture(int width, int height, SDL_ScaleMode scaleMode);
     bool UploadBands(const Texture& texture, CachedTexture& entry);
     void DrawTriangles(const DrawBatch& batch, int outputHeight);
     // The batch's triangles cut along the seams of `entry`'s bands, drawn a run of one band at a time.
